@@ -1,0 +1,95 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+struct Flag {
+  const char* name;
+  const char* arg;  // null for a switch
+  const char* help;
+  std::function<bool(Options&, const std::string&)> apply;
+};
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  if constexpr (std::is_floating_point_v<T>) {
+    try {
+      std::size_t used = 0;
+      out = static_cast<T>(std::stod(s, &used));
+      return used == s.size();
+    } catch (...) {
+      return false;
+    }
+  } else {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+  }
+}
+
+const std::vector<Flag>& flags() {
+  static const std::vector<Flag> f = {
+      {"--headless", nullptr, "run with no window, sound or GL", [](Options& o, const std::string&) { return o.headless = true; }},
+      {"--seconds", "S", "stop after S seconds", [](Options& o, const std::string& v) { double s; return parseNumber(v, s) && s >= 0 && (o.seconds = s, true); }},
+      {"--frames", "N", "stop after N frames", [](Options& o, const std::string& v) { long n; return parseNumber(v, n) && n >= 0 && (o.frames = n, true); }},
+      {"--seed", "N", "seed of the random generator (default 1)", [](Options& o, const std::string& v) { return parseNumber(v, o.seed); }},
+      {"--scene", "N", "start in scene N (0 intro, 1 menu, 2 city)", [](Options& o, const std::string& v) { return parseNumber(v, o.scene) && o.scene >= 0; }},
+      {"--config-dir", "DIR", "keep settings in DIR", [](Options& o, const std::string& v) { o.configDir = v; return !v.empty(); }},
+      {"--frame-time", "S", "headless frame time in seconds (default 1/60)", [](Options& o, const std::string& v) { return parseNumber(v, o.frameTime) && o.frameTime > 0; }},
+      {"--width", "PX", "window width", [](Options& o, const std::string& v) { return parseNumber(v, o.width) && o.width > 0; }},
+      {"--height", "PX", "window height", [](Options& o, const std::string& v) { return parseNumber(v, o.height) && o.height > 0; }},
+      {"--fullscreen", nullptr, "open full screen", [](Options& o, const std::string&) { return o.fullscreen = true; }},
+      {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then stop", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
+      {"--at", "S", "game time of the screenshot (default 2)", [](Options& o, const std::string& v) { return parseNumber(v, o.screenshotAt) && o.screenshotAt >= 0; }},
+      {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.help = true; }},
+  };
+  return f;
+}
+
+}  // namespace
+
+std::string usageText() {
+  std::ostringstream out;
+  out << "usage: boulevard [options]\n";
+  for (auto& f : flags()) {
+    std::string left = std::string(f.name) + (f.arg ? std::string(" ") + f.arg : "");
+    out << "  " << left << std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') << f.help << "\n";
+  }
+  return out.str();
+}
+
+ParseResult parseOptions(int argc, char** argv) {
+  ParseResult r;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    std::string value;
+    bool inlineValue = false;
+    if (auto eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
+      value = a.substr(eq + 1);
+      a = a.substr(0, eq);
+      inlineValue = true;
+    }
+    const Flag* flag = nullptr;
+    for (auto& f : flags())
+      if (a == f.name) flag = &f;
+    if (!flag) {
+      r.error = "unknown option '" + a + "'";
+      return r;
+    }
+    if (flag->arg && !inlineValue) {
+      if (i + 1 >= argc) {
+        r.error = "option " + a + " needs a value (" + flag->arg + ")";
+        return r;
+      }
+      value = argv[++i];
+    }
+    if (!flag->apply(r.options, value)) {
+      r.error = "bad value '" + value + "' for " + a;
+      return r;
+    }
+  }
+  return r;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The command line of the boulevard program.
+struct Options {
+  bool headless = false;
+  std::optional<double> seconds;  // real seconds to run (headless frames at the fixed frame time)
+  std::optional<long> frames;
+  std::uint64_t seed = 1;
+  int scene = -1;                 // -1: the first scene
+  std::filesystem::path configDir;
+  float frameTime = 1.0f / 60.0f; // headless frame time
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::string screenshot;
+  double screenshotAt = 2.0;
+  std::string script;
+  std::string report;
+  bool autopilot = false;
+  std::string map;
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line was understood
+};
+
+ParseResult parseOptions(int argc, char** argv);
+std::string usageText();

@@ -1,0 +1,11 @@
+#include "app/Services.h"
+
+#include "app/Options.h"
+#include "core/Runtime.h"
+
+void installServices(Runtime& runtime, const Options& options) {
+  // Simulation services (every run):
+
+  if (options.headless) return;
+  // Window, sound and drawing services:
+}

@@ -1,0 +1,63 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/HeadlessRun.h"
+#include "app/Options.h"
+#include "app/Services.h"
+#include "app/WindowedRun.h"
+#include "content/scenes/GameScenes.h"
+#include "core/Application.h"
+#include "core/Runtime.h"
+#include "core/SceneManager.h"
+#include "core/SettingsStore.h"
+#include "core/scene/Scene.h"
+#include "core/time/Random.h"
+
+namespace {
+
+bool haveDisplay() {
+  auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ParseResult parsed = parseOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "boulevard: %s\n%s", parsed.error.c_str(), usageText().c_str());
+    return 2;
+  }
+  Options options = parsed.options;
+  if (options.help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  if (!options.headless && !haveDisplay() && options.screenshot.empty()) {
+    std::fprintf(stderr, "boulevard: no display found; running headless\n");
+    options.headless = true;
+  }
+
+  SettingsStore::openGlobal(options.configDir.empty() ? SettingsStore::defaultConfigDir() : options.configDir);
+  Random::seed(options.seed);
+  registerGameScenes();
+
+  Runtime runtime;
+  Application::setHeadless(options.headless);
+  installServices(runtime, options);
+  int first = options.scene >= 0 ? options.scene : 0;
+  auto scene = SceneManager::build(first);
+  if (!scene) {
+    std::fprintf(stderr, "boulevard: there is no scene %d\n", first);
+    return 2;
+  }
+  runtime.setScene(std::move(scene));
+
+  if (!options.headless) {
+    int code = runWindowed(runtime, options);
+    if (code >= 0) return code;
+    std::fprintf(stderr, "boulevard: could not open a window; running headless\n");
+    Application::setHeadless(true);
+  }
+  return runHeadless(runtime, options);
+}

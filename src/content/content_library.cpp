@@ -1,0 +1,1 @@
+// Anchor of the content library; the generators and templates add their own files.

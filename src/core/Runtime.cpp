@@ -1,0 +1,78 @@
+#include "core/Runtime.h"
+
+#include <algorithm>
+
+#include "core/SceneManager.h"
+#include "core/scene/Scene.h"
+#include "core/time/Time.h"
+
+Runtime::Runtime() = default;
+
+Runtime::~Runtime() {
+  if (scene_)
+    for (auto& s : services_) s->detach(*scene_);
+  scene_.reset();
+  services_.clear();
+}
+
+void Runtime::addService(std::unique_ptr<Service> service) {
+  if (scene_) service->attach(*scene_);
+  services_.push_back(std::move(service));
+}
+
+void Runtime::setScene(std::unique_ptr<Scene> scene) {
+  if (scene_)
+    for (auto& s : services_) s->detach(*scene_);
+  scene_ = std::move(scene);
+  Scene::setCurrent(scene_.get());
+  if (scene_)
+    for (auto& s : services_) s->attach(*scene_);
+}
+
+void Runtime::frame(float realDt) {
+  if (!scene_) return;
+  Scene& scene = *scene_;
+  realDt = std::clamp(realDt, 0.0f, Time::maximumDeltaTime);
+  Time::unscaledDeltaTime_ = realDt;
+  Time::deltaTime_ = realDt * Time::timeScale;
+  Time::unscaledTime_ += realDt;
+  Time::time_ += Time::deltaTime_;
+  ++Time::frameCount_;
+
+  for (auto& s : services_) s->processInput(scene);
+  scene.runStarts();
+  stepPhysics();
+  scene.runFrameHooks();
+  for (auto& s : services_) s->afterFrame(scene, Time::deltaTime_);
+  scene.runDelayedCallsAndTasks();
+  for (auto& s : services_) s->animate(scene, Time::deltaTime_);
+  scene.runLateHooks();
+  scene.flushDestroyed();
+  SceneManager::advanceLoads();
+  swapSceneIfReady();
+  if (presenting_ && scene_)
+    for (auto& s : services_) s->present(*scene_);
+  ++frames_;
+}
+
+void Runtime::stepPhysics() {
+  Scene& scene = *scene_;
+  accumulator_ += Time::deltaTime_;
+  // The steps of this frame cover the game time up to the frame's own time.
+  float stepTime = Time::time_ - accumulator_;
+  while (accumulator_ + 1e-6f >= Time::fixedDeltaTime) {
+    accumulator_ -= Time::fixedDeltaTime;
+    stepTime += Time::fixedDeltaTime;
+    Time::fixedTime_ = stepTime;
+    Time::inPhysicsStep_ = true;
+    scene.runPhysicsHooks();
+    for (auto& s : services_) s->stepPhysics(scene, Time::fixedDeltaTime);
+    Time::inPhysicsStep_ = false;
+    ++physicsSteps_;
+  }
+  if (accumulator_ < 0.0f) accumulator_ = 0.0f;
+}
+
+void Runtime::swapSceneIfReady() {
+  if (auto next = SceneManager::takeReadyScene()) setScene(std::move(next));
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "core/math/Rgba.h"
+#include "core/scene/Component.h"
+
+// A camera's lens. The object tagged "MainCamera" with one of these is the player's view;
+// others can draw into a texture (targetTexture >= 0).
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClip = 0.3f;      // metres
+  float farClip = 1000.0f;    // metres
+  float dutch = 0.0f;         // roll of the lens, degrees
+  Rgba background{0.5f, 0.6f, 0.7f, 1.0f};
+  int targetTexture = -1;     // render target id, -1 for the screen
+  int targetWidth = 256, targetHeight = 256;
+  int depth = 0;              // lower draws first
+};

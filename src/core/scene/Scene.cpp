@@ -1,0 +1,255 @@
+#include "core/scene/Scene.h"
+
+#include <algorithm>
+
+#include "core/time/Time.h"
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {
+  if (!current_) current_ = this;
+}
+
+Scene::~Scene() {
+  // Everything goes quietly: hooks of a scene being torn down do not run.
+  tasks_.clear();
+  calls_.clear();
+  for (Component* c : components_) {
+    for (SceneObserver* o : observers_) o->componentRemoved(*c);
+  }
+  components_.clear();
+  objects_.clear();
+  if (current_ == this) current_ = nullptr;
+}
+
+SceneObject& Scene::create(std::string name, SceneObject* parent) {
+  objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, nextObjectId_++)));
+  SceneObject& obj = *objects_.back();
+  obj.name = std::move(name);
+  ++liveObjects_;
+  if (parent) obj.setParent(parent, false);
+  return obj;
+}
+
+std::vector<SceneObject*> Scene::roots() const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (!o->parent_ && !o->destroyed_) out.push_back(o.get());
+  return out;
+}
+
+void Scene::registerComponent(Component& c) {
+  c.order_ = nextComponentOrder_++;
+  components_.push_back(&c);
+  for (SceneObserver* o : observers_) o->componentAdded(c);
+  if (buildDepth_ > 0)
+    pendingCreate_.push_back(&c);
+  else
+    notifyCreated(c);
+}
+
+void Scene::notifyCreated(Component& c) {
+  if (c.destroyed_ || c.created_) return;
+  c.created_ = true;
+  guarded([&] { c.onCreate(); });
+  if (c.isActiveAndEnabled() && !c.activeNotified_) {
+    c.activeNotified_ = true;
+    guarded([&] { c.onActivate(); });
+  }
+}
+
+Scene::BuildScope::BuildScope(Scene& s) : scene_(s) { ++scene_.buildDepth_; }
+
+Scene::BuildScope::~BuildScope() {
+  if (--scene_.buildDepth_ > 0) return;
+  std::vector<Component*> pending;
+  pending.swap(scene_.pendingCreate_);
+  for (Component* c : pending) {
+    if (c->destroyed_ || c->created_) continue;
+    c->created_ = true;
+    scene_.guarded([&] { c->onCreate(); });
+  }
+  for (Component* c : pending) {
+    if (c->isActiveAndEnabled() && !c->activeNotified_) {
+      c->activeNotified_ = true;
+      scene_.guarded([&] { c->onActivate(); });
+    }
+  }
+}
+
+void Scene::notifyActivation(SceneObject& obj, bool active) {
+  auto& comps = obj.components_;
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (!c->created_ || c->destroyed_) continue;
+    if (active && c->enabled_ && !c->activeNotified_) {
+      c->activeNotified_ = true;
+      guarded([&] { c->onActivate(); });
+    } else if (!active && c->activeNotified_) {
+      c->activeNotified_ = false;
+      guarded([&] { c->onDeactivate(); });
+    }
+  }
+  if (!active) stopTasksOf(obj);
+}
+
+void Scene::stopTasksOf(const SceneObject& obj) {
+  for (auto& t : tasks_)
+    if (Component* c = t.owner.get(); c && &c->object() == &obj) t.owner.reset();
+}
+
+void Scene::stopTasksOf(const Component& comp) {
+  for (auto& t : tasks_)
+    if (t.owner.get() == &comp) t.owner.reset();
+}
+
+void Scene::retire(Component& c) {
+  if (c.destroyed_) return;
+  if (c.activeNotified_) {
+    c.activeNotified_ = false;
+    guarded([&] { c.onDeactivate(); });
+  }
+  if (c.created_) guarded([&] { c.onDestroy(); });
+  c.destroyed_ = true;
+  c.markDead();
+  stopTasksOf(c);
+  pendingRemoval_ = true;
+}
+
+void Scene::markDestroyed(SceneObject& obj) {
+  if (obj.destroyed_) return;
+  for (std::size_t i = 0; i < obj.children_.size(); ++i) markDestroyed(*obj.children_[i]);
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) retire(*obj.components_[i]);
+  obj.destroyed_ = true;
+  obj.markDead();
+  --liveObjects_;
+}
+
+void Scene::destroy(SceneObject& obj) {
+  markDestroyed(obj);
+  pendingRemoval_ = true;
+}
+
+void Scene::destroy(Component& c) { retire(c); }
+
+void Scene::destroyAfter(SceneObject& obj, float seconds) {
+  // Kept by the object's first component when it has one, so the call ends with it.
+  Ref<SceneObject> target(obj);
+  if (obj.components_.empty()) {
+    obj.add<Component>();
+  }
+  obj.components_.front()->invoke("Destroy", seconds, [this, target] {
+    if (target) destroy(*target);
+  });
+}
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o->tag == tag && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+SceneObject* Scene::findByName(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o->name == name && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+SceneObject* Scene::mainCamera() const { return findWithTag("MainCamera"); }
+
+void Scene::addObserver(SceneObserver* o) {
+  observers_.push_back(o);
+  for (Component* c : components_)
+    if (!c->destroyed_) o->componentAdded(*c);
+}
+
+void Scene::removeObserver(SceneObserver* o) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+template <class Hook>
+void Scene::runHook(Hook hook) {
+  const std::size_t n = components_.size();  // components made during the phase wait for their start
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy_) continue;
+    try {
+      hook(*c);
+    } catch (const MissingReference&) {
+      ++endedInvocations_;
+    } catch (const std::out_of_range&) {
+      ++endedInvocations_;
+    }
+  }
+}
+
+void Scene::runStarts() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    guarded([&] { c->onStart(); });
+  }
+}
+
+void Scene::runPhysicsHooks() {
+  runHook([](Component& c) { c.onPhysicsStep(); });
+}
+
+void Scene::runFrameHooks() {
+  runHook([](Component& c) { c.onFrame(); });
+}
+
+void Scene::runLateHooks() {
+  runHook([](Component& c) { c.onLateFrame(); });
+}
+
+void Scene::runDelayedCallsAndTasks() {
+  const float now = Time::time();
+  if (!calls_.empty()) {
+    std::vector<DelayedCall> due;
+    auto keep = std::stable_partition(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
+      return c.owner && c.due > now + 1e-6f;
+    });
+    for (auto it = keep; it != calls_.end(); ++it)
+      if (it->owner) due.push_back(std::move(*it));
+    calls_.erase(keep, calls_.end());
+    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+      return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (auto& call : due)
+      if (call.owner) guarded(call.fn);
+  }
+
+  const long frame = Time::frameCount();
+  const std::size_t n = tasks_.size();  // tasks started now already ran their first slice
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!tasks_[i].owner) continue;
+    TimedTask::Handle h = tasks_[i].task.handle();
+    if (!h || h.done()) continue;
+    auto& p = h.promise();
+    if (frame > p.suspendFrame && now + 1e-6f >= p.wakeTime) h.resume();
+  }
+  std::erase_if(tasks_, [](const RunningTask& t) { return !t.owner || t.task.done(); });
+}
+
+void Scene::flushDestroyed() {
+  if (!pendingRemoval_) return;
+  pendingRemoval_ = false;
+  std::erase_if(tasks_, [](const RunningTask& t) { return !t.owner; });
+  for (Component* c : components_)
+    if (c->destroyed_)
+      for (SceneObserver* o : observers_) o->componentRemoved(*c);
+  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  for (auto& obj : objects_) {
+    if (obj->destroyed_) continue;
+    std::erase_if(obj->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    std::erase_if(obj->children_, [](SceneObject* ch) { return ch->destroyed_; });
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Game time is real time times the time scale; every timer, delayed call and timed task
+// runs in it. The runtime writes these values; the game only reads them (and sets
+// timeScale and targetFrameRate).
+class Time {
+ public:
+  static inline float timeScale = 1.0f;
+  static inline const float fixedDeltaTime = 0.02f;  // seconds of game time per physics step
+  static inline int targetFrameRate = -1;            // -1: as fast as the platform allows
+  static inline const float maximumDeltaTime = 1.0f / 3.0f;
+
+  // Seconds of game time of this frame; the fixed step inside physics steps.
+  static float deltaTime() { return inPhysicsStep_ ? fixedDeltaTime : deltaTime_; }
+  static float unscaledDeltaTime() { return unscaledDeltaTime_; }
+  // Game time at the start of this frame (at the current step inside physics steps).
+  static float time() { return inPhysicsStep_ ? fixedTime_ : time_; }
+  static float fixedTime() { return fixedTime_; }
+  static float unscaledTime() { return unscaledTime_; }
+  static long frameCount() { return frameCount_; }
+  static bool inPhysicsStep() { return inPhysicsStep_; }
+
+ private:
+  friend class Runtime;
+  friend class TimeControl;
+  static inline float deltaTime_ = 0.0f;
+  static inline float unscaledDeltaTime_ = 0.0f;
+  static inline float time_ = 0.0f;
+  static inline float fixedTime_ = 0.0f;
+  static inline float unscaledTime_ = 0.0f;
+  static inline long frameCount_ = 0;
+  static inline bool inPhysicsStep_ = false;
+};
+
+// For tests and tools that drive time by hand without a runtime.
+class TimeControl {
+ public:
+  static void reset() {
+    Time::timeScale = 1.0f;
+    Time::targetFrameRate = -1;
+    Time::deltaTime_ = Time::unscaledDeltaTime_ = Time::time_ = Time::fixedTime_ = Time::unscaledTime_ = 0.0f;
+    Time::frameCount_ = 0;
+    Time::inPhysicsStep_ = false;
+  }
+};

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "core/Resources.h"
+#include "core/Runtime.h"
+#include "core/SceneManager.h"
+#include "core/scene/Scene.h"
+#include "core/time/Time.h"
+
+namespace {
+
+struct Marker : Component {
+  static inline int survivors = 0;  // class-level state outlives scenes
+  int designerValue = 0;
+  int seenAtCreate = -1;
+  void onCreate() override { seenAtCreate = designerValue; }
+};
+
+struct ScenesTest : ::testing::Test {
+  Runtime runtime;
+  void SetUp() override {
+    TimeControl::reset();
+    SceneManager::clear();
+    SceneManager::registerScene(1, "Start", [](Scene& s) { s.create("menu"); });
+    SceneManager::registerScene(2, "City", std::vector<SceneManager::Stage>{
+                                               [](Scene& s) { s.create("ground"); },
+                                               [](Scene& s) { s.create("blocks"); },
+                                               [](Scene& s) { s.create("people"); },
+                                           });
+    runtime.setScene(SceneManager::build(1));
+  }
+  void TearDown() override { SceneManager::clear(); }
+};
+
+TEST_F(ScenesTest, LoadByNameTakesOverAtTheEndOfTheFrame) {
+  SceneManager::loadScene("City");
+  EXPECT_EQ(runtime.scene()->name(), "Start");
+  runtime.frame(0.01f);
+  EXPECT_EQ(runtime.scene()->name(), "City");
+  EXPECT_EQ(runtime.scene()->liveObjectCount(), 3u);
+  EXPECT_EQ(Scene::current(), runtime.scene());
+}
+
+TEST_F(ScenesTest, AsyncLoadReportsProgressOverFramesThenTakesOver) {
+  Marker::survivors = 5;
+  auto load = SceneManager::loadSceneAsync(2);
+  std::vector<float> progress;
+  for (int i = 0; i < 6 && !load->isDone; ++i) {
+    runtime.frame(0.01f);
+    progress.push_back(load->progress);
+  }
+  ASSERT_TRUE(load->isDone);
+  EXPECT_EQ(runtime.scene()->buildIndex(), 2);
+  ASSERT_EQ(progress.size(), 3u);
+  EXPECT_NEAR(progress[0], 0.3f, 1e-4f);
+  EXPECT_NEAR(progress[1], 0.6f, 1e-4f);
+  EXPECT_FLOAT_EQ(progress[2], 1.0f);
+  EXPECT_EQ(Marker::survivors, 5);
+}
+
+TEST_F(ScenesTest, UnknownScenesAreRefusedWithAMessage) {
+  testing::internal::CaptureStderr();
+  SceneManager::loadScene("Nowhere");
+  auto load = SceneManager::loadSceneAsync(9);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no scene"), std::string::npos);
+  runtime.frame(0.01f);
+  EXPECT_FALSE(load->isDone);
+  EXPECT_EQ(runtime.scene()->name(), "Start");
+}
+
+TEST_F(ScenesTest, TemplatesBuildFreshTreesWithDesignerValuesBeforeHooks) {
+  Resources::add("Npc/Walker1", [](Scene& s) -> SceneObject& {
+    SceneObject& root = s.create("Walker1");
+    root.tag = "NPC";
+    s.create("Head", &root);
+    root.add<Marker>().designerValue = 3;
+    return root;
+  });
+  Scene& scene = *runtime.scene();
+  Ref<SceneObject> a = Resources::instantiate("Npc/Walker1", scene, {1, 2, 3}, Quat::euler(0, 90, 0));
+  Ref<SceneObject> b = Resources::instantiate("Npc/Walker1", scene);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(a->get<Marker>()->seenAtCreate, 3);
+  EXPECT_NEAR(a->position().z, 3.0f, 1e-5f);
+  EXPECT_NE(a->find("Head"), nullptr);
+  EXPECT_EQ(Resources::pathsWithPrefix("Npc/").size(), 1u);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Resources::instantiate("Cars/Nothing", scene));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Cars/Nothing"), std::string::npos);
+  Resources::clear();
+}
+
+}  // namespace
