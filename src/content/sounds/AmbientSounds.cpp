@@ -38,7 +38,8 @@ std::vector<float> cityAmbience(float seconds) {
   for (std::size_t i = 0; i < x.size(); ++i) {
     const float t = secondsAt(i);
     float swell = 0;
-    for (const Pass& p : passes) swell += p.level * bump(t, p.at, p.width);
+    for (const Pass& p : passes)
+      if (std::fabs(t - p.at) < 3.0f * p.width) swell += p.level * bump(t, p.at, p.width);
     x[i] = 0.9f * rumble.process(noise.brown()) + 0.12f * hiss.process(noise.pink()) +
            0.6f * swell * passing.process(noise.white());
   }
@@ -102,7 +103,7 @@ std::vector<float> thunder(float seconds, unsigned seed, bool near) {
     const float b = noise.brown();
     float s = fade * roll * (1.2f * low.process(b) + 0.8f * lower.process(b));
     if (near) s += 0.9f * std::exp(-t * 9.0f) * crack.process(noise.white());
-    x[i] = std::tanh(2.0f * s);
+    x[i] = std::tanh(1.2f * s);
   }
   fadeEdges(x, near ? 0.002f : 0.2f, 0.5f);
   return x;

@@ -42,7 +42,7 @@ std::vector<float> engine(float seconds, const EngineVoice& v) {
     s += v.whine * static_cast<float>(std::sin(kTwoPi * whineHz * t));
     x[i] = std::tanh(1.6f * s);
   }
-  crossfadeLoop(x, n);
+  crossfadeLoop(x, n, true);
   return x;
 }
 

@@ -41,6 +41,7 @@ const std::vector<GameSounds::Recipe>& GameSounds::recipes() {
 SoundClipPtr GameSounds::make(const Recipe& recipe) {
   std::vector<float> samples = recipe.make(recipe.length);
   samples.resize(synth::frames(recipe.length));  // the stated length, whatever a recipe returns
+  synth::removeOffset(samples, recipe.loops);
   synth::normalize(samples, recipe.peak);
   return SoundClip::make(recipe.name, synth::kRate, std::move(samples));
 }

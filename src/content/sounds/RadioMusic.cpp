@@ -47,17 +47,36 @@ const std::vector<std::vector<Note>> kTuneB = {
 
 std::size_t at(int bar, float eighth) { return frames((static_cast<float>(bar) * kBarEighths + eighth) * kEighth); }
 
+// A decaying envelope stepped per sample: exp(-rate * t) without an exp per sample.
+struct Decay {
+  Decay(float ratePerSecond, float level = 1.0f) : value(level), k(std::exp(-ratePerSecond / kRate)) {}
+  float next() {
+    const float v = value;
+    value *= k;
+    return v;
+  }
+  float value, k;
+};
+
 void addElectricPiano(std::vector<float>& bus, std::size_t start, float hz, float seconds, float level) {
   const std::size_t len = std::min(frames(seconds + 0.3f), bus.size() - std::min(start, bus.size()));
   const std::size_t release = frames(seconds);
+  const std::size_t attack = frames(0.004f);
+  // A sine turned by a fixed rotation per sample; its double and fourth come from it.
   const double step = kTwoPi * hz / kRate;
+  const double rc = std::cos(step), rs = std::sin(step);
+  double c = 1, s = 0;
+  Decay body(2.2f), tine(9.0f, 0.18f), damper(14.0f);
   for (std::size_t i = 0; i < len; ++i) {
-    const float t = secondsAt(i);
-    float env = std::fmin(t / 0.004f, 1.0f) * std::exp(-t * 2.2f);
-    if (i > release) env *= std::exp(-secondsAt(i - release) * 14.0f);
-    const double p = step * static_cast<double>(i);
-    const float tine = 0.18f * std::exp(-t * 9.0f) * static_cast<float>(std::sin(p * 4.0));
-    bus[start + i] += level * env * (static_cast<float>(std::sin(p) + 0.22 * std::sin(2.0 * p)) + tine);
+    float env = body.next() * (i < attack ? static_cast<float>(i) / attack : 1.0f);
+    const float t = tine.next();
+    if (i > release) env *= damper.next();
+    const double s2 = 2 * s * c, c2 = c * c - s * s;
+    const double s4 = 2 * s2 * c2;
+    bus[start + i] += level * env * (static_cast<float>(s + 0.22 * s2) + t * static_cast<float>(s4));
+    const double nc = c * rc - s * rs;
+    s = s * rc + c * rs;
+    c = nc;
   }
 }
 
@@ -67,9 +86,11 @@ void addPad(std::vector<float>& bus, std::size_t start, float hz, float seconds,
   Biquad warm(Biquad::Shape::LowPass, 1100.0f, 0.7f, kRate);
   double a = 0, b = 0;
   const double da = hz * 1.003 / kRate, db = hz * 0.997 / kRate;
+  const std::size_t release = frames(hold);
+  Decay fade(8.0f);
   for (std::size_t i = 0; i < len; ++i) {
     const float t = secondsAt(i);
-    const float env = std::fmin(t / 0.25f, 1.0f) * (t < hold ? 1.0f : std::exp(-(t - hold) * 8.0f));
+    const float env = std::fmin(t / 0.25f, 1.0f) * (i < release ? 1.0f : fade.next());
     a += da;
     b += db;
     a -= std::floor(a);
@@ -83,56 +104,60 @@ void addBass(std::vector<float>& bus, std::size_t start, float hz, float seconds
   Biquad tone(Biquad::Shape::LowPass, 420.0f, 1.1f, kRate);
   const double dt = hz / kRate;
   double phase = 0;
+  const std::size_t release = frames(seconds);
+  Decay pluck(8.0f, 0.45f), damper(60.0f);
   for (std::size_t i = 0; i < len; ++i) {
     const float t = secondsAt(i);
-    float env = std::fmin(t / 0.005f, 1.0f) * (0.55f + 0.45f * std::exp(-t * 8.0f));
-    if (t > seconds) env *= std::exp(-(t - seconds) * 60.0f);
+    float env = std::fmin(t / 0.005f, 1.0f) * (0.55f + pluck.next());
+    if (i > release) env *= damper.next();
     phase += dt;
     phase -= std::floor(phase);
-    bus[start + i] += level * env * (tone.process(saw(phase, dt)) + 0.4f * static_cast<float>(std::sin(kTwoPi * phase)));
+    bus[start + i] += level * env * (tone.process(saw(phase, dt)) + 0.4f * sine(phase));
   }
 }
 
 void addLead(std::vector<float>& bus, std::size_t start, float hz, float seconds, float level) {
   const std::size_t len = std::min(frames(seconds + 0.06f), bus.size() - std::min(start, bus.size()));
   double phase = 0;
+  const std::size_t release = frames(seconds);
+  Decay bloom(6.0f, 0.3f), damper(45.0f);
   for (std::size_t i = 0; i < len; ++i) {
     const float t = secondsAt(i);
-    float env = std::fmin(t / 0.012f, 1.0f) * (0.7f + 0.3f * std::exp(-t * 6.0f));
-    if (t > seconds) env *= std::exp(-(t - seconds) * 45.0f);
+    float env = std::fmin(t / 0.012f, 1.0f) * (0.7f + bloom.next());
+    if (i > release) env *= damper.next();
     // Vibrato comes in as the note is held.
-    const float vibrato = 1.0f + 0.006f * std::fmin(t / 0.3f, 1.0f) * std::sin(2.0f * 3.14159f * 5.2f * t);
+    const float vibrato = 1.0f + 0.006f * std::fmin(t / 0.3f, 1.0f) * sine(5.2 * t);
     phase += hz * vibrato / kRate;
-    const double p = kTwoPi * phase;
-    bus[start + i] += level * env * static_cast<float>(std::sin(p) + 0.12 * std::sin(3.0 * p) + 0.05 * std::sin(5.0 * p));
+    bus[start + i] += level * env * (sine(phase) + 0.12f * sine(3.0 * phase) + 0.05f * sine(5.0 * phase));
   }
 }
 
 void addKick(std::vector<float>& bus, std::size_t start, float level) {
   const std::size_t len = std::min(frames(0.35f), bus.size() - std::min(start, bus.size()));
   double phase = 0;
+  Decay sweep(35.0f), body(9.0f);
   for (std::size_t i = 0; i < len; ++i) {
-    const float t = secondsAt(i);
-    phase += kTwoPi * (48.0 + 90.0 * std::exp(-t * 35.0)) / kRate;
-    bus[start + i] += level * std::exp(-t * 9.0f) * static_cast<float>(std::sin(phase));
+    phase += (48.0 + 90.0 * sweep.next()) / kRate;
+    bus[start + i] += level * body.next() * sine(phase);
   }
 }
 
 void addSnare(std::vector<float>& bus, std::size_t start, float level, SynthNoise& noise) {
   const std::size_t len = std::min(frames(0.22f), bus.size() - std::min(start, bus.size()));
   Biquad snap(Biquad::Shape::BandPass, 1900.0f, 0.8f, kRate);
+  Decay tone(25.0f), rattle(17.0f);
   for (std::size_t i = 0; i < len; ++i) {
     const float t = secondsAt(i);
-    const float body = std::exp(-t * 25.0f) * static_cast<float>(std::sin(kTwoPi * 190.0 * t));
-    bus[start + i] += level * (0.5f * body + 1.3f * std::exp(-t * 17.0f) * snap.process(noise.white()));
+    const float body = tone.next() * sine(190.0 * t);
+    bus[start + i] += level * (0.5f * body + 1.3f * rattle.next() * snap.process(noise.white()));
   }
 }
 
 void addHat(std::vector<float>& bus, std::size_t start, float level, SynthNoise& noise) {
   const std::size_t len = std::min(frames(0.06f), bus.size() - std::min(start, bus.size()));
   Biquad sizzle(Biquad::Shape::HighPass, 7000.0f, 0.7f, kRate);
-  for (std::size_t i = 0; i < len; ++i)
-    bus[start + i] += level * std::exp(-secondsAt(i) * 70.0f) * sizzle.process(noise.white());
+  Decay ring(70.0f);
+  for (std::size_t i = 0; i < len; ++i) bus[start + i] += level * ring.next() * sizzle.process(noise.white());
 }
 
 void addTuneBar(std::vector<float>& lead, int bar, const std::vector<Note>& notes) {

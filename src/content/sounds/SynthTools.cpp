@@ -11,6 +11,19 @@ float midiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f
 
 float loopable(float hz, float seconds) { return std::max(1.0f, std::round(hz * seconds)) / seconds; }
 
+float sine(double cycles) {
+  constexpr int kSize = 4096;
+  static const std::vector<float> table = [] {
+    std::vector<float> t(kSize + 1);
+    for (int i = 0; i <= kSize; ++i) t[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(kTwoPi * i / kSize));
+    return t;
+  }();
+  const double pos = (cycles - std::floor(cycles)) * kSize;
+  const auto i = static_cast<std::size_t>(pos);
+  const float f = static_cast<float>(pos - static_cast<double>(i));
+  return table[i] + (table[i + 1] - table[i]) * f;
+}
+
 float saw(double phase, double dt) {
   double v = 2.0 * phase - 1.0;
   if (phase < dt) {
@@ -23,14 +36,33 @@ float saw(double phase, double dt) {
   return static_cast<float>(v);
 }
 
-void crossfadeLoop(std::vector<float>& x, std::size_t n) {
+void crossfadeLoop(std::vector<float>& x, std::size_t n, bool periodic) {
   const std::size_t fade = std::min(x.size() > n ? x.size() - n : 0, n);
   for (std::size_t i = 0; i < fade; ++i) {
     const float w = static_cast<float>(i) / static_cast<float>(fade);
-    // Equal power: the two halves are unrelated noise more often than not.
-    x[i] = x[i] * std::sqrt(w) + x[n + i] * std::sqrt(1.0f - w);
+    x[i] = periodic ? x[i] * w + x[n + i] * (1.0f - w) : x[i] * std::sqrt(w) + x[n + i] * std::sqrt(1.0f - w);
   }
   x.resize(n);
+}
+
+void removeOffset(std::vector<float>& x, bool loops) {
+  if (x.empty()) return;
+  if (loops) {
+    double mean = 0;
+    for (float s : x) mean += s;
+    mean /= static_cast<double>(x.size());
+    for (float& s : x) s -= static_cast<float>(mean);
+    return;
+  }
+  // One-pole high pass near 15 Hz: leaves the start and end where they were.
+  const float r = 1.0f - 2.0f * 3.14159265f * 15.0f / kRate;
+  float prevIn = 0, prevOut = 0;
+  for (float& s : x) {
+    const float out = s - prevIn + r * prevOut;
+    prevIn = s;
+    prevOut = out;
+    s = out;
+  }
 }
 
 void wrapTail(std::vector<float>& x, std::size_t n) {
