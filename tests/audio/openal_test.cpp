@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "core/Runtime.h"
@@ -122,6 +123,27 @@ TEST_F(OpenAlTest, SourcesGoToTheLoudestAndNearestChannels) {
   EXPECT_TRUE(audio->hasVoice(far));
   EXPECT_TRUE(audio->hasVoice(loud));
   EXPECT_GT(renderedRms(), 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own set-up: a system device (the null one where there is no sound card) or,
+// failing that, silence; channels move with game time either way.
+TEST(OpenAlSystemTest, ChannelsMoveTheSameWithOrWithoutADevice) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  TimeControl::reset();
+  Runtime runtime;
+  runtime.addService(std::make_unique<OpenAlAudioService>());
+  runtime.setScene(std::make_unique<Scene>("audio"));
+  runtime.setPresenting(true);
+  AudioChannel& c = runtime.scene()->create("speaker").add<AudioChannel>();
+  c.clip = toneClip(2.0f);
+  c.play();
+  for (int i = 0; i < 50; ++i) runtime.frame(0.02f);
+  EXPECT_TRUE(c.isPlaying());
+  EXPECT_NEAR(c.time(), 1.0f, 1e-3f);
 }
 
 }  // namespace
