@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/Runtime.h"
@@ -123,6 +125,32 @@ TEST_F(OpenAlTest, SourcesGoToTheLoudestAndNearestChannels) {
   EXPECT_TRUE(audio->hasVoice(far));
   EXPECT_TRUE(audio->hasVoice(loud));
   EXPECT_GT(renderedRms(), 0.05f);
+}
+
+// Left and right energy of a stretch of output.
+std::pair<float, float> sides(OpenAlAudioService& audio, int frames = 4096) {
+  std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+  audio.renderLoopback(out.data(), frames);
+  float left = 0, right = 0;
+  for (int i = 0; i < frames; ++i) {
+    left += out[2 * i] * out[2 * i];
+    right += out[2 * i + 1] * out[2 * i + 1];
+  }
+  return {left, right};
+}
+
+TEST_F(OpenAlTest, ASoundToTheCamerasRightIsHeardOnTheRight) {
+  AudioChannel& c = channel(toneClip(1.0f), 1.0f, Vec3{5, 0, 0});
+  c.play();
+  SceneObject& cam = *scene->mainCamera();
+  runtime.frame(0.02f);
+  auto [left, right] = sides(*audio);
+  EXPECT_GT(right, 2.0f * left);
+
+  cam.setRotation(Quat::euler(0, 180, 0));  // turned around, it is on the left
+  runtime.frame(0.02f);
+  std::tie(left, right) = sides(*audio);
+  EXPECT_GT(left, 2.0f * right);
 }
 
 }  // namespace
