@@ -95,6 +95,22 @@ TEST_F(SilentAudioTest, SeekingBeforeAndDuringPlay) {
   EXPECT_FLOAT_EQ(c.time(), 0.0f);
 }
 
+TEST_F(SilentAudioTest, SwappingClipsOnAPlayingChannelStartsTheNewOneFromItsStartOrASeek) {
+  SoundClipPtr city = toneClip("city", 10.0f), radio = toneClip("radio", 10.0f), hit = toneClip("hit", 10.0f);
+  AudioChannel& c = channel(city, true);
+  c.play();
+  run(3.0f);
+  c.clip = radio;  // the radio comes in where it would have played to
+  c.setTime(7.0f);
+  c.play();
+  run(0.5f);
+  EXPECT_NEAR(c.time(), 7.5f, 1e-3f);
+  c.clip = hit;  // a hit sound starts from its beginning
+  c.play();
+  EXPECT_FLOAT_EQ(c.time(), 0.0f);
+  EXPECT_TRUE(c.isPlaying());
+}
+
 TEST_F(SilentAudioTest, NegativePitchPlaysBackwardsFromTheEnd) {
   AudioChannel& once = channel(toneClip("reverse", 1.0f));
   AudioChannel& looped = channel(toneClip("reverse", 1.0f), true);

@@ -11,13 +11,15 @@ void AudioChannel::play() {
     paused_ = false;
     return;
   }
-  // A fresh start keeps a position set beforehand; a restart and a start from the end
-  // of travel begin from the start.
-  bool atEnd = pitch < 0.0f ? time_ <= 0.0f : time_ >= clip->length();
-  if (playing_ || atEnd) time_ = startPosition();
+  // A channel that is playing starts over (a new hit sound, or a new clip), unless a
+  // position was set since the last play: the radio comes back where it would be.
+  if (playing_ && !seekPending_) time_ = startPosition();
+  const bool atEnd = pitch < 0.0f ? time_ <= 0.0f : time_ >= clip->length();
+  if (atEnd) time_ = startPosition();
   time_ = std::clamp(time_, 0.0f, clip->length());
   playing_ = true;
   paused_ = false;
+  seekPending_ = false;
   playingClip_ = clip.get();
   ++revision_;
 }
@@ -26,6 +28,7 @@ void AudioChannel::stop() {
   if (!playing_ && time_ == 0.0f) return;
   playing_ = false;
   paused_ = false;
+  seekPending_ = false;
   playingClip_ = nullptr;
   time_ = 0.0f;
   ++revision_;
@@ -39,6 +42,7 @@ void AudioChannel::setTime(float seconds) {
   if (!std::isfinite(seconds)) return;
   time_ = std::max(seconds, 0.0f);
   if (clip) time_ = std::min(time_, clip->length());
+  seekPending_ = true;
   ++revision_;
 }
 

@@ -21,8 +21,9 @@ class AudioChannel : public Component {
   // Scales every channel (0..1): the game's sound volume.
   static inline float masterVolume = 1.0f;
 
-  // Starts the clip from the current position; restarts it when already playing;
-  // resumes a paused channel. Nothing happens without a clip.
+  // Starts the clip: from a position set beforehand, else from the start (the end at a
+  // negative pitch); restarts a playing channel; resumes a paused one. Nothing happens
+  // without a clip.
   void play();
   // Stops and rewinds.
   void stop();
@@ -53,6 +54,7 @@ class AudioChannel : public Component {
   float time_ = 0.0f;
   bool playing_ = false;
   bool paused_ = false;
+  bool seekPending_ = false;  // setTime since the last play
   const SoundClip* playingClip_ = nullptr;
   long revision_ = 0;
 };
