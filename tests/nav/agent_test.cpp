@@ -154,6 +154,22 @@ TEST_F(NavAgentTest, MovingAWalkingAgentsObjectCarriesTheAgentAlong) {
   EXPECT_LT(Vec3::distance(a.object().position(), goal), 0.5f);
 }
 
+TEST_F(NavAgentTest, NudgesTowardAWallLeaveTheAgentOnTheMeshAndOnItsWay) {
+  ground(20);
+  obstacle({0, 1.5f, 2}, {15, 1.5f, 0.5f});  // a wall along x, its face at z = 1.5
+  NavAgent& a = agent({-12, 0, 0});
+  const Vec3 goal{12, 0, 0};
+  a.setDestination(goal);
+  float deepest = -1e9f;
+  runWatching(12.0f, [&] {
+    SceneObject& o = a.object();
+    o.setPosition(o.position() + Vec3{0, 0, 0.05f});  // something keeps shoving it at the wall
+    deepest = std::max(deepest, o.position().z);
+  });
+  EXPECT_LT(deepest, 1.5f + 0.05f);
+  EXPECT_LT(flatDistance(a.object().position(), goal), 1.5f);
+}
+
 TEST_F(NavAgentTest, ACrowdCrossingHeadOnKeepsApartAndArrives) {
   ground(25);
   std::vector<NavAgent*> agents;

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr float kMaxAgentRadius = 1.0f;       // metres
-constexpr float kTeleportDistance = 0.01f;    // metres the game may move an agent before it counts as a jump
+constexpr float kMovedDistance = 0.01f;       // metres the game moved an agent's object before we follow
+constexpr float kJumpDistance = 2.0f;         // metres beyond which a move is a jump, not a nudge
 constexpr float kPlacementRadius = 8.0f;      // metres from the object an agent may join the mesh
 constexpr float kDestinationRadius = 128.0f;  // metres from a destination its mesh point may lie
 
@@ -48,14 +49,19 @@ float remainingAlong(const dtCrowdAgent& ag) {
 
 }  // namespace
 
-NavCrowd::NavCrowd(dtNavMesh& mesh, float heightBias) : crowd_(dtAllocCrowd()), heightBias_(heightBias) {
+NavCrowd::NavCrowd(dtNavMesh& mesh, float heightBias)
+    : crowd_(dtAllocCrowd()), query_(dtAllocNavMeshQuery()), heightBias_(heightBias) {
   crowd_->init(kMaxAgents, kMaxAgentRadius, &mesh);
+  query_->init(&mesh, 256);
   *crowd_->getEditableFilter(0) = walkFilter();
   dtObstacleAvoidanceParams p = avoidanceParams(*crowd_->getObstacleAvoidanceParams(0));
   crowd_->setObstacleAvoidanceParams(0, &p);
 }
 
-NavCrowd::~NavCrowd() { dtFreeCrowd(crowd_); }
+NavCrowd::~NavCrowd() {
+  dtFreeNavMeshQuery(query_);
+  dtFreeCrowd(crowd_);
+}
 
 float NavCrowd::lift(const NavAgent& agent) const { return agent.baseOffset - heightBias_; }
 
@@ -74,8 +80,7 @@ void NavCrowd::update(const std::vector<NavAgent*>& agents, float dt) {
       continue;
     }
     const Vec3 feet = agent->object().position() - Vec3::up() * lift(*agent);
-    if (tr.slot >= 0 && (feet - tr.placedAt).sqrMagnitude() > kTeleportDistance * kTeleportDistance)
-      leave(*agent, true);  // the game moved it: pick it up where it now is
+    if (tr.slot >= 0) followGame(*agent, feet);
     const bool joining = tr.slot < 0;
     if (joining && !join(*agent, feet)) continue;
     applyParams(*agent);
@@ -84,6 +89,27 @@ void NavCrowd::update(const std::vector<NavAgent*>& agents, float dt) {
   if (dt > 0.0f) crowd_->update(dt, nullptr);
   for (NavAgent* agent : agents)
     if (agent->track().slot >= 0) writeBack(*agent, dt);
+}
+
+// The game moved the object: a nudge slides the agent over the mesh and keeps its path,
+// a jump picks it up where it now is.
+void NavCrowd::followGame(NavAgent& agent, const Vec3& feet) {
+  NavAgentTrack& tr = agent.track();
+  const float moved = (feet - tr.placedAt).sqrMagnitude();
+  if (moved <= kMovedDistance * kMovedDistance) return;
+  if (moved > kJumpDistance * kJumpDistance) {
+    leave(agent, true);
+    return;
+  }
+  dtCrowdAgent& ag = *crowd_->getEditableAgent(tr.slot);
+  const float p[3] = {feet.x, feet.y, feet.z};
+  if (!ag.corridor.movePosition(p, query_, crowd_->getFilter(0))) {
+    leave(agent, true);
+    return;
+  }
+  dtVcopy(ag.npos, ag.corridor.getPos());
+  ag.boundary.reset();
+  tr.placedAt = toVec(ag.npos);
 }
 
 bool NavCrowd::join(NavAgent& agent, const Vec3& feet) {

@@ -5,6 +5,7 @@
 
 class dtCrowd;
 class dtNavMesh;
+class dtNavMeshQuery;
 class NavAgent;
 
 // The scene's agents in Detour's crowd: joins and leaves them as they are switched on
@@ -27,6 +28,7 @@ class NavCrowd {
 
  private:
   float lift(const NavAgent& agent) const;  // from the mesh up to the object
+  void followGame(NavAgent& agent, const Vec3& feet);
   bool join(NavAgent& agent, const Vec3& feet);
   void takeDestination(NavAgent& agent, bool justJoined);
   void requestTarget(NavAgent& agent, const Vec3& pos);
@@ -35,6 +37,7 @@ class NavCrowd {
   void stopWithinStoppingDistance(NavAgent& agent);
 
   dtCrowd* crowd_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;  // for sliding agents the game nudges
   float heightBias_;
   bool warnedFull_ = false;
 };
