@@ -7,9 +7,11 @@
 #include "core/audio/AudioService.h"
 #include "platform/audio/OpenAlAudioService.h"
 #include "platform/nav/navigation_service.h"
+#include "platform/physics/physics_service.h"
 
 void installServices(Runtime& runtime, const Options& options) {
   // Simulation services (every run):
+  runtime.addService(std::make_unique<PhysicsService>());
   runtime.addService(std::make_unique<NavigationService>());
   // Sound: headless runs get the silent service; the OpenAL one falls back to silent
   // itself when no device opens. Either keeps channels moving with game time.
