@@ -53,8 +53,13 @@ OrbitCamera* CameraRigService::pickLiveRig() const {
 void CameraRigService::animate(Scene& scene, float dt) {
   SceneObject* camera = scene.mainCamera();
   OrbitCamera* rig = pickLiveRig();
-  if (rig && (rig != live_.get() || rig->liveStamp() != liveStamp_) && camera && &rig->object() != camera)
+  // A rig taking over from another (or coming back) picks up the view where it is; the
+  // first rig of a scene starts from its own axes.
+  const bool takesOver = rig && live_ && (rig != live_.get() || rig->liveStamp() != liveStamp_);
+  if (takesOver && camera && &rig->object() != camera)
     scene.guarded([&] { rig->inheritView(camera->position(), camera->rotation()); });
+  else if (rig && !live_)
+    scene.guarded([&] { rig->snapToOrbit(); });
   live_ = Ref<OrbitCamera>(rig);
   liveStamp_ = rig ? rig->liveStamp() : 0;
   if (rig) scene.guarded([&] { rig->updateRig(dt); });

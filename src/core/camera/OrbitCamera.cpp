@@ -54,13 +54,23 @@ void OrbitCamera::inheritView(const Vec3& position, const Quat& rotation) {
   object().setPositionAndRotation(position, rotation);
 }
 
+void OrbitCamera::keepSide() {
+  if (binding != Binding::SimpleFollow) return;
+  const Vec3 f = follow->position(), p = object().position();
+  Vec3 flat{p.x - f.x, 0.0f, p.z - f.z};
+  if (flat.sqrMagnitude() > 1e-6f) xAxis.value = Mathf::wrap180(headingOf(flat) + 180.0f);
+}
+
+void OrbitCamera::snapToOrbit() {
+  if (!follow) return;
+  keepSide();
+  const Vec3 p = desiredPosition();
+  object().setPositionAndRotation(p, aim(p));
+}
+
 void OrbitCamera::updateRig(float dt) {
   if (!follow) return;
-  if (binding == Binding::SimpleFollow) {
-    const Vec3 f = follow->position(), p = object().position();
-    Vec3 flat{p.x - f.x, 0.0f, p.z - f.z};
-    if (flat.sqrMagnitude() > 1e-6f) xAxis.value = Mathf::wrap180(headingOf(flat) + 180.0f);
-  }
+  keepSide();
   xAxis.value = Mathf::wrap180(xAxis.value + (xAxis.invert ? -1.0f : 1.0f) * xAxis.input * xAxis.speed * dt);
   yAxis.value = Mathf::clamp01(yAxis.value + (yAxis.invert ? -1.0f : 1.0f) * yAxis.input * yAxis.speed * dt);
 

@@ -44,6 +44,8 @@ class OrbitCamera : public Component {
   // Takes over a view: heading and y axis from where `position` stands around the follow
   // target, and the rig's own object there, so the next move starts from this view.
   void inheritView(const Vec3& position, const Quat& rotation);
+  // Puts the rig on its orbit at once, with no damping (a rig with no view to take over).
+  void snapToOrbit();
   // Applies the inputs, moves the rig toward its orbit and aims it. Run by the camera
   // service for the live rig once per frame.
   void updateRig(float dt);
@@ -53,6 +55,8 @@ class OrbitCamera : public Component {
 
  private:
   float followYaw() const;
+  // Simple follow: the heading is the side of the target the rig stands on.
+  void keepSide();
   Quat aim(const Vec3& from) const;
 
   long liveStamp_ = 0;
