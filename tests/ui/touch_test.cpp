@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "core/ui/UiPointerRouter.h"
+
+namespace {
+
+using TouchTest = UiFixture;
+
+TEST_F(TouchTest, TwoFingersHoldTwoTargetsAtOnce) {
+  auto& stick = box("Stick", {100, 100}, {300, 300}).add<TouchLog>();
+  auto& field = box("Field", {960, 0}, {960, 1080}).add<TouchLog>();
+
+  Input::injectPointerDown(0, {250, 250});
+  Input::injectPointerDown(1, {1400, 500});
+  frame();
+  ASSERT_EQ(stick.count("press"), 1);
+  ASSERT_EQ(field.count("press"), 1);
+  EXPECT_EQ(stick.last("press")->e.fingerId, 0);
+  EXPECT_EQ(field.last("press")->e.fingerId, 1);
+
+  Input::injectPointerMove(0, {280, 240});
+  Input::injectPointerMove(1, {1300, 520});
+  frame();
+  ASSERT_EQ(stick.count("drag"), 1);
+  ASSERT_EQ(field.count("drag"), 1);
+  EXPECT_EQ(stick.last("drag")->e.delta, (Vec2{30, -10}));
+  EXPECT_EQ(field.last("drag")->e.delta, (Vec2{-100, 20}));
+
+  // The stick's finger lets go; the camera finger keeps dragging its own target.
+  Input::injectPointerUp(0, {280, 240});
+  Input::injectPointerMove(1, {1310, 520});
+  frame();
+  EXPECT_EQ(stick.count("release"), 1);
+  EXPECT_EQ(field.count("release"), 0);
+  EXPECT_EQ(field.count("drag"), 2);
+  EXPECT_EQ(Input::pointer(0), nullptr);
+  ASSERT_NE(Input::pointer(1), nullptr);
+}
+
+TEST_F(TouchTest, DragsReportTheMovementOfEachUpdateAndStayWithThePressTarget) {
+  auto& area = box("Area", {0, 0}, {500, 500}).add<TouchLog>();
+  Input::injectPointerDown(3, {100, 100});
+  frame();
+
+  // Two moves in one update arrive as one drag with their sum.
+  Input::injectPointerMove(3, {110, 100});
+  Input::injectPointerMove(3, {115, 104});
+  frame();
+  ASSERT_EQ(area.count("drag"), 1);
+  EXPECT_EQ(area.last("drag")->e.delta, (Vec2{15, 4}));
+  EXPECT_EQ(Input::pointer(3)->delta, (Vec2{15, 4}));
+  EXPECT_TRUE(Input::pointer(3)->dragging);
+
+  // A finger that holds still reads no movement and hears no drag.
+  frame();
+  EXPECT_EQ(area.count("drag"), 1);
+  EXPECT_EQ(Input::pointer(3)->delta, (Vec2{0, 0}));
+
+  // Leaving the rectangle does not change the target; the release still comes here.
+  Input::injectPointerMove(3, {900, 900});
+  frame();
+  EXPECT_EQ(area.count("drag"), 2);
+  EXPECT_EQ(area.last("drag")->e.position, (Vec2{900, 900}));
+  Input::injectPointerMove(3, {905, 900});
+  Input::injectPointerUp(3, {910, 900});
+  frame();
+  EXPECT_EQ(area.count("drag"), 3);
+  EXPECT_EQ(area.last("drag")->e.delta, (Vec2{10, 0}));
+  EXPECT_EQ(area.count("release"), 1);
+}
+
+TEST_F(TouchTest, PressGoesToTheTopmostGraphicAndUpToItsBehaviour) {
+  auto& under = box("Under", {0, 0}, {400, 400}).add<TouchLog>();
+  SceneObject& stick = scene->create("StickRoot", canvas);
+  stick.add<UiRect>().place({0, 0}, {200, 200}, {200, 200});  // 100..300
+  auto& stickLog = stick.add<TouchLog>();
+  box("Background", {0, 0}, {200, 200}, &stick);  // a passive picture of the stick
+  SceneObject& panel = box("Panel", {1000, 0}, {400, 400});  // nothing there takes touches
+  box("Hidden", {0, 0}, {400, 400}).setActive(false);
+
+  struct Case {
+    Vec2 at;
+    SceneObject* want;
+  };
+  const Case cases[] = {
+      {{50, 50}, &under.object()},  // only the lower one is there
+      {{200, 200}, &stick},         // the child picture is on top; its parent behaviour gets it
+      {{1100, 100}, nullptr},       // a plain panel swallows the touch
+      {{1700, 900}, nullptr},       // nothing at all
+  };
+  for (const Case& c : cases) EXPECT_EQ(UiPointerRouter::targetAt(*scene, c.at), c.want) << c.at.x;
+  (void)panel;
+
+  Input::injectPointerDown(0, {200, 200});
+  frame();
+  EXPECT_EQ(stickLog.count("press"), 1);
+  EXPECT_EQ(under.count("press"), 0);
+
+  // A hidden target still hears the release, so nothing stays held.
+  stick.setActive(false);
+  Input::injectPointerUp(0, {200, 200});
+  frame();
+  EXPECT_EQ(stickLog.count("release"), 1);
+}
+
+}  // namespace
