@@ -112,6 +112,12 @@ TEST_F(InputTest, GamePadSticksAreRawPastTheDeadZoneAndJumpIsAButton) {
   EXPECT_TRUE(Input::getButton("Jump"));  // the keyboard binding holds it now
   EXPECT_TRUE(Input::getButtonDown("Jump"));
 
+  // Focus lost: everything held lets go, with the usual edges.
+  Input::injectReleaseAll();
+  frame();
+  EXPECT_FALSE(Input::getButton("Jump"));
+  EXPECT_TRUE(Input::getKeyUp("space"));
+
   EXPECT_EQ(Input::getAxis("NoSuchAxis"), 0.0f);
   EXPECT_FALSE(Input::getButton("NoSuchButton"));
 }

@@ -36,6 +36,12 @@ TEST_F(TouchTest, TwoFingersHoldTwoTargetsAtOnce) {
   EXPECT_EQ(field.count("drag"), 2);
   EXPECT_EQ(Input::pointer(0), nullptr);
   ASSERT_NE(Input::pointer(1), nullptr);
+
+  // The window loses focus: the camera finger is let go too.
+  Input::injectReleaseAll();
+  frame();
+  EXPECT_EQ(field.count("release"), 1);
+  EXPECT_TRUE(Input::pointers().empty());
 }
 
 TEST_F(TouchTest, DragsReportTheMovementOfEachUpdateAndStayWithThePressTarget) {

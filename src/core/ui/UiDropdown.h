@@ -9,6 +9,7 @@
 #include "core/ui/UiComponent.h"
 
 struct UiDrawContext;
+class Scene;
 class UiText;
 
 // A choice among options. A tap opens the list under the box; while it is open every
@@ -29,7 +30,9 @@ class UiDropdown : public UiComponent {
   bool handlesPointer() const override { return true; }
   bool isOpen() const { return open_; }
   void show();
-  void hide() { open_ = false; }
+  void hide();
+  // The open lists of a scene (at most a few), for drawing and touches.
+  static std::vector<UiDropdown*> openIn(const Scene& scene);
   // Chooses entry index (clamped to the options), closes the list, and tells
   // onValueChanged when the choice changed.
   void pick(int index);
@@ -46,6 +49,7 @@ class UiDropdown : public UiComponent {
   void onLateFrame() override { syncVisuals(); }
 
  private:
+  static inline std::vector<Ref<UiDropdown>> openLists_;
   bool open_ = false;
   int pressedItem_ = -2;  // -2: the press came while closed; -1: outside the open list
 };

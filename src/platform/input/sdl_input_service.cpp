@@ -84,6 +84,12 @@ void SdlInputService::onEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP:
       Input::injectGamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        Input::injectReleaseAll();
+        fingers_.clear();
+      }
+      break;
     default:
       break;
   }
