@@ -82,7 +82,7 @@ TEST_F(TouchTest, PressGoesToTheTopmostGraphicAndUpToItsBehaviour) {
   stick.add<UiRect>().place({0, 0}, {200, 200}, {200, 200});  // 100..300
   auto& stickLog = stick.add<TouchLog>();
   box("Background", {0, 0}, {200, 200}, &stick);  // a passive picture of the stick
-  SceneObject& panel = box("Panel", {1000, 0}, {400, 400});  // nothing there takes touches
+  box("Panel", {1000, 0}, {400, 400});  // nothing there takes touches
   box("Hidden", {0, 0}, {400, 400}).setActive(false);
 
   struct Case {
@@ -96,7 +96,6 @@ TEST_F(TouchTest, PressGoesToTheTopmostGraphicAndUpToItsBehaviour) {
       {{1700, 900}, nullptr},       // nothing at all
   };
   for (const Case& c : cases) EXPECT_EQ(UiPointerRouter::targetAt(*scene, c.at), c.want) << c.at.x;
-  (void)panel;
 
   Input::injectPointerDown(0, {200, 200});
   frame();
