@@ -8,6 +8,7 @@
 #include "core/input/InputSystem.h"
 #include "core/ui/LocalizationSystem.h"
 #include "platform/input/sdl_input_service.h"
+#include "platform/nav/navigation_service.h"
 #include "platform/ui/canvas_service.h"
 
 void installServices(Runtime& runtime, const Options& options) {
@@ -15,6 +16,7 @@ void installServices(Runtime& runtime, const Options& options) {
   registerUiTranslations();
   runtime.addService(std::make_unique<InputSystem>());
   runtime.addService(std::make_unique<LocalizationSystem>());
+  runtime.addService(std::make_unique<NavigationService>());
   runtime.addService(std::make_unique<CanvasService>());  // before drawing: it fills the overlay's list
 
   if (options.headless) return;
