@@ -109,4 +109,60 @@ TEST_F(TouchTest, PressGoesToTheTopmostGraphicAndUpToItsBehaviour) {
   EXPECT_EQ(stickLog.count("release"), 1);
 }
 
+// A floating stick as the on-foot controls use it: the press measures the finger against
+// the background's pivot, then the background jumps under the finger; drags measure
+// from there and move the knob by its anchored position.
+struct FloatingStick : Component {
+  UiRect* background = nullptr;
+  UiRect* knob = nullptr;
+  Vec2 dir;
+  void measure(const PointerEvent& e) {
+    Vec2 local;
+    if (!background->screenPointToLocal(e.position, e.pressCamera, local)) return;
+    Vec2 size = background->size();
+    dir = Vec2::clampMagnitude({2 * local.x / size.x, 2 * local.y / size.y}, 1.0f);
+    knob->anchoredPosition = {dir.x * size.x / 3, dir.y * size.y / 3};
+  }
+  void onPress(const PointerEvent& e) override {
+    measure(e);
+    background->setScreenPosition(e.position);
+  }
+  void onDrag(const PointerEvent& e) override { measure(e); }
+  void onRelease(const PointerEvent&) override {
+    dir = {};
+    knob->anchoredPosition = {};
+  }
+};
+
+TEST_F(TouchTest, AFloatingStickMeasuresTouchesFromItsPivotAtAnyScreenSize) {
+  Screen::width = 960;  // half the reference: half a pixel per canvas unit
+  Screen::height = 540;
+  SceneObject& area = box("StickArea", {0, 0}, {960, 1080});  // the left half
+  SceneObject& bg = scene->create("Background", &area);
+  bg.add<UiRect>().place({0, 0}, {300, 300}, {300, 300});  // centred at (150, 150) on screen
+  bg.add<UiImage>();
+  SceneObject& knobObj = scene->create("Knob", &bg);
+  knobObj.add<UiRect>().place({0.5f, 0.5f}, {0, 0}, {100, 100});
+  auto& stick = area.add<FloatingStick>();
+  stick.background = bg.get<UiRect>();
+  stick.knob = knobObj.get<UiRect>();
+
+  Input::injectPointerDown(0, {225, 150});  // 150 canvas units right of the old centre
+  frame();
+  EXPECT_NEAR(stick.dir.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(stick.dir.y, 0.0f, 1e-4f);
+  EXPECT_EQ(bg.get<UiRect>()->screenPosition(), (Vec2{225, 150}));
+
+  Input::injectPointerMove(0, {225, 187.5f});  // 75 units up from the new centre
+  frame();
+  EXPECT_NEAR(stick.dir.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(stick.dir.y, 0.5f, 1e-4f);
+  EXPECT_NEAR(knobObj.get<UiRect>()->anchoredPosition.y, 50.0f, 1e-3f);
+  EXPECT_NEAR(knobObj.get<UiRect>()->screenPosition().y, 150.0f + 50.0f * 0.5f, 1e-3f);  // centre plus half a pixel per unit
+
+  Input::injectPointerUp(0, {225, 187.5f});
+  frame();
+  EXPECT_EQ(stick.dir, (Vec2{0, 0}));
+}
+
 }  // namespace

@@ -135,6 +135,7 @@ void SdlInputService::closeController(SDL_JoystickID id) {
   if (it == controllers_.end()) return;
   SDL_GameControllerClose(it->second);
   controllers_.erase(it);
-  // A pad pulled out mid-turn must not leave its sticks deflected.
+  // A pad pulled out mid-turn must not leave its sticks deflected or its buttons held.
   for (int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis) Input::injectGamepadAxis(axis, 0.0f);
+  for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) Input::injectGamepadButton(button, false);
 }
