@@ -81,6 +81,13 @@ TEST_F(WidgetTest, DropdownOpensPicksAndClosesOnATapElsewhere) {
   EXPECT_FALSE(dropdown.isOpen());
   EXPECT_EQ(dropdown.value, 2);
   EXPECT_EQ(changes, 1);
+
+  // Near the bottom the list opens upwards, first entry on top.
+  drop.get<UiRect>()->anchoredPosition = {500, 50};
+  tap({700, 80});
+  ASSERT_TRUE(dropdown.isOpen());
+  EXPECT_EQ(dropdown.itemAtScreenPoint({700, 114 + 3 * 64 - 10}), 0);
+  EXPECT_EQ(dropdown.itemAtScreenPoint({700, 114 + 10}), 2);
 }
 
 TEST_F(WidgetTest, TogglesAndButtonsActOnATapThatEndsOverThem) {

@@ -47,7 +47,10 @@ UiBox UiDropdown::itemScreenRect(int index) const {
   if (!r) return {};
   UiBox box = r->screenRect();
   float h = itemHeight * r->scaleFactor();
-  float top = box.min.y - h * static_cast<float>(index);
+  float listHeight = h * static_cast<float>(options.size());
+  // Under the box, or over it when the screen ends first.
+  float listTop = box.min.y - listHeight >= 0.0f ? box.min.y : box.max.y + listHeight;
+  float top = listTop - h * static_cast<float>(index);
   return {{box.min.x, top - h}, {box.max.x, top}};
 }
 

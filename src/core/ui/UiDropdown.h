@@ -12,7 +12,8 @@ struct UiDrawContext;
 class Scene;
 class UiText;
 
-// A choice among options. A tap opens the list under the box; while it is open every
+// A choice among options. A tap opens the list under the box (over it near the
+// bottom of the screen); while it is open every
 // touch comes here first: a tap on an entry picks it, a tap anywhere else closes it.
 class UiDropdown : public UiComponent {
  public:
