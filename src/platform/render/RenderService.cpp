@@ -184,6 +184,10 @@ RenderService::~RenderService() {
 
 void RenderService::releaseGl() { impl_->gl.reset(); }
 
+void RenderService::finish() {
+  if (impl_->gl) glFinish();
+}
+
 int RenderService::drawCalls() const { return impl_->gl ? impl_->gl->drawCalls : 0; }
 
 void RenderService::attach(Scene& scene) {

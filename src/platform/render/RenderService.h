@@ -24,6 +24,8 @@ class RenderService : public Service, private SceneObserver {
 
   // The last presented frame, bottom row first, four bytes a pixel.
   std::vector<std::uint8_t> readPixels(int& width, int& height);
+  // Waits until the GPU has finished the frames asked so far (benchmarks).
+  void finish();
   // Frees the GL objects; call while the context is still current.
   void releaseGl();
   // Draw calls of the last frame (meshes, sprites, effects and canvas).
