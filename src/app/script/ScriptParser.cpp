@@ -153,7 +153,8 @@ void readDebug(const json& a, ScriptAction& out) {
   } else if (out.name == "damagePlayer") {
     if (!a.contains("amount") || number(a, "amount") <= 0) throw ActionError("\"amount\" must be a positive number");
   } else if (out.name == "debug") {
-    out.command = a.contains("command") ? text(a, "command") : throw ActionError("\"command\" is missing");
+    if (!a.contains("command")) throw ActionError("\"command\" is missing");
+    out.command = text(a, "command");
     out.args = a.contains("args") ? a["args"] : json::object();
     if (!out.args.is_object()) throw ActionError("\"args\" must be an object");
   }
