@@ -89,6 +89,11 @@ TEST_F(BoulevardRun, AMalformedScriptIsRefusedWithItsLineBeforeTheRun) {
       << errors;
 }
 
+TEST_F(BoulevardRun, PeriodicReportsNeedAReportFile) {
+  EXPECT_EQ(run("--seconds 1 --report-every 1"), 2);
+  EXPECT_NE(errors.find("--report-every needs --report FILE"), std::string::npos) << errors;
+}
+
 TEST_F(BoulevardRun, TheReportIsValidJsonWithEveryField) {
   ASSERT_EQ(run("--scene 2 --seconds 1 --report " + (dir / "report.json").string()), 0) << errors;
   json r = report();
