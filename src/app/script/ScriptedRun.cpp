@@ -9,11 +9,11 @@
 #include "core/time/Time.h"
 
 std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::string& error) {
-  if (options.script.empty() && options.report.empty() && !options.autopilot) return nullptr;
   if (options.reportEvery > 0 && options.report.empty()) {
     error = "--report-every needs --report FILE";
     return nullptr;
   }
+  if (options.script.empty() && options.report.empty() && !options.autopilot) return nullptr;
   std::unique_ptr<ScriptedRun> run(new ScriptedRun);
   if (!options.script.empty()) {
     Script script;
