@@ -1,0 +1,1 @@
+list(APPEND BOULEVARD_SOURCES Player.cpp)
