@@ -1,6 +1,9 @@
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/math/Vec3.h"
 #include "core/scene/Component.h"
@@ -101,6 +104,9 @@ class Player : public Component {
   void relaxRadius();
   void setAnimParameters();
   void rideSeat();
+  void faceToward(const Vec3& point);
+  void ignoreOwnRagdoll();
+  std::string place(const nlohmann::json& args);
 
   void SystemJump();
   void checkJumpRequest();  // jump request of the jump feature
@@ -130,4 +136,6 @@ class Player : public Component {
   bool atvJump_ = false;
   float time_air_ = 0.0f;
   int aleDamage_ = 0;  // 2: "Damage1" plays next; anything else: "Damage2"
+
+  static inline Player* probeOwner_ = nullptr;  // the player whose probes and commands are registered
 };
