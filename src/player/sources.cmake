@@ -1,0 +1,8 @@
+set(BOULEVARD_SOURCES
+  InputManager.cpp
+  joystick.cpp
+  FixedTouchField.cpp
+  ClickFixe.cpp
+  InputVehicleManager.cpp
+  stopAxis.cpp
+)
