@@ -1,0 +1,6 @@
+set(BOULEVARD_SOURCES
+  HumanoidPose.cpp
+  HumanoidPoseLibrary.cpp
+  HumanoidRig.cpp
+  HumanoidRigBuilder.cpp
+)
