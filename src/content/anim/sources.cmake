@@ -3,4 +3,5 @@ set(BOULEVARD_SOURCES
   HumanoidPoseLibrary.cpp
   HumanoidRig.cpp
   HumanoidRigBuilder.cpp
+  HumanoidControllers.cpp
 )
