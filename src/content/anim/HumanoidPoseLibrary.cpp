@@ -23,16 +23,14 @@ float ramp(float from, float to, float t) { return Mathf::smoothStep(0.0f, 1.0f,
 }  // namespace
 
 Quat HumanoidPoseLibrary::limb(float forward, float outward, float side) {
-  const float f = forward * Mathf::Deg2Rad, o = outward * Mathf::Deg2Rad;
-  Vec3 swung{0.0f, -std::cos(f), std::sin(f)};
-  Vec3 d = swung * std::cos(o) + Vec3{side, 0.0f, 0.0f} * std::sin(o);
-  return Quat::fromToRotation(Vec3::down(), d);
+  // Out to the side first, then swung about the shoulder's (or hip's) side axis, so a
+  // raised arm still points away from the body.
+  return Quat::angleAxis(-forward, Vec3::right()) * Quat::angleAxis(side * outward, Vec3::forward());
 }
 
 Quat HumanoidPoseLibrary::bend(float forward, float sideways, float turn) {
-  const float f = forward * Mathf::Deg2Rad, s = sideways * Mathf::Deg2Rad;
-  Vec3 d{std::sin(s), std::cos(f) * std::cos(s), std::sin(f) * std::cos(s)};
-  return Quat::angleAxis(turn, Vec3::up()) * Quat::fromToRotation(Vec3::up(), d);
+  return Quat::angleAxis(turn, Vec3::up()) * Quat::angleAxis(forward, Vec3::right()) *
+         Quat::angleAxis(-sideways, Vec3::forward());
 }
 
 HumanoidPose HumanoidPoseLibrary::stand(float cycle) {

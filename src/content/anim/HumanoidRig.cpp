@@ -46,31 +46,36 @@ Vec3 HumanoidRig::ledgeOffset(HumanoidAction action, float progress) const {
   }
 }
 
-HumanoidPose HumanoidRig::poseFor(const AnimController& controller, const AnimStateInfo& state) const {
+HumanoidRig::Drive HumanoidRig::driveFrom(const AnimController& controller) const {
+  Drive d;
+  d.effort = effortFor(parameter(controller, speedParameter));
+  d.fleeing = parameter(controller, fearParameter) > 0.5f && parameter(controller, attackParameter) <= 0.5f;
+  d.stance = Mathf::clamp01(parameter(controller, stanceParameter));
+  return d;
+}
+
+HumanoidPose HumanoidRig::poseFor(const AnimStateInfo& state, const Drive& drive) const {
   HumanoidAction action = actionOf(state.name);
-  const float effort = effortFor(parameter(controller, speedParameter));
-  const bool fleeing = parameter(controller, fearParameter) > 0.5f && parameter(controller, attackParameter) <= 0.5f;
-  if (fleeing && action == HumanoidAction::Locomotion && effort > 0.3f) action = HumanoidAction::FearRun;
-  HumanoidPose p = HumanoidPoseLibrary::pose(action, state.loopTime(), cycle_, effort);
-  const float stance = Mathf::clamp01(parameter(controller, stanceParameter));
-  if (stance > 0.0f && action == HumanoidAction::Locomotion)
-    p = HumanoidPose::blend(p, HumanoidPoseLibrary::fightStance(cycle_), stance * (1.0f - 0.5f * Mathf::clamp01(effort - 1.0f)));
+  if (drive.fleeing && action == HumanoidAction::Locomotion && drive.effort > 0.3f) action = HumanoidAction::FearRun;
+  HumanoidPose p = HumanoidPoseLibrary::pose(action, state.loopTime(), cycle_, drive.effort);
+  if (drive.stance > 0.0f && action == HumanoidAction::Locomotion)
+    p = HumanoidPose::blend(p, HumanoidPoseLibrary::fightStance(cycle_),
+                            drive.stance * (1.0f - 0.5f * Mathf::clamp01(drive.effort - 1.0f)));
   // The library's offsets are for a body with its hips at 0.95 m; ledges are in metres.
   p.hipsOffset = p.hipsOffset * (hipsRest.y / 0.95f) + ledgeOffset(action, state.loopTime());
   return p;
 }
 
 void HumanoidRig::applyPose(const AnimController& controller, float dt) {
-  // One stride cycle covers strideLength at a walk; faster paces lengthen the stride a
-  // little and quicken the cadence. Standing, the cycle slows to a breath.
-  const float effort = effortFor(parameter(controller, speedParameter));
-  const float cadence = Mathf::lerp(0.25f, 0.9f, effort) + 0.35f * Mathf::clamp(effort - 1.0f, 0.0f, 2.0f);
+  // The stride quickens with the pace; standing, the cycle slows to a breath.
+  const Drive drive = driveFrom(controller);
+  const float cadence = Mathf::lerp(0.25f, 0.9f, drive.effort) + 0.35f * Mathf::clamp(drive.effort - 1.0f, 0.0f, 2.0f);
   cycle_ += dt * cadence;
   if (cycle_ > 1000.0f) cycle_ -= 1000.0f;
 
-  HumanoidPose pose = poseFor(controller, controller.getCurrentState(0));
+  HumanoidPose pose = poseFor(controller.getCurrentState(0), drive);
   if (controller.isInTransition(0))
-    pose = HumanoidPose::blend(pose, poseFor(controller, controller.getNextState(0)), controller.transitionProgress(0));
+    pose = HumanoidPose::blend(pose, poseFor(controller.getNextState(0), drive), controller.transitionProgress(0));
   place(pose);
 }
 

@@ -39,8 +39,15 @@ class HumanoidRig : public PoseDriver {
   HumanoidAction actionOf(std::string_view state) const;
   // How hard the legs go for a speed parameter value: 0 standing, 1 walk, 2 run, 3 sprint.
   float effortFor(float speedValue) const;
+  // What the parameters ask of the body this frame.
+  struct Drive {
+    float effort = 0.0f;  // 0 standing .. 3 sprinting
+    bool fleeing = false;
+    float stance = 0.0f;  // fighting stance, 0..1
+  };
+  Drive driveFrom(const AnimController& controller) const;
   // The pose for a state at this moment of the rig's cycle.
-  HumanoidPose poseFor(const AnimController& controller, const AnimStateInfo& state) const;
+  HumanoidPose poseFor(const AnimStateInfo& state, const Drive& drive) const;
   float cycle() const { return cycle_; }
 
   void applyPose(const AnimController& controller, float dt) override;
