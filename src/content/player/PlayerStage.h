@@ -1,0 +1,19 @@
+#pragma once
+#include "core/math/Vec3.h"
+#include "core/scene/Ref.h"
+
+class Player;
+class Scene;
+class SceneObject;
+
+// What a playable scene needs around its player, made in one go.
+struct PlayerStage {
+  Ref<SceneObject> player;
+  Ref<SceneObject> mainCamera;
+  Ref<SceneObject> mapCamera;  // the pivot that follows the view; the lens is its child
+};
+
+// The player at `start` facing `yaw` degrees; the main camera carrying the input hub,
+// the rig switcher, the car input, the shake source and the greyscale effect; the three
+// on-foot rigs and the car rig; the touch HUD; and the map camera drawn into a corner.
+PlayerStage buildPlayerStage(Scene& scene, const Vec3& start, float yaw);
