@@ -12,40 +12,16 @@
 #include "menus/Loading.h"
 #include "player/ClickFixe.h"
 #include "player/FixedTouchField.h"
+#include "player/Player.h"
 #include "player/joystick.h"
 
-#if __has_include("player/Player.h")
-#include "player/Player.h"
-#define BOULEVARD_HAS_PLAYER 1
-#endif
-
-// Everything the hub asks of the player, in one place.
-namespace PlayerLink {
-#ifdef BOULEVARD_HAS_PLAYER
-float life(Player& p) { return p.life; }
-bool driving(Player& p) { return p.driving; }
-bool jumping(Player& p) { return p.jump; }
-Ref<Player> of(SceneObject& o) { return Ref<Player>(o.get<Player>()); }
-void attack(Player& p) { p.OK_attack(); }
-void jump(Player& p) { p.Jump_Ok(); }
-void exitCar(Player& p) { p.ExitingCar(); }
-#else
-float life(Player&) { return 1.0f; }
-bool driving(Player&) { return false; }
-bool jumping(Player&) { return false; }
-Ref<Player> of(SceneObject&) { return {}; }
-void attack(Player&) {}
-void jump(Player&) {}
-void exitCar(Player&) {}
-#endif
-}  // namespace PlayerLink
 
 void InputManager::onStart() { Time::targetFrameRate = 300; }
 
 void InputManager::onPhysicsStep() {
   if (!player)
     FindPlayer();
-  else if (PlayerLink::life(*player) <= 0.0f)
+  else if (player->life <= 0.0f)
     DeathSequence();
   pressAnalogic = std::fabs(joy->Vertical()) > 0.05f || std::fabs(joy->Horizontal()) > 0.05f;
   joy->object().setActive(true);
@@ -56,7 +32,7 @@ void InputManager::onPhysicsStep() {
 }
 
 void InputManager::FindPlayer() {
-  if (_Player) player = PlayerLink::of(*_Player);
+  if (_Player) player = _Player->get<Player>();
 }
 
 // Runs every step from the death on; the greyscale switch marks that the one-time part
@@ -109,12 +85,12 @@ void InputManager::GetLoading() { loading_->LoadScene(2); }
 // shows one step later.
 void InputManager::SystemCanvas() {
   if (player) {
-    bool showControls = !gamePanelOpen() && PlayerLink::life(*player) > 0.0f;
+    bool showControls = !gamePanelOpen() && player->life > 0.0f;
     bool inCar = TypeMoviment == Moviment::Car_Controller;
     PlayerController->setActive(showControls && !inCar);
     CarController->setActive(showControls && inCar);
   }
-  TypeMoviment = player && PlayerLink::driving(*player) ? Moviment::Car_Controller : Moviment::Player_Controller;
+  TypeMoviment = player && player->driving ? Moviment::Car_Controller : Moviment::Player_Controller;
 }
 
 // The in-game panel arrives with the settings panels; until then it is never open.
@@ -128,13 +104,13 @@ float InputManager::Acceleration() {
   bool sprinting = Input::getKey("left shift") || (pique && pique->atv) || Input::getAxis("Acceleration") == 1.0f;
   if (sprinting)
     speedACCE = Mathf::lerp(speedACCE, 1.0f, 0.03f);
-  else if (player && !PlayerLink::jumping(*player))
+  else if (player && !player->jump)
     speedACCE = Mathf::lerp(speedACCE, 0.0f, 0.03f);
   return speedACCE;
 }
 
 FixedTouchField* InputManager::activeDragArea() const {
-  bool inCar = player && PlayerLink::driving(*player);
+  bool inCar = player && player->driving;
   return inCar ? &*giroCar : &*giro;
 }
 
@@ -143,15 +119,15 @@ float InputManager::Analogic_H() { return activeDragArea()->TouchDist.x * 3.0f; 
 float InputManager::Analogic_V() { return activeDragArea()->TouchDist.y * 5.0f; }
 
 void InputManager::Ok_Attack() {
-  if (player) PlayerLink::attack(*player);
+  if (player) player->OK_attack();
 }
 
 void InputManager::Ok_Jump() {
-  if (player) PlayerLink::jump(*player);
+  if (player) player->Jump_Ok();
 }
 
 void InputManager::OutDoor() {
-  if (player) PlayerLink::exitCar(*player);
+  if (player) player->ExitingCar();
 }
 
 bool InputManager::callOperation(std::string_view name) {

@@ -1,11 +1,9 @@
-set(BOULEVARD_SOURCES
-  InputManager.cpp
-  joystick.cpp
-  FixedTouchField.cpp
-  ClickFixe.cpp
-  InputVehicleManager.cpp
-  stopAxis.cpp
-)
+list(APPEND BOULEVARD_SOURCES InputManager.cpp)
+list(APPEND BOULEVARD_SOURCES joystick.cpp)
+list(APPEND BOULEVARD_SOURCES FixedTouchField.cpp)
+list(APPEND BOULEVARD_SOURCES ClickFixe.cpp)
+list(APPEND BOULEVARD_SOURCES InputVehicleManager.cpp)
+list(APPEND BOULEVARD_SOURCES stopAxis.cpp)
 list(APPEND BOULEVARD_SOURCES Player.cpp)
 list(APPEND BOULEVARD_SOURCES SystemCamera.cpp)
 list(APPEND BOULEVARD_SOURCES SpinCam.cpp)

@@ -4,10 +4,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "player/InputManager.h"
-#if __has_include("player/Player.h")
 #include "player/Player.h"
-#define BOULEVARD_HAS_PLAYER 1
-#endif
 
 void stopAxis::onTriggerEnter(CollisionShape& other) { setPermissions(other, false); }
 
@@ -19,12 +16,8 @@ void stopAxis::setPermissions(CollisionShape& other, bool allowed) {
   if (!camera) return;
   InputManager* hub = camera->get<InputManager>();
   if (!hub || !hub->_Player || &other.object() != hub->_Player.get()) return;
-#ifdef BOULEVARD_HAS_PLAYER
   Player& p = *InputManager::player;
   if (left) p.left = allowed;
   if (right) p.right = allowed;
   if (up) p.up = allowed;
-#else
-  (void)allowed;
-#endif
 }
