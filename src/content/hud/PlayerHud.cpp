@@ -65,20 +65,21 @@ SceneObject& roundButton(Scene& scene, SceneObject& parent, const char* name, Ve
   return b;
 }
 
-// A tap button that calls an operation of `target` when the finger lifts on it.
-void tapButton(SceneObject& b, Component& target, const char* operation) {
+// A tap button that calls an operation of its target when the finger lifts on it.
+UiButton& tapButton(SceneObject& b, const char* operation) {
   auto& button = b.add<UiButton>();
-  button.target = &target;
   button.operation = operation;
+  return button;
 }
 
 struct OnFootSet {
   joystick* stick;
   FixedTouchField* drag;
   ClickFixe* sprint;
+  UiButton *attack, *jump;  // call the hub
 };
 
-OnFootSet buildOnFootSet(Scene& scene, SceneObject& root, InputManager& input) {
+OnFootSet buildOnFootSet(Scene& scene, SceneObject& root) {
   // The drag area first, so the buttons drawn over it take their own touches.
   SceneObject& dragArea = area(scene, "CameraArea", root, {0.4f, 0}, {1, 1});
   auto& drag = dragArea.add<FixedTouchField>();
@@ -92,19 +93,20 @@ OnFootSet buildOnFootSet(Scene& scene, SceneObject& root, InputManager& input) {
   stick.pivo_joy = &image(knob, UiSprite::Disc, Rgba::white());
 
   SceneObject& attack = roundButton(scene, root, "Attack", {1, 0}, {-220, 220}, 200, {0.85f, 0.2f, 0.2f, 0.9f}, "hud.attack");
-  tapButton(attack, input, "Ok_Attack");
+  UiButton& attackButton = tapButton(attack, "Ok_Attack");
   SceneObject& jump = roundButton(scene, root, "Jump", {1, 0}, {-460, 160}, 160, {0.2f, 0.6f, 0.9f, 0.9f}, "hud.jump");
-  tapButton(jump, input, "Ok_Jump");
+  UiButton& jumpButton = tapButton(jump, "Ok_Jump");
   SceneObject& sprint = roundButton(scene, root, "Sprint", {1, 0}, {-220, 460}, 160, {0.2f, 0.8f, 0.3f, 0.9f}, "hud.sprint");
   auto& hold = sprint.add<ClickFixe>();
   SceneObject& autoRun = roundButton(scene, root, "AutoRun", {0, 0}, {120, 620}, 110, {0.9f, 0.9f, 0.9f, 0.6f}, "A", false);
-  tapButton(autoRun, stick, "automatico");
-  return {&stick, &drag, &hold};
+  tapButton(autoRun, "automatico").target = &stick;
+  return {&stick, &drag, &hold, &attackButton, &jumpButton};
 }
 
 struct InCarSet {
   FixedTouchField* drag;
   ClickFixe *left, *right, *go, *brake, *back;
+  UiButton* exit;  // calls the hub
 };
 
 ClickFixe& pedal(Scene& scene, SceneObject& root, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Rgba color,
@@ -115,19 +117,19 @@ ClickFixe& pedal(Scene& scene, SceneObject& root, const char* name, Vec2 anchor,
   return b.add<ClickFixe>();
 }
 
-InCarSet buildInCarSet(Scene& scene, SceneObject& root, InputManager& input) {
+InCarSet buildInCarSet(Scene& scene, SceneObject& root) {
   SceneObject& dragArea = area(scene, "CameraArea", root, {0.3f, 0.35f}, {0.7f, 1});
   auto& drag = dragArea.add<FixedTouchField>();
   const Rgba steerColor{0.9f, 0.9f, 0.9f, 0.5f};
   const Rgba pedalColor{0.2f, 0.8f, 0.3f, 0.7f};
-  InCarSet set{&drag, nullptr, nullptr, nullptr, nullptr, nullptr};
+  InCarSet set{&drag, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   set.left = &pedal(scene, root, "SteerLeft", {0, 0}, {150, 180}, {220, 260}, steerColor, "<");
   set.right = &pedal(scene, root, "SteerRight", {0, 0}, {420, 180}, {220, 260}, steerColor, ">");
   set.go = &pedal(scene, root, "Accelerate", {1, 0}, {-150, 200}, {200, 300}, pedalColor, "+");
   set.brake = &pedal(scene, root, "Brake", {1, 0}, {-390, 150}, {220, 200}, {0.85f, 0.2f, 0.2f, 0.7f}, "=");
   set.back = &pedal(scene, root, "Reverse", {1, 0}, {-390, 380}, {160, 140}, {0.9f, 0.6f, 0.2f, 0.7f}, "R");
   SceneObject& exit = roundButton(scene, root, "ExitCar", {1, 1}, {-120, -220}, 150, {0.9f, 0.9f, 0.2f, 0.9f}, "hud.exitCar");
-  tapButton(exit, input, "OutDoor");
+  set.exit = &tapButton(exit, "OutDoor");
   return set;
 }
 
@@ -161,25 +163,20 @@ T& ensure(SceneObject& o) {
 PlayerHud buildPlayerHud(Scene& scene, SceneObject& mainCamera) {
   Scene::BuildScope scope(scene);
   PlayerHud hud;
-  hud.input = &ensure<InputManager>(mainCamera);
-  hud.vehicleInput = &ensure<InputVehicleManager>(mainCamera);
-  hud.greyscale = &ensure<Greyscale>(mainCamera);
-  hud.greyscale->setEnabled(false);
-
   hud.canvas = &scene.create("HUD");
   hud.canvas->add<Canvas>();
   hud.canvas->add<UiRect>();
 
   hud.onFoot = &scene.create("PlayerController", hud.canvas);
   hud.onFoot->add<UiRect>().stretch();
-  OnFootSet foot = buildOnFootSet(scene, *hud.onFoot, *hud.input);
+  OnFootSet foot = buildOnFootSet(scene, *hud.onFoot);
   hud.stick = foot.stick;
   hud.drag = foot.drag;
   hud.sprint = foot.sprint;
 
   hud.inCar = &scene.create("CarController", hud.canvas);
   hud.inCar->add<UiRect>().stretch();
-  InCarSet car = buildInCarSet(scene, *hud.inCar, *hud.input);
+  InCarSet car = buildInCarSet(scene, *hud.inCar);
   hud.inCar->setActive(false);
   hud.dragCar = car.drag;
   hud.steerLeft = car.left;
@@ -193,7 +190,15 @@ PlayerHud buildPlayerHud(Scene& scene, SceneObject& mainCamera) {
   hud.deathOverlay = &buildDeathOverlay(scene, *hud.canvas);
   hud.loading = &buildLoadingOverlay(scene);
 
+  // Added after the controls, so in each physics step the drag areas have measured the
+  // finger before the hub reads them.
+  hud.input = &ensure<InputManager>(mainCamera);
+  hud.vehicleInput = &ensure<InputVehicleManager>(mainCamera);
+  hud.greyscale = &ensure<Greyscale>(mainCamera);
+  hud.greyscale->setEnabled(false);
+
   InputManager& in = *hud.input;
+  for (UiButton* b : {foot.attack, foot.jump, car.exit}) b->target = &in;
   in.joy = hud.stick;
   in.giro = hud.drag;
   in.giroCar = hud.dragCar;
