@@ -44,6 +44,7 @@ const std::vector<Flag>& flags() {
       {"--fullscreen", nullptr, "open full screen", [](Options& o, const std::string&) { return o.fullscreen = true; }},
       {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then stop", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
       {"--at", "S", "game time of the screenshot (default 2)", [](Options& o, const std::string& v) { return parseNumber(v, o.screenshotAt) && o.screenshotAt >= 0; }},
+      {"--map", "FILE", "write a PNG map of the city from above, then stop", [](Options& o, const std::string& v) { o.map = v; return !v.empty(); }},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.help = true; }},
   };
   return f;

@@ -5,6 +5,8 @@
 #include "app/Options.h"
 #include "app/Services.h"
 #include "app/WindowedRun.h"
+#include "content/city/CityMapImage.h"
+#include "content/scenes/CityScene.h"
 #include "content/scenes/GameScenes.h"
 #include "core/Application.h"
 #include "core/Runtime.h"
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
+  }
+  if (!options.map.empty()) {
+    std::string error = writeCityMap(cityPlan(), options.map);
+    if (!error.empty()) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+    return error.empty() ? 0 : 1;
   }
   if (!options.headless && !haveDisplay() && options.screenshot.empty()) {
     std::fprintf(stderr, "boulevard: no display found; running headless\n");

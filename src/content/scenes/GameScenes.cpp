@@ -1,6 +1,10 @@
 #include "content/scenes/GameScenes.h"
 
-#include "content/scenes/Turntable.h"
+#include <memory>
+
+#include "content/city/CityGenerator.h"
+#include "content/city/CitySceneBuilder.h"
+#include "content/scenes/CityScene.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
@@ -15,23 +19,51 @@ void buildCamera(Scene& scene, const Vec3& at, const Vec3& lookAt) {
   cam.lookAt(lookAt);
 }
 
-// Until the city generator lands: a ground plane and one spinning object.
-void buildStandInCity(Scene& scene) {
-  SceneObject& ground = scene.create("Ground");
-  ground.tag = "chao";
-  ground.setLocalScale({100, 1, 100});
-  SceneObject& box = scene.create("Spinner");
-  box.setPosition({0, 1, 0});
-  box.add<Turntable>();
-  buildCamera(scene, {0, 4, -8}, {0, 1, 0});
-}
-
 void buildEmpty(Scene& scene) { buildCamera(scene, {0, 1, -5}, {0, 1, 0}); }
 
+// The city loads in stages, one a frame: the plan, the static city, the networks, the rest.
+std::vector<SceneManager::Stage> cityStages() {
+  struct Loading {
+    std::unique_ptr<CitySceneBuilder> builder;
+  };
+  auto loading = std::make_shared<Loading>();
+  auto step = [loading](auto work) {
+    return [loading, work](Scene& scene) {
+      Scene::BuildScope scope(scene);
+      work(*loading->builder);
+    };
+  };
+  return {
+      [loading](Scene& scene) {
+        Scene::BuildScope scope(scene);
+        loading->builder = std::make_unique<CitySceneBuilder>(scene, cityPlan());
+        loading->builder->buildGround();
+      },
+      step([](CitySceneBuilder& b) { b.buildBlocks(); }),
+      step([](CitySceneBuilder& b) {
+        b.buildRoadNetwork();
+        b.buildWalkNetwork();
+        b.buildJunctions();
+      }),
+      [loading](Scene& scene) {
+        Scene::BuildScope scope(scene);
+        loading->builder->buildMarkers();
+        loading->builder.reset();
+        const Vec3 start = cityPlan().PosZero;
+        buildCamera(scene, start + Vec3{0, 6, -10}, start);
+      },
+  };
+}
+
 }  // namespace
+
+const CityPlan& cityPlan() {
+  static const CityPlan plan = generateCity(citySeed);
+  return plan;
+}
 
 void registerGameScenes() {
   SceneManager::registerScene(0, "Intro", buildEmpty);
   SceneManager::registerScene(1, "Start", buildEmpty);
-  SceneManager::registerScene(2, "City", buildStandInCity);
+  SceneManager::registerScene(2, "City", cityStages());
 }
