@@ -126,7 +126,7 @@ struct CityParams {
   int plazas = 3;
   float edgeDepth = 22;          // metres of edge buildings beyond the outer sidewalks
   float quayDepth = 6;           // metres of promenade between the south sidewalk and the water
-  float waterDepth = 120;        // metres of open water south of the quay
+  float waterDepth = 60;         // metres of open water south of the quay
   float waterLevel = -1.5f;      // metres
 };
 
