@@ -1,0 +1,28 @@
+#pragma once
+#include <vector>
+
+#include "core/render/MaterialRef.h"
+#include "core/render/Mesh.h"
+#include "core/scene/Component.h"
+
+// Draws a mesh at its object's pose. Slot i of `materials` colours submesh i; a mesh
+// with more submeshes than materials reuses the last material.
+class MeshVisual : public Component {
+ public:
+  MeshRef mesh;
+  std::vector<MaterialRef> materials;
+  int layer = 0;  // cameras draw the layers in their cullingMask
+
+  MeshVisual() = default;
+  MeshVisual(MeshRef m, MaterialRef mat) : mesh(std::move(m)), materials{std::move(mat)} {}
+
+  // Slot 0 (empty when there is none).
+  MaterialRef material() const { return materials.empty() ? MaterialRef() : materials[0]; }
+  void setMaterial(MaterialRef m) {
+    if (materials.empty()) materials.push_back(std::move(m));
+    else materials[0] = std::move(m);
+  }
+  // Slot i; throws std::out_of_range outside the list.
+  MaterialRef materialAt(std::size_t i) const { return materials.at(i); }
+  void setMaterialAt(std::size_t i, MaterialRef m) { materials.at(i) = std::move(m); }
+};
