@@ -8,6 +8,9 @@
 #include "content/scenes/CityScene.h"
 #include "content/scenes/GameScenes.h"
 #include "core/SceneManager.h"
+#include "core/nav/NavMeshSurface.h"
+#include "core/physics/CollisionShape.h"
+#include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "pedestrians/WAY_NPC.h"
 #include "traffic/Waypoint.h"
@@ -71,6 +74,35 @@ TEST_F(CitySceneTest, ContentFindsItsPlacesByTagAndName) {
   SceneObject* block = builder.objects().blocks.front();
   EXPECT_TRUE(block->find("Near")->activeInHierarchy());
   EXPECT_FALSE(block->find("Far")->activeInHierarchy());
+}
+
+TEST_F(CitySceneTest, BlocksShowOneMergedMeshAndKeepAColliderPerBuilding) {
+  Scene scene("city");
+  CitySceneBuilder builder(scene, *plan);
+  builder.buildAll();
+  const CityObjects& o = builder.objects();
+  for (std::size_t i = 0; i < plan->blocks.size(); ++i) {
+    SceneObject* near = o.blocks[i]->find("Near");
+    const MeshVisual* look = near->get<MeshVisual>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_LE(look->mesh->subMeshCount(), static_cast<int>(look->materials.size())) << "a look for every submesh";
+    std::uint32_t indices = 0;
+    for (int s = 0; s < look->mesh->subMeshCount(); ++s) indices += look->mesh->subMesh(s).indexCount;
+    EXPECT_EQ(indices, look->mesh->indices.size());
+    EXPECT_EQ(indices, 36u * plan->blocks[i].buildings.size()) << "every building drawn once";
+    EXPECT_EQ(near->childCount(), plan->blocks[i].buildings.size());
+  }
+  for (std::size_t i = 0; i < plan->buildings.size(); ++i) {
+    const Building& b = plan->buildings[i];
+    SceneObject* building = o.buildings[i];
+    ASSERT_NE(building->get<CollisionShape>(), nullptr);
+    EXPECT_EQ(building->get<MeshVisual>(), nullptr) << "drawn by its block";
+    EXPECT_NEAR(building->position().x, b.footprint.centerX(), 1e-3f);
+    EXPECT_NEAR(building->lossyScale().y, b.height, 1e-3f);
+  }
+  for (SceneObject* l : o.ledges) EXPECT_TRUE(l->get<CollisionShape>()->isTrigger);
+  for (SceneObject* b : o.boundary) EXPECT_TRUE(b->get<CollisionShape>()->isTrigger);
+  EXPECT_FALSE(scene.findObjectsOfType<NavMeshSurface>().empty());
 }
 
 TEST(GameScenes, TheCityIsSceneTwoBetweenIntroAndMenu) {

@@ -1,8 +1,17 @@
 #include "content/city/CitySceneBuilder.h"
 
+#include <memory>
+
 #include <cmath>
 #include <string>
 
+#include "content/city/CityDirections.h"
+#include "content/city/MeshBatch.h"
+
+#include "core/nav/NavMeshSurface.h"
+#include "core/physics/CollisionShape.h"
+#include "core/render/Mesh.h"
+#include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "pedestrians/WAY_NPC.h"
 #include "traffic/Waypoint.h"
@@ -41,6 +50,7 @@ Ref<SceneObject> linkTo(const std::vector<SceneObject*>& objects, int index) {
 
 CitySceneBuilder::CitySceneBuilder(Scene& scene, const CityPlan& plan) : scene_(scene), plan_(plan) {
   objects_.root = &scene_.create("City");
+  objects_.materials = CityMaterials::create();
 }
 
 void CitySceneBuilder::buildAll() {
@@ -67,62 +77,108 @@ SceneObject& CitySceneBuilder::place(const char* name, SceneObject& parent, cons
   return o;
 }
 
+// A static box piece: its collider is the unit box its scale stretches.
+SceneObject& CitySceneBuilder::solid(const char* name, SceneObject& parent, const Vec3& center, const Vec3& size) {
+  SceneObject& o = box(name, parent, center, size);
+  o.add<CollisionShape>();
+  return o;
+}
+
+void CitySceneBuilder::show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials) {
+  auto shared = std::make_shared<Mesh>(std::move(mesh));
+  MeshVisual& v = o.add<MeshVisual>();
+  v.mesh = std::move(shared);
+  v.materials = std::move(materials);
+}
+
 // One slab of ground under the whole land, its top at 0; the water lies below its edge.
 void CitySceneBuilder::buildGround() {
   SceneObject& ground = group("Ground");
+  walkable_ = &ground.add<NavMeshSurface>();
   const GroundRect& b = plan_.bounds;
   float south = plan_.water.maxZ;
-  SceneObject& land = box("Land", ground, {b.centerX(), -1.5f, (south + b.maxZ) * 0.5f}, {b.width(), 3, b.maxZ - south});
+  Vec3 centre{b.centerX(), -1.5f, (south + b.maxZ) * 0.5f}, size{b.width(), 3, b.maxZ - south};
+  SceneObject& land = solid("Land", ground, centre, size);
   land.tag = "chao";
+  land.add<MeshVisual>(Mesh::box(), objects_.materials.asphalt);
+  walkable_->addBox(centre, size * 0.5f);
   objects_.ground = &land;
-  makeStreetSurfaces(ground);
+  makeMarkings(ground);
   makeSidewalkSlabs(ground);
   makeWater(ground);
 }
 
-void CitySceneBuilder::makeStreetSurfaces(SceneObject& parent) {
-  const float width = 2 * plan_.halfRoad();
-  const auto& sx = plan_.streetX;
-  const auto& sz = plan_.streetZ;
-  float spanZ = sz.back() - sz.front() + width, spanX = sx.back() - sx.front() + width;
-  float midZ = (sz.back() + sz.front()) * 0.5f, midX = (sx.back() + sx.front()) * 0.5f;
-  for (float x : sx) box("Road", parent, {x, 0.005f, midZ}, {width, 0.01f, spanZ}).tag = "chao";
-  for (float z : sz) box("Road", parent, {midX, 0.005f, z}, {spanX, 0.01f, width}).tag = "chao";
+// Crosswalk stripes and dashed centre lines, all in one mesh.
+void CitySceneBuilder::makeMarkings(SceneObject& parent) {
+  MeshBatch marks;
+  auto unit = Mesh::box();
   for (const Crossing& c : plan_.crossings) {
     Vec3 along = c.b - c.a;
-    bool acrossX = std::fabs(along.x) > std::fabs(along.z);
-    Vec3 size = acrossX ? Vec3{std::fabs(along.x), 0.012f, c.width} : Vec3{c.width, 0.012f, std::fabs(along.z)};
-    box("Crosswalk", parent, (c.a + c.b) * 0.5f + Vec3{0, 0.006f, 0}, size);
+    float length = along.magnitude();
+    Vec3 dir = along / length;
+    Quat turn = Quat::lookRotation(rightOf(dir));
+    for (float t = 0.75f; t < length - 0.4f; t += 1.2f) marks.add(*unit, c.a + dir * t + Vec3{0, 0.01f, 0}, turn, {0.6f, 0.02f, c.width}, 0);
   }
+  for (const Junction& j : plan_.junctions)
+    for (int leg : {0, 1}) {
+      if (j.exit[leg] < 0) continue;
+      Vec3 dir = headingVector(static_cast<Heading>(leg));
+      Vec3 from = plan_.roadPoints[j.exit[leg]].position - rightOf(dir) * (plan_.params.laneWidth * 0.5f);
+      int last = j.exit[leg];
+      while (plan_.roadPoints[last].junction < 0) last = plan_.roadPoints[last].forward;
+      float length = Vec3::distance(from, plan_.roadPoints[last].position - rightOf(dir) * (plan_.params.laneWidth * 0.5f));
+      Quat turn = Quat::lookRotation(dir);
+      for (float t = 1.5f; t < length; t += 6) marks.add(*unit, from + dir * t + Vec3{0, 0.01f, 0}, turn, {0.15f, 0.02f, 3}, 0);
+    }
+  SceneObject& o = scene_.create("Road Markings", &parent);
+  show(o, marks.build(), {objects_.materials.markings});
 }
 
-// Raised sidewalks: one slab per block (its lot stands on it) and the outer strips.
+// Raised sidewalks: one slab per block (its lot stands on it) and the outer strips;
+// their looks merged, plazas paved apart.
 void CitySceneBuilder::makeSidewalkSlabs(SceneObject& parent) {
   const float curb = plan_.params.curbHeight;
   const float walk = plan_.params.sidewalkWidth;
-  auto slab = [&](const GroundRect& r) {
-    box("Sidewalk", parent, {r.centerX(), curb * 0.5f, r.centerZ()}, {r.width(), curb, r.depth()});
+  SceneObject& slabs = scene_.create("Sidewalks", &parent);
+  MeshBatch look;
+  auto unit = Mesh::box();
+  auto slab = [&](const GroundRect& r, int slot) {
+    Vec3 centre{r.centerX(), curb * 0.5f, r.centerZ()}, size{r.width(), curb, r.depth()};
+    solid("Sidewalk", slabs, centre, size);
+    look.add(*unit, centre, Quat::identity(), size, slot);
+    walkable_->addBox(centre, size * 0.5f);
   };
-  for (const CityBlock& b : plan_.blocks)
-    slab({b.lot.minX - walk, b.lot.minZ - walk, b.lot.maxX + walk, b.lot.maxZ + walk});
+  for (const CityBlock& b : plan_.blocks) slab({b.lot.minX - walk, b.lot.minZ - walk, b.lot.maxX + walk, b.lot.maxZ + walk}, 0);
   const GroundRect& bb = plan_.bounds;
   const float hr = plan_.halfRoad();
   float west = plan_.streetX.front() - hr, east = plan_.streetX.back() + hr;
   float south = plan_.streetZ.front() - hr, north = plan_.streetZ.back() + hr;
-  slab({bb.minX, south, west, bb.maxZ});
-  slab({east, south, bb.maxX, bb.maxZ});
-  slab({west, north, east, bb.maxZ});
-  slab({bb.minX, plan_.water.maxZ, bb.maxX, south});
+  slab({bb.minX, south, west, bb.maxZ}, 0);
+  slab({east, south, bb.maxX, bb.maxZ}, 0);
+  slab({west, north, east, bb.maxZ}, 0);
+  slab({bb.minX, plan_.water.maxZ, bb.maxX, south}, 0);
+  for (const CityBlock& b : plan_.blocks)
+    if (b.plaza) look.add(*unit, {b.lot.centerX(), curb + 0.01f, b.lot.centerZ()}, Quat::identity(), {b.lot.width(), 0.02f, b.lot.depth()}, 1);
+  show(slabs, look.build(), {objects_.materials.sidewalk, objects_.materials.plaza});
 }
 
 void CitySceneBuilder::makeWater(SceneObject& parent) {
   const GroundRect& w = plan_.water;
-  box("Water", parent, {w.centerX(), plan_.params.waterLevel, w.centerZ()}, {w.width(), 0.1f, w.depth()});
-  for (const GroundRect& p : plan_.piers) box("Pier", parent, {p.centerX(), -1.5f, p.centerZ()}, {p.width(), 3, p.depth()}).tag = "chao";
+  box("Water", parent, {w.centerX(), plan_.params.waterLevel, w.centerZ()}, {w.width(), 0.1f, w.depth()})
+      .add<MeshVisual>(Mesh::box(), objects_.materials.water);
+  for (const GroundRect& p : plan_.piers) {
+    Vec3 centre{p.centerX(), -1.5f, p.centerZ()}, size{p.width(), 3, p.depth()};
+    SceneObject& pier = solid("Pier", parent, centre, size);
+    pier.tag = "chao";
+    pier.add<MeshVisual>(Mesh::box(), objects_.materials.pier);
+    walkable_->addBox(centre, size * 0.5f);
+  }
 }
 
 void CitySceneBuilder::buildBlocks() {
   SceneObject& blocks = group("Blocks");
+  obstacles_ = &blocks.add<NavMeshSurface>();
+  obstacles_->area = NavArea::Obstacle;
   objects_.buildings.assign(plan_.buildings.size(), nullptr);
   for (int i = 0; i < static_cast<int>(plan_.blocks.size()); ++i) makeBlock(i, blocks);
   makeEdgeBuildings(blocks);
@@ -136,6 +192,7 @@ void CitySceneBuilder::makeBlock(int index, SceneObject& parent) {
   block.name = "Block " + std::to_string(b.column) + "," + std::to_string(b.row);
   SceneObject& near = scene_.create("Near", &block);
   for (int bi : b.buildings) objects_.buildings[bi] = &makeBuilding(bi, near);
+  makeNearModel(index, near);
   makeFarModel(index, block);
   objects_.blocks.push_back(&block);
 }
@@ -144,23 +201,52 @@ SceneObject& CitySceneBuilder::makeBuilding(int index, SceneObject& parent) {
   const Building& b = plan_.buildings[index];
   const GroundRect& f = b.footprint;
   float base = plan_.params.curbHeight;  // every lot stands on a sidewalk slab
-  return box("Building", parent, {f.centerX(), base + b.height * 0.5f, f.centerZ()}, {f.width(), b.height, f.depth()});
+  Vec3 centre{f.centerX(), base + b.height * 0.5f, f.centerZ()}, size{f.width(), b.height, f.depth()};
+  obstacles_->addBox(centre, size * 0.5f);
+  return solid("Building", parent, centre, size);
+}
+
+// Every building of the block in one mesh, one submesh per house look (kiosks last).
+void CitySceneBuilder::makeNearModel(int index, SceneObject& near) {
+  const CityBlock& b = plan_.blocks[index];
+  MeshBatch look;
+  auto unit = Mesh::box();
+  Vec3 origin = near.position();
+  for (int bi : b.buildings) {
+    const Building& building = plan_.buildings[bi];
+    int slot = b.plaza ? 4 : building.style;
+    look.add(*unit, objects_.buildings[bi]->position() - origin, Quat::identity(), objects_.buildings[bi]->localScale(), slot);
+  }
+  const CityMaterials& m = objects_.materials;
+  show(near, look.build(), {m.houses[0], m.houses[1], m.houses[2], m.houses[3], m.kiosk});
 }
 
 void CitySceneBuilder::makeFarModel(int index, SceneObject& block) {
   SceneObject& far = scene_.create("Far", &block);
+  MeshBatch look;
+  auto unit = Mesh::box();
+  Vec3 origin = block.position();
   for (int bi : plan_.blocks[index].buildings) {
-    const Building& b = plan_.buildings[bi];
-    const GroundRect& f = b.footprint;
-    box("FarBuilding", far, {f.centerX(), b.height * 0.5f, f.centerZ()}, {f.width(), b.height, f.depth()});
+    const GroundRect& f = plan_.buildings[bi].footprint;
+    float h = plan_.buildings[bi].height;
+    look.add(*unit, Vec3{f.centerX(), h * 0.5f, f.centerZ()} - origin, Quat::identity(), {f.width(), h, f.depth()}, 0);
   }
+  show(far, look.build(), {objects_.materials.far});
   far.setActive(false);
 }
 
 void CitySceneBuilder::makeEdgeBuildings(SceneObject& parent) {
   SceneObject& edge = scene_.create("Edge", &parent);
-  for (int i = 0; i < static_cast<int>(plan_.buildings.size()); ++i)
-    if (plan_.buildings[i].block < 0) objects_.buildings[i] = &makeBuilding(i, edge);
+  MeshBatch look;
+  auto unit = Mesh::box();
+  for (int i = 0; i < static_cast<int>(plan_.buildings.size()); ++i) {
+    if (plan_.buildings[i].block >= 0) continue;
+    SceneObject& o = makeBuilding(i, edge);
+    objects_.buildings[i] = &o;
+    look.add(*unit, o.position(), Quat::identity(), o.localScale(), plan_.buildings[i].style);
+  }
+  const CityMaterials& m = objects_.materials;
+  show(edge, look.build(), {m.houses[0], m.houses[1], m.houses[2], m.houses[3]});
 }
 
 void CitySceneBuilder::buildRoadNetwork() {
@@ -241,6 +327,7 @@ void CitySceneBuilder::makeLedge(const Ledge& l, SceneObject& parent) {
   SceneObject& o = place("Ledge", parent, l.position, l.yaw);
   o.tag = "FixeHold";
   o.setLocalScale({l.length, 0.3f, 0.6f});
+  o.add<CollisionShape>().isTrigger = true;
   objects_.ledges.push_back(&o);
 }
 
@@ -258,6 +345,7 @@ void CitySceneBuilder::makeBoundary(SceneObject& parent) {
   const GroundRect& w = plan_.water;
   float top = plan_.params.waterLevel - 0.4f;
   objects_.boundary.push_back(&box("LimitMap", parent, {w.centerX(), top - 5, w.centerZ()}, {w.width(), 10, w.depth()}));
+  for (SceneObject* o : objects_.boundary) o->add<CollisionShape>().isTrigger = true;
 }
 
 // Each mission's start is named "PONTO"; its checkpoints follow it in order, as siblings

@@ -1,8 +1,11 @@
 #pragma once
 #include <vector>
 
+#include "content/city/CityMaterials.h"
 #include "content/city/CityPlan.h"
 
+class Mesh;
+class NavMeshSurface;
 class Scene;
 class SceneObject;
 
@@ -20,13 +23,17 @@ struct CityObjects {
   std::vector<SceneObject*> markers;      // by CityPlan::markers
   std::vector<SceneObject*> boundary;     // the map's edge volumes, water included
   std::vector<SceneObject*> missionPoints;
+  CityMaterials materials;                // shared by every piece that shows them
 };
 
 // Turns a city plan into scene objects, in stages so a load can spread over frames.
-// Static pieces are unit boxes scaled to size: a piece's position is its centre.
+// Static pieces are unit boxes scaled to size (a piece's position is its centre), each
+// with its collider; what they look like is merged into one mesh per block, and the
+// walkable ground and the buildings feed the navmesh.
 class CitySceneBuilder {
  public:
   CitySceneBuilder(Scene& scene, const CityPlan& plan);
+  CitySceneBuilder(Scene& scene, CityPlan&& plan) = delete;  // the builder reads the plan as it goes
 
   void buildGround();
   void buildBlocks();
@@ -42,12 +49,15 @@ class CitySceneBuilder {
   SceneObject& group(const char* name);
   SceneObject& box(const char* name, SceneObject& parent, const Vec3& center, const Vec3& size);
   SceneObject& place(const char* name, SceneObject& parent, const Vec3& at, float yaw);
+  SceneObject& solid(const char* name, SceneObject& parent, const Vec3& center, const Vec3& size);
+  void show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials);
 
-  void makeStreetSurfaces(SceneObject& parent);
+  void makeMarkings(SceneObject& parent);
   void makeSidewalkSlabs(SceneObject& parent);
   void makeWater(SceneObject& parent);
   void makeBlock(int index, SceneObject& parent);
   SceneObject& makeBuilding(int index, SceneObject& parent);
+  void makeNearModel(int index, SceneObject& near);
   void makeFarModel(int index, SceneObject& block);
   void makeEdgeBuildings(SceneObject& parent);
   void makeSpawner(const SpawnerPlace& s, SceneObject& parent);
@@ -59,4 +69,6 @@ class CitySceneBuilder {
   Scene& scene_;
   const CityPlan& plan_;
   CityObjects objects_;
+  NavMeshSurface* walkable_ = nullptr;
+  NavMeshSurface* obstacles_ = nullptr;
 };

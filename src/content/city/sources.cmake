@@ -9,6 +9,8 @@ set(BOULEVARD_SOURCES
   CityGround.cpp
   CitySceneBuilder.cpp
   CityMapImage.cpp
+  CityMaterials.cpp
+  MeshBatch.cpp
 )
 # The map picture is written with stb (its implementation ships in libstb).
 target_link_libraries(boulevard_content PRIVATE PkgConfig::STB)

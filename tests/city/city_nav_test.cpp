@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/city/CityGenerator.h"
+#include "content/city/CitySceneBuilder.h"
+#include "core/Runtime.h"
+#include "core/nav/Navigation.h"
+#include "core/scene/Scene.h"
+#include "platform/nav/navigation_service.h"
+
+namespace {
+
+// The real navmesh of a generated city: every walker spawner and every ledge's take-off
+// point can be walked to from where the map boundary puts the player back.
+TEST(CityNavmesh, SpawnersAndLedgesCanBeWalkedTo) {
+  CityPlan plan = generateCity(11);
+  Runtime runtime;
+  runtime.addService(std::make_unique<NavigationService>());
+  auto scene = std::make_unique<Scene>("City", 2);
+  CitySceneBuilder builder(*scene, plan);
+  builder.buildAll();
+  runtime.setScene(std::move(scene));
+  ASSERT_TRUE(Navigation::isReady());
+
+  auto reachable = [&](const Vec3& to) {
+    auto path = Navigation::findPath(plan.PosZero, to);
+    if (path.empty()) return false;
+    Vec3 end = path.back() - to;
+    return end.x * end.x + end.z * end.z < 1.0f;
+  };
+  int checked = 0;
+  for (const SpawnerPlace& s : plan.spawners)
+    if (s.walkPoint >= 0) {
+      EXPECT_TRUE(reachable(s.position)) << "spawner at " << s.position.x << "," << s.position.z;
+      ++checked;
+    }
+  for (const Ledge& l : plan.ledges) {
+    EXPECT_TRUE(reachable(l.foot)) << "ledge at " << l.foot.x << "," << l.foot.z;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_FALSE(reachable({plan.water.centerX(), 0, plan.water.minZ + 5})) << "open water is no place to walk";
+  // Buildings are not walkable: no mesh point lies inside one.
+  const GroundRect& f = plan.buildings.front().footprint;
+  auto inside = Navigation::nearestPoint({f.centerX(), 0.2f, f.centerZ()}, 0.5f);
+  EXPECT_FALSE(inside.has_value());
+}
+
+}  // namespace
