@@ -148,7 +148,7 @@ void placeStreetFurniture(CityPlan& plan, CityRandom& rng) {
       addMarker(plan, MarkerKind::Lamp, s.from + s.dir * t + side * (curb * sign), yawOf(side * -sign));
     }
     for (float sign : {-1.0f, 1.0f}) {
-      addMarker(plan, MarkerKind::Pole, s.from + s.dir * (clear + 1) + side * (curb * sign), yawOf(side * -sign), rng.range(0, 2));
+      addMarker(plan, MarkerKind::Pole, s.from + s.dir * (clear + 4) + side * (curb * sign), yawOf(side * -sign), rng.range(0, 2));
       if (rng.chance(0.6f))
         addMarker(plan, MarkerKind::Prop, s.from + s.dir * rng.range(clear + 5, clear + length - 5) + side * (wall * sign),
                   yawOf(side * -sign), rng.range(0, 3));

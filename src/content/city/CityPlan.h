@@ -71,6 +71,10 @@ struct Junction {
   std::array<Vec3, 4> lightHeads{};              // light post places beside each approach
   bool signalled = false;                  // three legs or more: run by traffic lights
   int legCount() const { return legs[0] + legs[1] + legs[2] + legs[3]; }
+  // The lights' group 1 faces the east and west approaches. While it shows green the
+  // north and south approaches wait, and the crosswalks over the north and south legs
+  // (whose traffic waits) are free; group 2 the other way round.
+  static constexpr bool inGroupOne(int leg) { return leg == static_cast<int>(Heading::East) || leg == static_cast<int>(Heading::West); }
 };
 
 struct WalkChain {
