@@ -7,6 +7,7 @@
 #include "app/WindowedRun.h"
 #include "content/city/CityMapImage.h"
 #include "content/scenes/CityScene.h"
+#include "app/script/ScriptedRun.h"
 #include "content/scenes/GameScenes.h"
 #include "core/Application.h"
 #include "core/Runtime.h"
@@ -40,6 +41,12 @@ int main(int argc, char** argv) {
     if (!error.empty()) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }
+  std::string scriptError;
+  std::unique_ptr<ScriptedRun> scripted = ScriptedRun::prepare(options, scriptError);
+  if (!scriptError.empty()) {
+    std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
+    return 2;
+  }
   if (!options.headless && !haveDisplay() && options.screenshot.empty()) {
     std::fprintf(stderr, "boulevard: no display found; running headless\n");
     options.headless = true;
@@ -59,6 +66,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   runtime.setScene(std::move(scene));
+  if (scripted && !scripted->start(runtime, scriptError)) {
+    std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
+    return 2;
+  }
 
   if (!options.headless) {
     int code = runWindowed(runtime, options);
@@ -66,5 +77,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "boulevard: could not open a window; running headless\n");
     Application::setHeadless(true);
   }
-  return runHeadless(runtime, options);
+  return runHeadless(runtime, options, scripted.get());
 }

@@ -35,6 +35,7 @@ class Physics {
   static bool isIgnoring(const CollisionShape& a, const CollisionShape& b);
   // True when the shape has any ignored partner: lets the engine skip the pair look-up.
   static bool hasIgnores(const CollisionShape& s);
+  static bool anyIgnores() { return !ignored_.empty(); }
   static long ignoreVersion() { return ignoreVersion_; }
   static void clearIgnores();
 

@@ -11,15 +11,10 @@ bool PhysicsWheel::getGroundHit(WheelHit& hit) const {
 }
 
 void PhysicsWheel::getWorldPose(Vec3& position, Quat& rotation) const {
-  if (state.posed) {
-    position = state.position;
-    rotation = state.rotation;
-    return;
-  }
-  // Not simulated yet: hanging at full travel.
+  // From the body's pose of now, so the wheel sits right between physics steps as well.
   const SceneObject& o = object();
-  position = o.transformPoint(center) - o.up() * suspensionDistance;
-  rotation = o.rotation() * Quat::angleAxis(steerAngle, Vec3::up());
+  position = o.transformPoint(center) - o.up() * (suspensionDistance - state.compression);
+  rotation = o.rotation() * Quat::angleAxis(steerAngle, Vec3::up()) * Quat::angleAxis(state.spinAngle, Vec3::right());
 }
 
 float PhysicsWheel::rpm() const { return state.spin * 60.0f / (2.0f * Mathf::PI); }

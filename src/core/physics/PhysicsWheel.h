@@ -32,16 +32,13 @@ class PhysicsWheel : public Component {
   float rpm() const;
   RigidBody* attachedBody() const;
 
-  // Written by the physics service after each step.
+  // Written by the physics service every step.
   struct State {
     bool grounded = false;
-    bool posed = false;
     WheelHit hit;
-    float compression = 0.0f;   // m
-    float spin = 0.0f;          // rad/s
+    float compression = 0.0f;   // m of travel used
+    float spin = 0.0f;          // rad/s, positive rolling forward
     float spinAngle = 0.0f;     // degrees
-    Vec3 position;
-    Quat rotation;
   };
   State state;
 };
