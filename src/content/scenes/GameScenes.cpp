@@ -67,7 +67,7 @@ std::vector<SceneManager::Stage> cityStages() {
         loading->builder.reset();
         buildDaylight(scene);
         const Vec3 start = cityPlan().PosZero;
-        buildCamera(scene, start + Vec3{0, 6, -10}, start);
+        buildCamera(scene, start + Vec3{-60, 110, -170}, start + Vec3{0, 0, 60});
       },
   };
 }
