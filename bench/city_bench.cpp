@@ -8,6 +8,7 @@
 #include "core/Runtime.h"
 #include "core/scene/Scene.h"
 #include "platform/nav/navigation_service.h"
+#include "platform/physics/physics_service.h"
 
 namespace {
 
@@ -45,5 +46,23 @@ void BM_CitySceneWithNavmesh(benchmark::State& state) {
 }
 BENCHMARK(BM_CitySceneWithNavmesh)->Arg(0)->Arg(1)->ArgName("threads")->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The whole load as the game runs it: plan, objects, the navmesh, and the physics world
+// made from the colliders at the first step.
+void BM_CitySceneLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    Runtime runtime;
+    runtime.addService(std::make_unique<PhysicsService>());
+    runtime.addService(std::make_unique<NavigationService>());
+    auto scene = std::make_unique<Scene>("City", 2);
+    CityPlan plan = generateCity(citySeed);
+    CitySceneBuilder builder(*scene, plan);
+    builder.buildAll();
+    runtime.setScene(std::move(scene));
+    runtime.frame(0.02f);
+    if (runtime.service<PhysicsService>()->counts().statics == 0) state.SkipWithError("no colliders");
+  }
+}
+BENCHMARK(BM_CitySceneLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

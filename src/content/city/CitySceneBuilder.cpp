@@ -134,29 +134,38 @@ void CitySceneBuilder::makeMarkings(SceneObject& parent) {
   show(o, marks.build(), {objects_.materials.markings});
 }
 
-// Raised sidewalks: one slab per block (its lot stands on it) and the outer strips;
-// their looks merged, plazas paved apart.
+// Raised sidewalks: one slab per block (its lot stands on it) and the outer strips cut
+// into pieces; their looks merged, plazas paved apart. Slabs reach down into the ground
+// and stay short, as long flat boxes make the physics imprecise.
 void CitySceneBuilder::makeSidewalkSlabs(SceneObject& parent) {
   const float curb = plan_.params.curbHeight;
   const float walk = plan_.params.sidewalkWidth;
+  const float depth = 0.5f, longest = 80;
   SceneObject& slabs = scene_.create("Sidewalks", &parent);
   MeshBatch look;
   auto unit = Mesh::box();
-  auto slab = [&](const GroundRect& r, int slot) {
-    Vec3 centre{r.centerX(), curb * 0.5f, r.centerZ()}, size{r.width(), curb, r.depth()};
+  auto piece = [&](const GroundRect& r) {
+    Vec3 centre{r.centerX(), (curb - depth) * 0.5f, r.centerZ()}, size{r.width(), curb + depth, r.depth()};
     solid("Sidewalk", slabs, centre, size);
-    look.add(*unit, centre, Quat::identity(), size, slot);
+    look.add(*unit, centre, Quat::identity(), size, 0);
     walkable_->addBox(centre, size * 0.5f);
   };
-  for (const CityBlock& b : plan_.blocks) slab({b.lot.minX - walk, b.lot.minZ - walk, b.lot.maxX + walk, b.lot.maxZ + walk}, 0);
+  auto slab = [&](const GroundRect& r) {
+    int across = static_cast<int>(std::ceil(r.width() / longest)), along = static_cast<int>(std::ceil(r.depth() / longest));
+    for (int i = 0; i < across; ++i)
+      for (int j = 0; j < along; ++j)
+        piece({r.minX + r.width() * i / across, r.minZ + r.depth() * j / along, r.minX + r.width() * (i + 1) / across,
+               r.minZ + r.depth() * (j + 1) / along});
+  };
+  for (const CityBlock& b : plan_.blocks) slab({b.lot.minX - walk, b.lot.minZ - walk, b.lot.maxX + walk, b.lot.maxZ + walk});
   const GroundRect& bb = plan_.bounds;
   const float hr = plan_.halfRoad();
   float west = plan_.streetX.front() - hr, east = plan_.streetX.back() + hr;
   float south = plan_.streetZ.front() - hr, north = plan_.streetZ.back() + hr;
-  slab({bb.minX, south, west, bb.maxZ}, 0);
-  slab({east, south, bb.maxX, bb.maxZ}, 0);
-  slab({west, north, east, bb.maxZ}, 0);
-  slab({bb.minX, plan_.water.maxZ, bb.maxX, south}, 0);
+  slab({bb.minX, south, west, bb.maxZ});
+  slab({east, south, bb.maxX, bb.maxZ});
+  slab({west, north, east, bb.maxZ});
+  slab({bb.minX, plan_.water.maxZ, bb.maxX, south});
   for (const CityBlock& b : plan_.blocks)
     if (b.plaza) look.add(*unit, {b.lot.centerX(), curb + 0.01f, b.lot.centerZ()}, Quat::identity(), {b.lot.width(), 0.02f, b.lot.depth()}, 1);
   show(slabs, look.build(), {objects_.materials.sidewalk, objects_.materials.plaza});
@@ -167,7 +176,8 @@ void CitySceneBuilder::makeWater(SceneObject& parent) {
   box("Water", parent, {w.centerX(), plan_.params.waterLevel, w.centerZ()}, {w.width(), 0.1f, w.depth()})
       .add<MeshVisual>(Mesh::box(), objects_.materials.water);
   for (const GroundRect& p : plan_.piers) {
-    Vec3 centre{p.centerX(), -1.5f, p.centerZ()}, size{p.width(), 3, p.depth()};
+    const float top = plan_.params.curbHeight;  // level with the quay
+    Vec3 centre{p.centerX(), (top - 3) * 0.5f, p.centerZ()}, size{p.width(), 3 + top, p.depth()};
     SceneObject& pier = solid("Pier", parent, centre, size);
     pier.tag = "chao";
     pier.add<MeshVisual>(Mesh::box(), objects_.materials.pier);

@@ -7,9 +7,40 @@
 #include "core/Runtime.h"
 #include "core/nav/Navigation.h"
 #include "core/scene/Scene.h"
+#include "core/physics/Physics.h"
 #include "platform/nav/navigation_service.h"
+#include "platform/physics/physics_service.h"
 
 namespace {
+
+// The generated city under the real physics world: cars land on ground tagged "chao"
+// wherever a lane point is, walkers on sidewalk slabs, and a ray along a street's lane
+// meets no building.
+TEST(CityPhysics, LanesAndSidewalksHaveGroundUnderThemAndNoWallInTheWay) {
+  CityPlan plan = generateCity(13);
+  Runtime runtime;
+  runtime.addService(std::make_unique<PhysicsService>());
+  auto scene = std::make_unique<Scene>("City", 2);
+  CitySceneBuilder builder(*scene, plan);
+  builder.buildAll();
+  runtime.setScene(std::move(scene));
+  runtime.frame(0.02f);
+  for (const RoadPoint& p : plan.roadPoints) {
+    RayHit hit;
+    ASSERT_TRUE(Physics::raycast(p.position + Vec3{0, 3, 0}, Vec3::down(), hit, 10));
+    EXPECT_EQ(hit.object->tag, "chao");
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);
+    if (p.forward >= 0 && p.junction < 0) {
+      Vec3 to = plan.roadPoints[p.forward].position - p.position;
+      EXPECT_FALSE(Physics::raycast(p.position + Vec3{0, 1, 0}, to, to.magnitude())) << "something stands in the lane";
+    }
+  }
+  for (const WalkPoint& w : plan.walkPoints) {
+    RayHit hit;
+    ASSERT_TRUE(Physics::raycast(w.position + Vec3{0, 3, 0}, Vec3::down(), hit, 10));
+    EXPECT_NEAR(hit.point.y, plan.params.curbHeight, 0.02f) << hit.object->name << " at " << w.position.x << "," << w.position.z;
+  }
+}
 
 // The real navmesh of a generated city: every walker spawner and every ledge's take-off
 // point can be walked to from where the map boundary puts the player back.
