@@ -8,8 +8,10 @@ int turnRight(int h) { return (h + 1) % 4; }
 int turnLeft(int h) { return (h + 3) % 4; }
 int opposite(int h) { return (h + 2) % 4; }
 
-// Cars stop before the crosswalk, which lies just beyond the sidewalk corner.
-float stopDistance(const CityPlan& plan) { return plan.halfCorridor() + 4.5f; }
+// Lanes end and start just outside the junction box, past the crosswalks. Cars held at
+// the last point stop 7 m short of it: right before the crosswalk.
+float laneEnd(const CityPlan& plan) { return plan.halfRoad() + 1.0f; }
+float stopLine(const CityPlan& plan) { return plan.halfCorridor() + 3.5f; }
 
 void makeJunctions(CityPlan& plan) {
   const int cols = static_cast<int>(plan.streetX.size()), rows = static_cast<int>(plan.streetZ.size());
@@ -31,13 +33,13 @@ int neighbour(const CityPlan& plan, int junction, int heading) {
   return plan.junctionIndex(j.column + dc[heading], j.row + dr[heading]);
 }
 
-// One lane from a junction to its neighbour, points evenly spaced between the stop lines.
+// One lane from a junction to its neighbour, points evenly spaced between the two boxes.
 void layLane(CityPlan& plan, int from, int heading) {
   int to = neighbour(plan, from, heading);
   Vec3 dir = headingVector(static_cast<Heading>(heading));
   Vec3 offset = rightOf(dir) * (plan.params.laneWidth * 0.5f);
-  Vec3 a = plan.junctions[from].position + dir * stopDistance(plan) + offset;
-  Vec3 b = plan.junctions[to].position - dir * stopDistance(plan) + offset;
+  Vec3 a = plan.junctions[from].position + dir * laneEnd(plan) + offset;
+  Vec3 b = plan.junctions[to].position - dir * laneEnd(plan) + offset;
   float length = Vec3::distance(a, b);
   int steps = std::max(1, static_cast<int>(std::ceil(length / plan.params.pointSpacing)));
   int first = static_cast<int>(plan.roadPoints.size());
@@ -77,7 +79,7 @@ void placeLightHeads(CityPlan& plan, Junction& j) {
   for (int leg = 0; leg < 4; ++leg) {
     Vec3 out = headingVector(static_cast<Heading>(leg));
     Vec3 travel = out * -1.0f;
-    j.lightHeads[leg] = j.position + out * (stopDistance(plan) - 1.0f) + rightOf(travel) * (plan.halfRoad() + 0.6f);
+    j.lightHeads[leg] = j.position + out * stopLine(plan) + rightOf(travel) * (plan.halfRoad() + 0.6f);
   }
 }
 

@@ -91,17 +91,27 @@ void CitySceneBuilder::show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> 
   v.materials = std::move(materials);
 }
 
-// One slab of ground under the whole land, its top at 0; the water lies below its edge.
+// The land under everything, its top at 0, in tiles of at most 80 m (long flat boxes
+// make the physics imprecise); the water lies below its southern edge.
 void CitySceneBuilder::buildGround() {
   SceneObject& ground = group("Ground");
   walkable_ = &ground.add<NavMeshSurface>();
+  SceneObject& land = scene_.create("Land", &ground);
   const GroundRect& b = plan_.bounds;
-  float south = plan_.water.maxZ;
-  Vec3 centre{b.centerX(), -1.5f, (south + b.maxZ) * 0.5f}, size{b.width(), 3, b.maxZ - south};
-  SceneObject& land = solid("Land", ground, centre, size);
-  land.tag = "chao";
-  land.add<MeshVisual>(Mesh::box(), objects_.materials.asphalt);
-  walkable_->addBox(centre, size * 0.5f);
+  const float south = plan_.water.maxZ, depth = 3, longest = 80;
+  int across = static_cast<int>(std::ceil(b.width() / longest)), along = static_cast<int>(std::ceil((b.maxZ - south) / longest));
+  MeshBatch look;
+  auto unit = Mesh::box();
+  for (int i = 0; i < across; ++i)
+    for (int j = 0; j < along; ++j) {
+      float x0 = b.minX + b.width() * i / across, x1 = b.minX + b.width() * (i + 1) / across;
+      float z0 = south + (b.maxZ - south) * j / along, z1 = south + (b.maxZ - south) * (j + 1) / along;
+      Vec3 centre{(x0 + x1) * 0.5f, -depth * 0.5f, (z0 + z1) * 0.5f}, size{x1 - x0, depth, z1 - z0};
+      solid("LandTile", land, centre, size).tag = "chao";
+      look.add(*unit, centre, Quat::identity(), size);
+      walkable_->addBox(centre, size * 0.5f);
+    }
+  show(land, look.build(), {objects_.materials.asphalt});
   objects_.ground = &land;
   makeMarkings(ground);
   makeSidewalkSlabs(ground);

@@ -12,7 +12,7 @@ class SceneObject;
 // The objects the builder made, by the plan's indices, for content that attaches more.
 struct CityObjects {
   SceneObject* root = nullptr;
-  SceneObject* ground = nullptr;
+  SceneObject* ground = nullptr;          // the land; its tiles carry the colliders, tagged "chao"
   std::vector<SceneObject*> blocks;       // by CityPlan::blocks
   std::vector<SceneObject*> buildings;    // by CityPlan::buildings
   std::vector<SceneObject*> roadPoints;   // carry a Waypoint
