@@ -18,18 +18,24 @@ TEST_F(PhysicsTest, HingedPanelHangsFromAMovingBodyWithoutExploding) {
   hinge.useLimits = true;
   hinge.minAngle = -80;
   hinge.maxAngle = 80;
-  float fastest = 0;
+  float fastest = 0, widest = 0;
+  Vec3 last = carrier.object().position();
   for (int i = 0; i < 250; ++i) {
     const float t = i * 0.02f;
     carrier.object().setPosition({0, 3, 6.0f * std::sin(t * 2.0f)});  // swings back and forth at up to 12 m/s
     steps(1);
-    fastest = std::fmax(fastest, panel.velocity.magnitude());
     ASSERT_TRUE(finite(panel.object().position()));
+    fastest = std::fmax(fastest, panel.velocity.magnitude());
+    widest = std::fmax(widest, Quat::angle(panel.object().rotation(), Quat::identity()));
+    // The panel trails a kinematic carrier by at most the step it just made.
+    const Vec3 now = carrier.object().position();
+    const Vec3 anchorOnPanel = panel.object().transformPoint(hinge.anchor);
+    EXPECT_LT(Vec3::distance(anchorOnPanel, now + Vec3{0, -0.25f, 1.05f}), Vec3::distance(now, last) + 0.1f) << i;
+    last = now;
   }
   EXPECT_EQ(physics->counts().joints, 1);
-  const Vec3 anchorOnPanel = panel.object().transformPoint(hinge.anchor);
-  const Vec3 anchorOnCarrier = carrier.object().position() + Vec3{0, -0.25f, 1.05f};
-  EXPECT_LT(Vec3::distance(anchorOnPanel, anchorOnCarrier), 0.1f);
+  EXPECT_GT(widest, 20.0f);  // it swings
+  EXPECT_LT(widest, 90.0f);  // within its limits, give or take their softness
   EXPECT_LT(fastest, 30.0f);
 }
 

@@ -339,7 +339,9 @@ void PhysicsWorld::syncBody(BodyEntry& e, float dt) {
 
   btRigidBody& b = *e.body;
   const btTransform pose = toBt(pos + rot * com, rot);
+  e.movedByHand = false;
   if (e.kinematic) {
+    e.movedByHand = !(b.getWorldTransform() == pose);
     b.setWorldTransform(pose);
     if (!e.inWorld) b.setInterpolationWorldTransform(pose);
   } else if (!e.inWorld || pos != e.lastPos || rot != e.lastRot || comMoved) {

@@ -95,6 +95,7 @@ struct BodyEntry {
   bool inWorld = false;
   bool kinematic = false;
   bool empty = false;
+  bool movedByHand = false;  // kinematic and put somewhere new this step
   float mass = 0, drag = -1, angularDrag = -1;
   bool gravity = true;
   Vec3 gravityVec;
