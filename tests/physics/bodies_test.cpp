@@ -131,6 +131,25 @@ TEST_F(PhysicsTest, DeactivatedDisabledAndDestroyedCollidersLeaveTheWorld) {
   EXPECT_EQ(physics->counts().statics, 1);
 }
 
+TEST_F(PhysicsTest, ShapesChangeSizeAtRunTimeAndMeshesHoldBodies) {
+  auto quad = std::make_shared<TriangleMesh>();
+  quad->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+  quad->indices = {0, 2, 1, 0, 3, 2};
+  object("ground", {0, 0, 0}).add<CollisionShape>().setMesh(quad);
+  SceneObject& ballObj = object("ball", {0, 2, 0});
+  CollisionShape& ball = ballObj.add<CollisionShape>().setSphere(0.5f);
+  RigidBody& rb = body(ballObj);
+  seconds(2);
+  EXPECT_NEAR(rb.object().position().y, 0.5f, 0.03f);
+  ball.radius = 1.0f;
+  seconds(2);
+  EXPECT_NEAR(rb.object().position().y, 1.0f, 0.03f);
+  RayHit hit;
+  ASSERT_TRUE(Physics::raycast({5, 5, 5}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, SameSceneGivesTheSameWorldTwice) {
   auto run = [] {
     TimeControl::reset();

@@ -13,7 +13,6 @@ struct MoverTest : PhysicsTest {
     mover->radius = 0.4f;
     mover->height = 1.8f;
     mover->center = {0, 0.9f, 0};
-    mover->stepOffset = 0.35f;
   }
   SceneObject& walker() { return mover->object(); }
   // A walk of n frames at the given horizontal step, falling as the player does.
@@ -46,6 +45,22 @@ TEST_F(MoverTest, ClimbsAStepButNotAWall) {
   walk({0, 0, 0.05f}, 80);
   EXPECT_LT(walker().position().z, 3.5f - mover->radius + 0.01f);
   EXPECT_LT(walker().position().y, 0.2f);
+}
+
+TEST_F(MoverTest, OwnLimbsAndVolumesDoNotGetInTheWay) {
+  struct Log : Component {
+    int enters = 0;
+    void onTriggerEnter(CollisionShape&) override { ++enters; }
+  };
+  SceneObject& hand = object("hand", {0.3f, 1.0f, 0}, &walker());
+  body(hand).isKinematic = true;
+  hand.add<CollisionShape>().setSphere(0.2f);
+  SceneObject& fist = object("fist", {-0.3f, 1.0f, 0}, &walker());
+  fist.add<CollisionShape>().setSphere(0.1f).isTrigger = true;
+  auto& log = fist.add<Log>();
+  walk({0.05f, 0, 0}, 20);
+  EXPECT_NEAR(walker().position().x, 1.0f, 1e-3f);
+  EXPECT_EQ(log.enters, 0);
 }
 
 TEST_F(MoverTest, SlidesAlongAWallMetAtAnAngle) {

@@ -11,6 +11,14 @@ constexpr int SlideIterations = 4;
 constexpr int DepenetrationPasses = 4;
 constexpr float MinTravel = 1e-5f;  // m
 
+// A character's own limbs and volumes never stand in its way.
+bool ownPart(const Proxy& p, const Proxy& self) {
+  const SceneObject* o = p.kind == Proxy::Body ? &p.body->object() : (p.shape ? &p.shape->object() : nullptr);
+  for (; o; o = o->parent())
+    if (o == &self.mover->object()) return true;
+  return false;
+}
+
 struct Sweep {
   bool hit = false;
   float distance = 0;  // m along the sweep to the first touch
@@ -26,7 +34,7 @@ class SurfaceRay : public btCollisionWorld::ClosestRayResultCallback {
   bool needsCollision(btBroadphaseProxy* bp) const override {
     if (!ClosestRayResultCallback::needsCollision(bp)) return false;
     const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
-    return p && p != &self_ && p->kind != Proxy::Trigger;
+    return p && p != &self_ && p->kind != Proxy::Trigger && !ownPart(*p, self_);
   }
 
  private:
@@ -43,7 +51,7 @@ class MoverSweep : public btCollisionWorld::ClosestConvexResultCallback {
   bool needsCollision(btBroadphaseProxy* bp) const override {
     if (!ClosestConvexResultCallback::needsCollision(bp)) return false;
     const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
-    return p && p != &self_ && p->kind != Proxy::Trigger;
+    return p && p != &self_ && p->kind != Proxy::Trigger && !ownPart(*p, self_);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -74,7 +82,7 @@ class Penetrations : public btCollisionWorld::ContactResultCallback {
     if (!ContactResultCallback::needsCollision(bp)) return false;
     const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
     // Dynamic bodies get pushed by the mover instead.
-    return p && p != &self_ && p->kind != Proxy::Trigger && !p->dynamic();
+    return p && p != &self_ && p->kind != Proxy::Trigger && !p->dynamic() && !ownPart(*p, self_);
   }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
