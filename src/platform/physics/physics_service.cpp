@@ -112,10 +112,6 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
   return btCollisionDispatcher::needsCollision(a, b);
 }
 
-bool FilteringDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
-  return btCollisionDispatcher::needsResponse(a, b);
-}
-
 void GameDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
   if (Physics::anyIgnores()) {
     btDispatcher* d = getDispatcher();

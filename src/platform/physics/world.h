@@ -140,7 +140,6 @@ class FilteringDispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
-  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
 class GameDynamicsWorld : public btDiscreteDynamicsWorld {

@@ -60,6 +60,7 @@ void PhysicsWorld::noteRemoved(Component& c) {
     for (auto& j : joints)
       if (j->connected == rb) j->connected = nullptr;
   } else if (auto* m = dynamic_cast<CharacterMover*>(&c)) {
+    Physics::forgetShape(*m);
     if (auto it = moverOf.find(m); it != moverOf.end()) {
       removeMover(*it->second);
       MoverEntry* e = it->second;
@@ -67,6 +68,7 @@ void PhysicsWorld::noteRemoved(Component& c) {
       std::erase_if(movers, [&](const std::unique_ptr<MoverEntry>& x) { return x.get() == e; });
     }
   } else if (auto* s = dynamic_cast<CollisionShape*>(&c)) {
+    Physics::forgetShape(*s);
     if (auto it = staticOf.find(s); it != staticOf.end()) {
       removeStatic(*it->second);
       StaticEntry* e = it->second;
