@@ -1,7 +1,9 @@
 #include "content/player/PlayerStage.h"
 
+#include <cmath>
 #include <memory>
 
+#include "content/city/CityPlan.h"
 #include "content/hud/PlayerHud.h"
 #include "content/player/PlayerTemplate.h"
 #include "core/Resources.h"
@@ -127,4 +129,12 @@ PlayerStage buildPlayerStage(Scene& scene, const Vec3& start, float yaw) {
   stage.mapCamera = &buildMapCamera(scene);
   buildMapCorner(scene);
   return stage;
+}
+
+float cityStartYaw(const CityPlan& plan) {
+  const Vec3 at = plan.PosZero;
+  float toNorthSouth = 1e9f, toEastWest = 1e9f;
+  for (float x : plan.streetX) toNorthSouth = std::fmin(toNorthSouth, std::fabs(at.x - x));
+  for (float z : plan.streetZ) toEastWest = std::fmin(toEastWest, std::fabs(at.z - z));
+  return toNorthSouth <= toEastWest ? 0.0f : 90.0f;  // beside a north-south street: walk north
 }
