@@ -67,7 +67,7 @@ TEST_F(BoulevardRun, WalkingForwardForTwoSecondsMovesThePlayer) {
   json r = report();
   ASSERT_GE(r["samples"].size(), 1u);
   json start = r["samples"][0]["player"]["position"], end = r["player"]["position"];
-  if (end.is_null()) GTEST_SKIP() << "no player in the city yet";
+  ASSERT_FALSE(end.is_null()) << "no player in the city";
   double dx = end["x"].get<double>() - start["x"].get<double>();
   double dz = end["z"].get<double>() - start["z"].get<double>();
   EXPECT_GT(std::sqrt(dx * dx + dz * dz), 1.0) << start << " -> " << end;
