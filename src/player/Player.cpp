@@ -183,7 +183,17 @@ void Player::becomeRagdoll() {
   CC->setEnabled(false);
   ani->setEnabled(false);
   for (const Ref<RigidBody>& body : rigiddoll)
-    if (body) body->isKinematic = false;
+    if (body && body->isKinematic) {
+      body->isKinematic = false;
+      handOverMomentum(*body);
+    }
+}
+
+// The falling body keeps the walk and the knock-back it had, and the chest tips backward
+// a little so a body that dies standing still does not stay balanced on its feet.
+void Player::handOverMomentum(RigidBody& body) {
+  body.velocity = CC->velocity() - object().forward() * force_;
+  if (rigiddoll.size() > 1 && &body == rigiddoll[1].get()) body.angularVelocity = object().right() * -1.5f;
 }
 
 void Player::setAnimParameters() {

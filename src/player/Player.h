@@ -100,6 +100,7 @@ class Player : public Component {
   void moveGrounded();
   void moveAirborne();
   void becomeRagdoll();
+  void handOverMomentum(RigidBody& body);
   void setCollidersEnabled(bool on);
   void relaxRadius();
   void setAnimParameters();

@@ -254,8 +254,11 @@ TEST_F(PlayerFixture, AtZeroLifeTheRagdollTakesOverAndNothingMovesThePlayer) {
   EXPECT_FALSE(ani().enabled());
   for (auto& b : player->rigiddoll) EXPECT_FALSE(b->isKinematic);
   const Vec3 at = body().position();
-  frames(30);
+  const float hipsHeight = player->rigiddoll[0]->object().position().y;
+  frames(256);
   EXPECT_EQ(body().position(), at);
+  EXPECT_LT(player->rigiddoll[0]->object().position().y, hipsHeight - 0.5f);  // the body lies on the ground
+  EXPECT_GT(player->rigiddoll[0]->object().position().y, -0.1f);
   player->protection = 0;
   player->Damage(enemyAt({0, 0, 3}), 5);  // the body still takes hits
   EXPECT_FLOAT_EQ(player->life, -5);
