@@ -30,6 +30,7 @@ SceneObject& buildMainCamera(Scene& scene, const Vec3& behind, const Vec3& lookA
   auto& lens = cam.add<Camera>();
   lens.fieldOfView = 60.0f;
   lens.farClip = 600.0f;
+  lens.cullingMask = ~(1u << MapOnlyLayer);
   cam.add<InputManager>();
   cam.add<SystemCamera>();
   auto& shake = cam.add<ShakeSource>();

@@ -10,6 +10,9 @@
 #include "core/physics/CollisionShape.h"
 #include "core/physics/ConeTwistJoint.h"
 #include "core/physics/RigidBody.h"
+#include "core/render/Material.h"
+#include "core/render/Mesh.h"
+#include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "player/Player.h"
 
@@ -79,6 +82,16 @@ SceneObject& hitVolume(SceneObject& anchor, const char* name) {
   return v;
 }
 
+// A flat yellow disc over the head that marks the player on the map.
+void addMapMarker(SceneObject& root) {
+  SceneObject& marker = root.scene().create("MapMarker", &root);
+  marker.setLocalPosition({0, 40, 0});
+  marker.setLocalScale({40, 1, 40});
+  auto paint = MaterialRef::create({1.0f, 0.85f, 0.1f, 1}, "MapMarker");
+  paint->shader = MaterialShader::Unlit;
+  marker.add<MeshVisual>(Mesh::cylinder(20), paint).layer = MapOnlyLayer;
+}
+
 SceneObject& buildPlayer(Scene& scene) {
   Scene::BuildScope scope(scene);
   SceneObject& root = scene.create("Player");
@@ -116,6 +129,7 @@ SceneObject& buildPlayer(Scene& scene) {
   player.objectDamageRightHand = &hitVolume(*rig.rightHand, "DamageRightHand");
   player.objectDamageLefttHand = &hitVolume(*rig.leftHand, "DamageLeftHand");
   player.objectDamageRightFoot = &hitVolume(*rig.rightFoot, "DamageRightFoot");
+  addMapMarker(root);
   return root;
 }
 

@@ -5,6 +5,8 @@
 // bones (kinematic until death), the ForwardCam pivot, and its first child is the point
 // the cameras follow. The three hit volumes are there but inactive.
 inline constexpr const char* PlayerTemplatePath = "Player";
+// Visuals only the map camera draws (the player's marker); the main camera leaves it out.
+inline constexpr int MapOnlyLayer = 9;
 
 // Registers the template once; later calls do nothing.
 void registerPlayerTemplate();
