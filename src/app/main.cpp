@@ -5,6 +5,8 @@
 #include "app/Options.h"
 #include "app/Services.h"
 #include "app/WindowedRun.h"
+#include "content/city/CityMapImage.h"
+#include "content/scenes/CityScene.h"
 #include "app/script/ScriptedRun.h"
 #include "content/scenes/GameScenes.h"
 #include "core/Application.h"
@@ -33,6 +35,11 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
+  }
+  if (!options.map.empty()) {
+    std::string error = writeCityMap(cityPlan(), options.map);
+    if (!error.empty()) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+    return error.empty() ? 0 : 1;
   }
   std::string scriptError;
   std::unique_ptr<ScriptedRun> scripted = ScriptedRun::prepare(options, scriptError);

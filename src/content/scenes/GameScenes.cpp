@@ -1,10 +1,14 @@
 #include "content/scenes/GameScenes.h"
 
-#include "content/scenes/Turntable.h"
+#include <memory>
+
+#include "content/city/CityGenerator.h"
+#include "content/city/CitySceneBuilder.h"
+#include "content/player/PlayerStage.h"
+#include "content/scenes/CityScene.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
 #include "core/render/LightSource.h"
-#include "core/render/MeshVisual.h"
 #include "core/render/RenderSettings.h"
 #include "core/scene/Scene.h"
 
@@ -18,38 +22,66 @@ void buildCamera(Scene& scene, const Vec3& at, const Vec3& lookAt) {
   cam.lookAt(lookAt);
 }
 
-// Until the city generator lands: a ground plane and one spinning object.
-void buildStandInCity(Scene& scene) {
-  SceneObject& ground = scene.create("Ground");
-  ground.tag = "chao";
-  ground.setLocalScale({10, 1, 10});
-  auto asphalt = MaterialRef::create({0.35f, 0.36f, 0.38f, 1}, "Asphalt");
-  asphalt->mainTexture = Texture::checker(64, 8, {1, 1, 1, 1}, {0.85f, 0.85f, 0.85f, 1});
-  asphalt->mainTextureScale = {10, 10};
-  ground.add<MeshVisual>(Mesh::plane(), asphalt);
-  SceneObject& box = scene.create("Spinner");
-  box.setPosition({0, 1, 0});
-  box.add<Turntable>();
-  box.add<MeshVisual>(Mesh::box(), MaterialRef::create({0.8f, 0.25f, 0.15f, 1}, "Paint"));
+void buildEmpty(Scene& scene) { buildCamera(scene, {0, 1, -5}, {0, 1, 0}); }
+
+// A fixed afternoon sun and sky until the day-night clock drives them.
+void buildDaylight(Scene& scene) {
   SceneObject& sun = scene.create("Sun");
   sun.setEulerAngles({50, 330, 0});
   sun.add<LightSource>(LightType::Directional, Rgba{1, 0.96f, 0.9f, 1}, 1.1f);
   RenderSettings::reset();
   RenderSettings::fog = true;
   RenderSettings::fogColor = {0.7f, 0.75f, 0.8f, 1};
-  RenderSettings::fogDensity = 0.006f;
+  RenderSettings::fogDensity = 0.004f;
   RenderSettings::skybox = MaterialRef::create(Rgba::white(), "Sky");
   RenderSettings::skybox->shader = MaterialShader::Sky;
   RenderSettings::skybox->setFloat("_Exposure", 1.0f);
-  buildCamera(scene, {0, 4, -8}, {0, 1, 0});
 }
 
-void buildEmpty(Scene& scene) { buildCamera(scene, {0, 1, -5}, {0, 1, 0}); }
+// The city loads in stages, one a frame: the plan, the static city, the networks, the rest.
+std::vector<SceneManager::Stage> cityStages() {
+  struct Loading {
+    std::unique_ptr<CitySceneBuilder> builder;
+  };
+  auto loading = std::make_shared<Loading>();
+  auto step = [loading](auto work) {
+    return [loading, work](Scene& scene) {
+      Scene::BuildScope scope(scene);
+      work(*loading->builder);
+    };
+  };
+  return {
+      [loading](Scene& scene) {
+        Scene::BuildScope scope(scene);
+        loading->builder = std::make_unique<CitySceneBuilder>(scene, cityPlan());
+        loading->builder->buildGround();
+      },
+      step([](CitySceneBuilder& b) { b.buildBlocks(); }),
+      step([](CitySceneBuilder& b) {
+        b.buildRoadNetwork();
+        b.buildWalkNetwork();
+        b.buildJunctions();
+      }),
+      [loading](Scene& scene) {
+        Scene::BuildScope scope(scene);
+        loading->builder->buildMarkers();
+        loading->builder.reset();
+        buildDaylight(scene);
+        // The player, its main camera, rigs, HUD and map corner, at the start point.
+        buildPlayerStage(scene, cityPlan().PosZero, cityStartYaw(cityPlan()));
+      },
+  };
+}
 
 }  // namespace
+
+const CityPlan& cityPlan() {
+  static const CityPlan plan = generateCity(citySeed);
+  return plan;
+}
 
 void registerGameScenes() {
   SceneManager::registerScene(0, "Intro", buildEmpty);
   SceneManager::registerScene(1, "Start", buildEmpty);
-  SceneManager::registerScene(2, "City", buildStandInCity);
+  SceneManager::registerScene(2, "City", cityStages());
 }

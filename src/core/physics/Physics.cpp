@@ -2,6 +2,7 @@
 
 #include "core/physics/CollisionShape.h"
 #include "core/physics/PhysicsBackend.h"
+#include "core/physics/RigidBody.h"
 
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, RayHit& hit, float maxDistance,
                       const QueryFilter& filter) {
@@ -53,6 +54,9 @@ void Physics::ignoreCollision(CollisionShape& a, CollisionShape& b, bool ignore)
     ++ignoreCount_[&a];
     ++ignoreCount_[&b];
     ++ignoreVersion_;
+    // Bodies resting on each other must wake to part.
+    for (CollisionShape* s : {&a, &b})
+      if (RigidBody* rb = s->attachedBody()) rb->wakeUp();
   } else if (!ignore && it != ignored_.end()) {
     forgetPair(k);
   }
@@ -69,4 +73,12 @@ void Physics::clearIgnores() {
   ignored_.clear();
   ignoreCount_.clear();
   ++ignoreVersion_;
+}
+
+void Physics::forgetShape(const CollisionShape& s) {
+  if (!hasIgnores(s)) return;
+  std::vector<Key> gone;
+  for (auto& [k, refs] : ignored_)
+    if (k.first == &s || k.second == &s) gone.push_back(k);
+  for (const Key& k : gone) forgetPair(k);
 }

@@ -38,6 +38,8 @@ class Physics {
   static bool anyIgnores() { return !ignored_.empty(); }
   static long ignoreVersion() { return ignoreVersion_; }
   static void clearIgnores();
+  // Drops every pair of a collider that is going away.
+  static void forgetShape(const CollisionShape& s);
 
   static Vec3 gravity() { return gravity_; }
   static void setGravity(const Vec3& g) { gravity_ = g; }

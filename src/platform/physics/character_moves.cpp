@@ -11,10 +11,34 @@ constexpr int SlideIterations = 4;
 constexpr int DepenetrationPasses = 4;
 constexpr float MinTravel = 1e-5f;  // m
 
+// A character's own limbs and volumes never stand in its way.
+bool ownPart(const Proxy& p, const Proxy& self) {
+  const SceneObject* o = p.kind == Proxy::Body ? &p.body->object() : (p.shape ? &p.shape->object() : nullptr);
+  for (; o; o = o->parent())
+    if (o == &self.mover->object()) return true;
+  return false;
+}
+
 struct Sweep {
   bool hit = false;
   float distance = 0;  // m along the sweep to the first touch
   Vec3 normal;         // of what was hit, facing the mover
+  Vec3 point;
+};
+
+// Straight down onto what a sweep touched, for the surface's own normal: a capsule that
+// meets the edge of a step sees a slanted normal on flat ground.
+class SurfaceRay : public btCollisionWorld::ClosestRayResultCallback {
+ public:
+  SurfaceRay(const btVector3& from, const btVector3& to, const Proxy& self) : ClosestRayResultCallback(from, to), self_(self) {}
+  bool needsCollision(btBroadphaseProxy* bp) const override {
+    if (!ClosestRayResultCallback::needsCollision(bp)) return false;
+    const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
+    return p && p != &self_ && p->kind != Proxy::Trigger && !ownPart(*p, self_);
+  }
+
+ private:
+  const Proxy& self_;
 };
 
 // Nearest thing in the way of the capsule, skipping the mover itself, triggers, ignored
@@ -27,7 +51,7 @@ class MoverSweep : public btCollisionWorld::ClosestConvexResultCallback {
   bool needsCollision(btBroadphaseProxy* bp) const override {
     if (!ClosestConvexResultCallback::needsCollision(bp)) return false;
     const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
-    return p && p != &self_ && p->kind != Proxy::Trigger;
+    return p && p != &self_ && p->kind != Proxy::Trigger && !ownPart(*p, self_);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -37,8 +61,12 @@ class MoverSweep : public btCollisionWorld::ClosestConvexResultCallback {
     if (s && Physics::hasIgnores(*s) && Physics::isIgnoring(*s, *self_.mover)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // Face the normal toward the capsule: Bullet's side depends on the shapes involved.
+    const btVector3 centreAtHit = m_convexFromWorld.lerp(m_convexToWorld, r.m_hitFraction);
+    if (n.dot(centreAtHit - r.m_hitPointLocal) < 0) n = -n;
     if (n.dot(dir_) > -1e-3f) return m_closestHitFraction;  // sliding along or moving away
-    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    r.m_hitNormalLocal = n;
+    return ClosestConvexResultCallback::addSingleResult(r, true);
   }
 
  private:
@@ -54,7 +82,7 @@ class Penetrations : public btCollisionWorld::ContactResultCallback {
     if (!ContactResultCallback::needsCollision(bp)) return false;
     const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
     // Dynamic bodies get pushed by the mover instead.
-    return p && p != &self_ && p->kind != Proxy::Trigger && !p->dynamic();
+    return p && p != &self_ && p->kind != Proxy::Trigger && !p->dynamic() && !ownPart(*p, self_);
   }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -153,18 +181,39 @@ struct MoverContext {
     s.hit = true;
     s.distance = cb.m_closestHitFraction * len;
     s.normal = toVec(cb.m_hitNormalWorld).normalized();
+    s.point = toVec(cb.m_hitPointWorld);
     return s;
+  }
+
+  // The normal of the surface under a touch point, a little beyond it seen from the
+  // capsule's centre; the touch normal when nothing is found.
+  Vec3 surfaceNormal(const Sweep& hit, const Vec3& centre) const {
+    Vec3 away = hit.point - centre;
+    away.y = 0;
+    const Vec3 probe = hit.point + away.normalized() * 0.02f;
+    const btVector3 from = toBt(probe + Vec3{0, 0.1f, 0}), to = toBt(probe - Vec3{0, 0.15f, 0});
+    SurfaceRay cb(from, to, entry.proxy);
+    cb.m_collisionFilterGroup = GMover;
+    cb.m_collisionFilterMask = GStatic | GBody | GMover;
+    world.rayTest(from, to, cb);
+    return cb.hasHit() ? toVec(cb.m_hitNormalWorld).normalized() : hit.normal;
   }
 
   // Moves up to the first touch, keeping the skin between the capsule and the surface.
   Vec3 advance(Vec3& at, const Vec3& delta, Sweep& hit) const {
-    hit = sweep(at, delta);
     const float len = delta.magnitude();
-    if (!hit.hit) {
+    if (len < MinTravel) {
+      hit = Sweep{};
+      return {};
+    }
+    // Looks a skin further than it goes, so the skin stays clear.
+    const Vec3 dir = delta / len;
+    hit = sweep(at, dir * (len + skin));
+    if (!hit.hit || hit.distance - skin >= len) {
+      hit.hit = false;
       at += delta;
       return {};
     }
-    const Vec3 dir = delta / len;
     const float facing = std::fmax(0.1f, -Vec3::dot(hit.normal, dir));
     const float travel = Mathf::clamp(hit.distance - skin / facing, 0.0f, len);
     at += dir * travel;
@@ -243,10 +292,13 @@ CollisionFlags PhysicsWorld::moveCharacter(CharacterMover& m, const Vec3& d) {
       const float travel = std::fmax(0.0f, ground.distance - ctx.skin);
       if (travel <= drop + 1e-4f) {
         at.y -= travel;
-        if (ctx.walkable(ground.normal)) ctx.flags |= CollidedBelow;
-        else steepLanding = stepped > 0;
-        // Walking down slopes: the rest of the drop slides along the ground.
-        if (drop - travel > MinTravel) ctx.slide(at, Vec3{0, -(drop - travel), 0}, false);
+        if (ctx.walkable(ground.normal) || ctx.walkable(ctx.surfaceNormal(ground, at))) {
+          ctx.flags |= CollidedBelow;
+        } else {
+          steepLanding = stepped > 0;
+          // Too steep to stand on: the rest of the fall slides down it.
+          if (drop - travel > MinTravel) ctx.slide(at, Vec3{0, -(drop - travel), 0}, false);
+        }
       } else {
         at.y -= drop;
       }

@@ -100,8 +100,10 @@ void PhysicsWorld::deliverEvents() {
   std::vector<std::pair<TriggerPair, Phase>> triggerEvents;
   for (auto& [key, pair] : inside)
     triggerEvents.push_back({pair, triggersInside.count(key) ? Phase::Stay : Phase::Enter});
+  // A collider switched off, deactivated or destroyed inside a volume leaves without a word.
+  auto present = [](const Ref<CollisionShape>& s) { return s && s->isActiveAndEnabled(); };
   for (auto& [key, pair] : triggersInside)
-    if (!inside.count(key)) triggerEvents.push_back({pair, Phase::Exit});
+    if (!inside.count(key) && present(pair.a) && present(pair.b)) triggerEvents.push_back({pair, Phase::Exit});
   triggersInside = std::move(inside);
 
   // Collisions: once when a pair starts touching.

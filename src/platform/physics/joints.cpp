@@ -29,10 +29,11 @@ JointSpec specOf(Component& c) {
   return s;
 }
 
-// A frame at the anchor whose X axis is the joint axis (Bullet's hinge and twist axis).
-btTransform frameAt(const Vec3& origin, const Vec3& axis) {
-  const Vec3 a = axis.normalized().sqrMagnitude() > 0 ? axis.normalized() : Vec3::right();
-  return toBt(origin, Quat::fromToRotation(Vec3::right(), a));
+// A frame at the anchor whose `along` axis is the joint axis: Bullet hinges turn about
+// their frame's Z axis, cone-twist joints twist about X.
+btTransform frameAt(const Vec3& origin, const Vec3& axis, const Vec3& along) {
+  const Vec3 a = axis.normalized().sqrMagnitude() > 0 ? axis.normalized() : along;
+  return toBt(origin, Quat::fromToRotation(along, a));
 }
 
 btTransform objectPose(const SceneObject& o) { return toBt(o.position(), o.rotation()); }
@@ -61,13 +62,19 @@ void PhysicsWorld::syncJoints() {
     btRigidBody* a = live ? own->body.get() : nullptr;
     btRigidBody* b = live && other ? other->body.get() : nullptr;
     if (j.constraint && (!live || a != j.a || b != j.b || s.other != j.connected)) removeJoint(j);
-    if (!live || j.constraint) continue;
+    if (!live) continue;
+    if (j.constraint) {
+      // Sleeping bodies do not feel a kinematic partner pulling through a joint.
+      if (own->movedByHand && b) b->activate(true);
+      if (other && other->movedByHand) a->activate(true);
+      continue;
+    }
     // The frames are fixed the first time the joint links these bodies, so that limits
     // keep their meaning when a body goes kinematic and back.
     if (!j.framesKnown || s.other != j.connected) {
       const SceneObject& o = own->rb->object();
       const Vec3 anchor = Vec3::scale(s.anchor, o.lossyScale());
-      j.frameA = frameAt(anchor, s.axis);
+      j.frameA = frameAt(anchor, s.axis, dynamic_cast<HingeJoint*>(j.joint) ? Vec3::forward() : Vec3::right());
       const btTransform world = objectPose(o) * j.frameA;
       j.frameB = other ? objectPose(other->rb->object()).inverse() * world : world;
       j.framesKnown = true;

@@ -87,6 +87,15 @@ SceneObject* Proxy::eventObject() const {
 
 Proxy* proxyOf(const btCollisionObject* o) { return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr; }
 
+// A trigger on a character's own object or below it (hit volumes on its hands) does not
+// report the character's own capsule.
+static bool ownVolume(const Proxy& volume, const Proxy& mover) {
+  if (!mover.mover || !volume.shape) return false;
+  for (const SceneObject* o = &volume.shape->object(); o; o = o->parent())
+    if (o == &mover.mover->object()) return true;
+  return false;
+}
+
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   const Proxy* pa = proxyOf(a);
   const Proxy* pb = proxyOf(b);
@@ -94,17 +103,13 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
   if (pa->kind == Proxy::Trigger || pb->kind == Proxy::Trigger) {
     if (!pa->movable() && !pb->movable()) return false;
     if (pa->body && pa->body == pb->body) return false;  // a body's own trigger
-    if (pa->mover && pa->mover == pb->mover) return false;
+    if (ownVolume(*pa, *pb) || ownVolume(*pb, *pa)) return false;
   } else if (!pa->dynamic() && !pb->dynamic()) {
     return false;  // still, kinematic and movers push nothing into each other
   }
   if (pa->shape && pb->shape && Physics::hasIgnores(*pa->shape) && Physics::isIgnoring(*pa->shape, *pb->shape))
     return false;
   return btCollisionDispatcher::needsCollision(a, b);
-}
-
-bool FilteringDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
-  return btCollisionDispatcher::needsResponse(a, b);
 }
 
 void GameDynamicsWorld::solveConstraints(btContactSolverInfo& info) {

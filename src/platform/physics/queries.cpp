@@ -68,6 +68,67 @@ class SphereOverlap : public btCollisionWorld::ContactResultCallback {
   const QueryFilter& filter_;
 };
 
+// The broadphase walk of a ray with a quick slab test for still boxes, the most common
+// collider of a city; everything else goes to Bullet's own ray test.
+class FastRay : public btBroadphaseRayCallback {
+ public:
+  FastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb)
+      : from_(from), to_(to), cb_(cb), fromT_(btQuaternion::getIdentity(), from), toT_(btQuaternion::getIdentity(), to) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (cb_.m_closestHitFraction == 0) return false;
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!cb_.needsCollision(obj->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+      boxTest(obj, static_cast<const btBoxShape*>(shape));
+    else
+      btCollisionWorld::rayTestSingle(fromT_, toT_, obj, shape, obj->getWorldTransform(), cb_);
+    return true;
+  }
+
+ private:
+  void boxTest(const btCollisionObject* obj, const btBoxShape* box) {
+    const btTransform& t = obj->getWorldTransform();
+    const btTransform inv = t.inverse();
+    const btVector3 o = inv * from_;
+    const btVector3 d = inv.getBasis() * (to_ - from_);
+    const btVector3 h = box->getHalfExtentsWithMargin();
+    float enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(d[i]) < 1e-9f) {
+        if (std::fabs(o[i]) > h[i]) return;
+        continue;
+      }
+      float a = (-h[i] - o[i]) / d[i], b = (h[i] - o[i]) / d[i];
+      if (a > b) std::swap(a, b);
+      if (a > enter) {
+        enter = a;
+        axis = i;
+      }
+      leave = std::fmin(leave, b);
+    }
+    // A ray that starts inside a collider does not see it.
+    if (axis < 0 || enter > leave || enter < 0 || enter > 1 || enter >= cb_.m_closestHitFraction) return;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    btCollisionWorld::LocalRayResult r(obj, nullptr, t.getBasis() * n, enter);
+    cb_.addSingleResult(r, true);
+  }
+
+  btVector3 from_, to_;
+  btCollisionWorld::RayResultCallback& cb_;
+  btTransform fromT_, toT_;
+};
+
 }  // namespace
 
 bool passesFilter(const CollisionShape& s, const QueryFilter& f) {
@@ -87,7 +148,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dirIn, float maxDista
   NearestRay cb(from, to, f, skipBody);
   cb.m_collisionFilterGroup = GQuery;
   cb.m_collisionFilterMask = mask;
-  world.rayTest(from, to, cb);
+  FastRay walk(from, to, cb);
+  world.getBroadphase()->rayTest(from, to, walk);
   if (!cb.hasHit() || !cb.shape) return false;
   if (hit) {
     hit->shape = cb.shape;

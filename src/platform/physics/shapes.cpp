@@ -60,6 +60,7 @@ ShapeKey PhysicsWorld::keyOf(const CollisionShape& s, const Vec3& scale) {
   ShapeKey k;
   k.kind = s.kind;
   k.scale = absScale(scale);
+  k.center = s.center;
   switch (s.kind) {
     case ShapeKind::Box: k.size = s.size; break;
     case ShapeKind::Sphere: k.radius = s.radius; break;
@@ -127,6 +128,17 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
   const Vec3 scale = obj.lossyScale();
   const ShapeKey key = keyOf(s, scale);
   const bool trigger = s.isTrigger;
+  const Vec3 objectPos = obj.position();
+  const Quat objectRot = obj.rotation();
+  // Most still colliders stay as they are: nothing to tell the engine.
+  if (e.inWorld && objectPos == e.objectPos && objectRot == e.objectRot && trigger == e.trigger &&
+      s.friction == e.friction && s.bounciness == e.bounciness && key == e.key && e.proxy.body == e.owner)
+    return;
+  e.objectPos = objectPos;
+  e.objectRot = objectRot;
+  e.trigger = trigger;
+  e.friction = s.friction;
+  e.bounciness = s.bounciness;
   const int group = trigger ? (e.owner ? GBodyTrigger : GStaticTrigger) : GStatic;
   const int mask = group == GBodyTrigger ? GAll : (GBody | GBodyTrigger | GMover | GQuery);
   if (!e.object) {
@@ -147,8 +159,8 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
                                       : btCollisionObject::CF_STATIC_OBJECT);
   e.object->setFriction(s.friction);
   e.object->setRestitution(s.bounciness);
-  const Quat rot = obj.rotation();
-  const Vec3 pos = obj.position() + rot * Vec3::scale(s.center, scale);
+  const Quat rot = objectRot;
+  const Vec3 pos = objectPos + rot * Vec3::scale(s.center, scale);
   const bool moved = pos != e.pose || rot != e.rot;
   if (moved || !e.inWorld) {
     e.object->setWorldTransform(toBt(pos, rot));
@@ -157,6 +169,8 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
   }
   if (!e.inWorld) {
     world.addCollisionObject(e.object.get(), group, mask);
+    // Asleep, Bullet leaves its bounds alone each step; we refresh them when it moves.
+    e.object->setActivationState(ISLAND_SLEEPING);
     e.group = group;
     e.mask = mask;
     e.inWorld = true;
@@ -339,7 +353,9 @@ void PhysicsWorld::syncBody(BodyEntry& e, float dt) {
 
   btRigidBody& b = *e.body;
   const btTransform pose = toBt(pos + rot * com, rot);
+  e.movedByHand = false;
   if (e.kinematic) {
+    e.movedByHand = !(b.getWorldTransform() == pose);
     b.setWorldTransform(pose);
     if (!e.inWorld) b.setInterpolationWorldTransform(pose);
   } else if (!e.inWorld || pos != e.lastPos || rot != e.lastRot || comMoved) {

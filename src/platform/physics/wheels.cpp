@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int SolverIterations = 6;
 constexpr float SlipSpeedFloor = 0.5f;  // m/s: slips of slower tyres are measured against this
 
 struct TyreInput {
@@ -16,28 +15,26 @@ struct TyreInput {
   float limit;      // N·s the ground can give this step
 };
 
-// Wheel spin, brake and ground friction solved together for one step (a few
-// Gauss-Seidel passes), so a braked wheel locks and a driven one spins up without the
-// stiff tyre blowing up at a 50 Hz step. Returns the impulse on the body along the
-// heading; updates the spin.
+// Wheel spin, brake and ground friction for one step. A brake strong enough to hold the
+// wheel locks it to the body and the tyre then stops the contact outright (so a braked car
+// holds on a slope); otherwise the brake slows the spin and the tyre matches the spinning
+// wheel and the body, both solved exactly, so the stiff tyre stays calm at a 50 Hz step.
+// Returns the impulse on the body along the heading; updates the spin.
 float solveLongitudinal(const TyreInput& in, float dt, float& spin) {
   spin += (in.motor - in.damping * spin) * dt / in.inertia;
-  const float brakeMax = in.brake * dt;
-  float brakeImpulse = 0, groundImpulse = 0;
-  float v = in.vLong;
   const float r = in.radius;
-  for (int i = 0; i < SolverIterations; ++i) {
-    const float oldBrake = brakeImpulse;
-    brakeImpulse = Mathf::clamp(brakeImpulse - spin * in.inertia, -brakeMax, brakeMax);
-    spin += (brakeImpulse - oldBrake) / in.inertia;
-    const float slipSpeed = spin * r - v;
-    const float oldGround = groundImpulse;
-    groundImpulse = Mathf::clamp(groundImpulse + slipSpeed / (r * r / in.inertia + 1.0f / in.massLong), -in.limit, in.limit);
-    const float delta = groundImpulse - oldGround;
-    v += delta / in.massLong;
-    spin -= delta * r / in.inertia;
+  const float brakeMax = in.brake * dt;
+  const float lockedImpulse = Mathf::clamp(-in.vLong * in.massLong, -in.limit, in.limit);
+  const float holding = lockedImpulse * r - spin * in.inertia;
+  if (brakeMax > 0 && std::fabs(holding) <= brakeMax) {
+    spin = 0;
+    return lockedImpulse;
   }
-  return groundImpulse;
+  spin = Mathf::moveTowards(spin, 0.0f, brakeMax / in.inertia);
+  const float slipSpeed = spin * r - in.vLong;
+  const float impulse = Mathf::clamp(slipSpeed / (r * r / in.inertia + 1.0f / in.massLong), -in.limit, in.limit);
+  spin -= impulse * r / in.inertia;
+  return impulse;
 }
 
 }  // namespace
@@ -78,7 +75,14 @@ void PhysicsWorld::simulateWheels(float dt) {
       continue;
     }
     const float compression = Mathf::clamp(travel + r - hit.distance, 0.0f, travel);
-    const float rate = wasGrounded ? (compression - st.compression) / dt : 0.0f;
+    // How fast the spring closes: the body's speed toward the ground at the wheel.
+    float rate = 0;
+    if (e && e->inWorld && !e->kinematic) {
+      const btRigidBody& b = *e->body;
+      rate = -Vec3::dot(toVec(b.getVelocityInLocalPoint(toBt(top) - b.getCenterOfMassPosition())), up);
+    } else if (wasGrounded) {
+      rate = (compression - st.compression) / dt;
+    }
     st.compression = compression;
     const float load = std::fmax(0.0f, w->spring * compression + w->damper * rate);
 

@@ -40,6 +40,7 @@ struct ShapeKey {
   int direction = 1;
   const TriangleMesh* mesh = nullptr;
   Vec3 scale;
+  Vec3 center;
   bool operator==(const ShapeKey&) const = default;
 };
 
@@ -68,6 +69,10 @@ struct StaticEntry {  // a collider without a body, or any trigger
   ShapeKey key;
   Vec3 pose;
   Quat rot;
+  Vec3 objectPos;             // the object's pose as last seen, to skip unchanged colliders fast
+  Quat objectRot;
+  bool trigger = false;
+  float friction = -1, bounciness = -1;
   bool inWorld = false;
   int group = 0, mask = 0;
 };
@@ -95,6 +100,7 @@ struct BodyEntry {
   bool inWorld = false;
   bool kinematic = false;
   bool empty = false;
+  bool movedByHand = false;  // kinematic and put somewhere new this step
   float mass = 0, drag = -1, angularDrag = -1;
   bool gravity = true;
   Vec3 gravityVec;
@@ -139,7 +145,6 @@ class FilteringDispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
-  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
 class GameDynamicsWorld : public btDiscreteDynamicsWorld {
@@ -164,6 +169,7 @@ struct PhysicsWorld {
 
   long nextSeq = 1;
   std::unordered_map<const Component*, long> seqOf;
+  std::vector<Component*> tracked;  // physics components, in the order they were made
   bool structureDirty = true;
   bool delivering = false;  // event hooks run: engine records must stay put
 

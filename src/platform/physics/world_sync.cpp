@@ -42,6 +42,7 @@ static bool isPhysicsComponent(Component& c) {
 void PhysicsWorld::noteAdded(Component& c) {
   if (!isPhysicsComponent(c)) return;
   seqOf[&c] = nextSeq++;
+  tracked.push_back(&c);
   structureDirty = true;
 }
 
@@ -60,6 +61,7 @@ void PhysicsWorld::noteRemoved(Component& c) {
     for (auto& j : joints)
       if (j->connected == rb) j->connected = nullptr;
   } else if (auto* m = dynamic_cast<CharacterMover*>(&c)) {
+    Physics::forgetShape(*m);
     if (auto it = moverOf.find(m); it != moverOf.end()) {
       removeMover(*it->second);
       MoverEntry* e = it->second;
@@ -67,6 +69,7 @@ void PhysicsWorld::noteRemoved(Component& c) {
       std::erase_if(movers, [&](const std::unique_ptr<MoverEntry>& x) { return x.get() == e; });
     }
   } else if (auto* s = dynamic_cast<CollisionShape*>(&c)) {
+    Physics::forgetShape(*s);
     if (auto it = staticOf.find(s); it != staticOf.end()) {
       removeStatic(*it->second);
       StaticEntry* e = it->second;
@@ -90,6 +93,7 @@ void PhysicsWorld::noteRemoved(Component& c) {
     std::erase_if(joints, [&](const std::unique_ptr<JointEntry>& j) { return j->joint == &c; });
   }
   seqOf.erase(&c);
+  std::erase(tracked, &c);
   structureDirty = true;
 }
 
@@ -104,8 +108,8 @@ void PhysicsWorld::rebuildStructure() {
   for (auto& b : bodies) b->members.clear();
   std::vector<const CollisionShape*> wantedStatics;
   wheels.clear();
-  for (Component* c : scene.components()) {
-    if (c->destroyed() || !seqOf.count(c)) continue;
+  for (Component* c : tracked) {
+    if (c->destroyed()) continue;
     if (auto* rb = dynamic_cast<RigidBody*>(c)) {
       if (!bodyOf.count(rb)) {
         auto e = std::make_unique<BodyEntry>();
@@ -119,8 +123,8 @@ void PhysicsWorld::rebuildStructure() {
       }
     }
   }
-  for (Component* c : scene.components()) {
-    if (c->destroyed() || !seqOf.count(c)) continue;
+  for (Component* c : tracked) {
+    if (c->destroyed()) continue;
     if (auto* m = dynamic_cast<CharacterMover*>(c)) {
       if (!moverOf.count(m)) {
         auto e = std::make_unique<MoverEntry>();

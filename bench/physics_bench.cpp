@@ -1,0 +1,110 @@
+// One physics step of a busy street: 9 driven cars on raycast wheels, 40 capsule bodies,
+// 300 still boxes and a floor, plus 300 ray casts of the kind sensors and spawners make.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/Runtime.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/Physics.h"
+#include "core/physics/PhysicsWheel.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Scene.h"
+#include "core/time/Time.h"
+#include "platform/physics/physics_service.h"
+
+namespace {
+
+struct Street {
+  Runtime runtime;
+  std::vector<Vec3> rayOrigins;
+
+  Street() {
+    TimeControl::reset();
+    runtime.setScene(std::make_unique<Scene>("street"));
+    runtime.addService(std::make_unique<PhysicsService>());
+    Scene& s = *runtime.scene();
+    SceneObject& floor = s.create("floor");
+    floor.setPosition({0, -0.5f, 0});
+    floor.add<CollisionShape>().setBox({400, 1, 400});
+    for (int i = 0; i < 300; ++i) {  // blocks of a city grid, with streets between them
+      SceneObject& b = s.create("building");
+      b.setPosition({-150.0f + (i % 20) * 15.0f, 5, -110.0f + (i / 20) * 15.0f});
+      b.add<CollisionShape>().setBox({8, 10, 8});
+    }
+    for (int i = 0; i < 9; ++i) addCar(s, {-142.5f + i * 30.0f, 0.7f, -117.5f}, i);
+    for (int i = 0; i < 40; ++i) {
+      SceneObject& p = s.create("walker");
+      p.setPosition({-146.0f + (i % 20) * 15.0f, 1.0f, -113.0f + (i / 20) * 15.0f});
+      p.add<CollisionShape>().setCapsule(0.3f, 1.8f);
+      auto& rb = p.add<RigidBody>();
+      rb.mass = 70;
+      rb.velocity = {0, 0, 1.4f};
+    }
+    for (int i = 0; i < 300; ++i)
+      rayOrigins.push_back({-150.0f + (i % 30) * 10.0f, 1.0f + (i % 3), -115.0f + (i / 30) * 20.0f});
+    for (int i = 0; i < 50; ++i) runtime.frame(Time::fixedDeltaTime);  // settle
+  }
+
+  void addCar(Scene& s, const Vec3& at, int i) {
+    SceneObject& root = s.create("car");
+    root.setPosition(at);
+    root.add<CollisionShape>().setBox({1.8f, 0.5f, 4.2f}, {0, 0.2f, 0});
+    auto& rb = root.add<RigidBody>();
+    rb.mass = 1200;
+    const Vec3 spots[4] = {{-0.8f, 0, 1.35f}, {0.8f, 0, 1.35f}, {-0.8f, 0, -1.35f}, {0.8f, 0, -1.35f}};
+    for (int w = 0; w < 4; ++w) {
+      SceneObject& o = s.create("wheel", &root);
+      o.setLocalPosition(spots[w]);
+      auto& wheel = o.add<PhysicsWheel>();
+      wheel.radius = 0.35f;
+      if (w < 2) {
+        wheel.motorTorque = 300;
+        wheel.steerAngle = (i % 3 - 1) * 10.0f;
+      }
+    }
+  }
+
+  int castRays() {
+    int hits = 0;
+    RayHit hit;
+    for (std::size_t i = 0; i < rayOrigins.size(); ++i) {
+      const float a = static_cast<float>(i) * 0.7f;
+      hits += Physics::raycast(rayOrigins[i], {std::sin(a), -0.05f, std::cos(a)}, hit, 20.0f);
+    }
+    return hits;
+  }
+};
+
+void BM_PhysicsStepOfAStreet(benchmark::State& state) {
+  Street street;
+  int hits = 0;
+  for (auto _ : state) {
+    hits += street.castRays();
+    street.runtime.frame(Time::fixedDeltaTime);
+  }
+  benchmark::DoNotOptimize(hits);
+  auto counts = street.runtime.service<PhysicsService>()->counts();
+  state.counters["bodies"] = counts.bodies;
+  state.counters["statics"] = counts.statics;
+}
+BENCHMARK(BM_PhysicsStepOfAStreet)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The two halves on their own.
+void BM_StreetStepOnly(benchmark::State& state) {
+  Street street;
+  for (auto _ : state) street.runtime.frame(Time::fixedDeltaTime);
+}
+BENCHMARK(BM_StreetStepOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_StreetRaysOnly(benchmark::State& state) {
+  Street street;
+  int hits = 0;
+  for (auto _ : state) hits += street.castRays();
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_StreetRaysOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <cmath>
+
+#include "content/city/CityGeneratorSteps.h"
+
+namespace {
+
+struct StreetSegment {
+  Vec3 from, to;  // junction centres
+  Vec3 dir;
+};
+
+// Each street between two junctions once, northward and eastward.
+std::vector<StreetSegment> streetSegments(const CityPlan& plan) {
+  std::vector<StreetSegment> out;
+  for (const Junction& j : plan.junctions)
+    for (int leg : {0, 1}) {
+      if (!j.legs[leg]) continue;
+      int other = leg == 0 ? plan.junctionIndex(j.column, j.row + 1) : plan.junctionIndex(j.column + 1, j.row);
+      out.push_back({j.position, plan.junctions[other].position, headingVector(static_cast<Heading>(leg))});
+    }
+  return out;
+}
+
+// The lane points of each lane, from the junction exit to the approach.
+std::vector<std::vector<int>> lanes(const CityPlan& plan) {
+  std::vector<std::vector<int>> out;
+  for (const Junction& j : plan.junctions)
+    for (int e : j.exit) {
+      if (e < 0) continue;
+      std::vector<int> lane;
+      for (int p = e; p >= 0; p = plan.roadPoints[p].forward) {
+        lane.push_back(p);
+        if (plan.roadPoints[p].junction >= 0) break;
+      }
+      out.push_back(lane);
+    }
+  return out;
+}
+
+void addMarker(CityPlan& plan, MarkerKind kind, const Vec3& at, float yaw, int variant = 0) {
+  plan.markers.push_back({kind, at, yaw, variant});
+}
+
+void placeTrafficSpawners(CityPlan& plan, CityRandom& rng) {
+  const float toParking = (plan.params.laneWidth + plan.params.parkingWidth) * 0.5f;
+  for (const auto& lane : lanes(plan)) {
+    if (lane.size() < 4) continue;
+    int mid = lane[lane.size() / 2];
+    const RoadPoint& p = plan.roadPoints[mid];
+    if (rng.chance(0.5f)) plan.spawners.push_back({SpawnerKind::Car, p.position, p.yaw, mid, -1});
+    if (rng.chance(0.4f)) {
+      Vec3 dir = yawVector(p.yaw);
+      plan.spawners.push_back({SpawnerKind::Parked, p.position + rightOf(dir) * toParking, p.yaw, -1, -1});
+    }
+  }
+  for (std::size_t i = 3; i < plan.busLoop.size(); i += 9) {
+    int at = plan.busLoop[i];
+    const RoadPoint& p = plan.roadPoints[at];
+    if (p.junction < 0 && !p.brake) plan.spawners.push_back({SpawnerKind::Bus, p.position, p.yaw, at, -1});
+  }
+}
+
+// Walker spawners on plain sidewalk points (not crossing ends), facing along way1.
+void placeWalkerSpawners(CityPlan& plan, CityRandom& rng) {
+  for (const WalkChain& c : plan.walkChains) {
+    if (!c.closed) continue;
+    int made = 0;
+    for (std::size_t k = 2; k < c.points.size() && made < 3; k += 5) {
+      const WalkPoint& w = plan.walkPoints[c.points[k]];
+      if (w.way3 >= 0) continue;
+      Vec3 dir = plan.walkPoints[w.way1].position - w.position;
+      SpawnerKind kind = rng.chance(0.25f) ? SpawnerKind::StandingWalker : SpawnerKind::Walker;
+      plan.spawners.push_back({kind, w.position, yawOf(dir), -1, c.points[k]});
+      ++made;
+    }
+  }
+}
+
+struct Facade {
+  Vec3 center;   // at ground level on the wall
+  Vec3 outward;  // away from the building
+  float width;
+};
+
+// The sides of a building that face a street: those standing near the lot's edge.
+std::vector<Facade> streetFacades(const CityPlan& plan, const Building& b) {
+  std::vector<Facade> out;
+  if (b.block < 0) return out;
+  const GroundRect& lot = plan.blocks[b.block].lot;
+  const GroundRect& f = b.footprint;
+  const float near = 3.1f;
+  if (f.minZ - lot.minZ < near) out.push_back({{f.centerX(), 0, f.minZ}, {0, 0, -1}, f.width()});
+  if (lot.maxZ - f.maxZ < near) out.push_back({{f.centerX(), 0, f.maxZ}, {0, 0, 1}, f.width()});
+  if (f.minX - lot.minX < near) out.push_back({{f.minX, 0, f.centerZ()}, {-1, 0, 0}, f.depth()});
+  if (lot.maxX - f.maxX < near) out.push_back({{f.maxX, 0, f.centerZ()}, {1, 0, 0}, f.depth()});
+  return out;
+}
+
+std::vector<Facade> allFacades(const Building& b) {
+  const GroundRect& f = b.footprint;
+  return {{{f.centerX(), 0, f.minZ}, {0, 0, -1}, f.width()},
+          {{f.centerX(), 0, f.maxZ}, {0, 0, 1}, f.width()},
+          {{f.minX, 0, f.centerZ()}, {-1, 0, 0}, f.depth()},
+          {{f.maxX, 0, f.centerZ()}, {1, 0, 0}, f.depth()}};
+}
+
+// The player hangs facing the wall, 0.4 m out from it, below the roof or a cornice.
+void addLedge(CityPlan& plan, const Facade& f, float height, float length) {
+  Ledge l;
+  l.position = f.center + f.outward * 0.4f + Vec3{0, height, 0};
+  l.yaw = yawOf(f.outward * -1.0f);
+  l.length = length;
+  l.foot = f.center + f.outward * 1.2f;
+  plan.ledges.push_back(l);
+}
+
+void placeLedgesAndWindows(CityPlan& plan, CityRandom& rng) {
+  for (const Building& b : plan.buildings) {
+    bool kiosk = b.block >= 0 && plan.blocks[b.block].plaza;
+    if (kiosk) {
+      for (const Facade& f : allFacades(b)) addLedge(plan, f, b.height - 0.3f, f.width - 1);
+      continue;
+    }
+    for (const Facade& f : streetFacades(plan, b)) {
+      if (f.width > 8 && rng.chance(0.3f)) addLedge(plan, f, 2.8f, std::min(f.width - 2, 6.0f));
+      if (rng.chance(0.25f)) {
+        Vec3 along = rightOf(f.outward);
+        float shift = rng.range(-0.3f, 0.3f) * f.width;
+        addMarker(plan, MarkerKind::Window, f.center + f.outward * 0.05f + along * shift + Vec3{0, 1.6f, 0}, yawOf(f.outward),
+                  rng.range(0, 2));
+      }
+    }
+  }
+}
+
+void placeStreetFurniture(CityPlan& plan, CityRandom& rng) {
+  const float curb = plan.halfRoad() + 0.5f;
+  const float wall = plan.halfCorridor() - 0.6f;
+  const float clear = plan.halfCorridor() + 5;  // keep the corners free
+  for (const StreetSegment& s : streetSegments(plan)) {
+    Vec3 side = rightOf(s.dir);
+    float length = Vec3::distance(s.from, s.to) - 2 * clear;
+    int lamps = std::max(1, static_cast<int>(length / 25));
+    for (int k = 0; k <= lamps; ++k) {
+      float t = clear + length * k / lamps;
+      float sign = k % 2 ? 1.0f : -1.0f;
+      addMarker(plan, MarkerKind::Lamp, s.from + s.dir * t + side * (curb * sign), yawOf(side * -sign));
+    }
+    for (float sign : {-1.0f, 1.0f}) {
+      addMarker(plan, MarkerKind::Pole, s.from + s.dir * (clear + 4) + side * (curb * sign), yawOf(side * -sign), rng.range(0, 2));
+      if (rng.chance(0.6f))
+        addMarker(plan, MarkerKind::Prop, s.from + s.dir * rng.range(clear + 5, clear + length - 5) + side * (wall * sign),
+                  yawOf(side * -sign), rng.range(0, 3));
+    }
+  }
+}
+
+void furnishPlazas(CityPlan& plan, CityRandom& rng) {
+  for (const CityBlock& b : plan.blocks) {
+    if (!b.plaza) continue;
+    Vec3 c{b.lot.centerX(), plan.params.curbHeight, b.lot.centerZ()};
+    for (int k = 0; k < 6; ++k) {
+      float a = (k * 60.0f + 30.0f) * Mathf::Deg2Rad;
+      Vec3 at = c + Vec3{std::sin(a), 0, std::cos(a)} * 14.0f;
+      if (!b.buildings.empty() && plan.buildings[b.buildings.front()].footprint.contains(at.x, at.z)) continue;
+      addMarker(plan, MarkerKind::Prop, at, k * 60.0f + 210.0f, rng.range(0, 3));
+    }
+    addMarker(plan, MarkerKind::ZoneLight, c + Vec3{6, 0, 0}, 0);
+    addMarker(plan, MarkerKind::Target, c + Vec3{-6, 0, 6}, 0);
+    addMarker(plan, MarkerKind::Target, c + Vec3{-6, 0, -6}, 0);
+  }
+}
+
+void placeTargets(CityPlan& plan, CityRandom& rng) {
+  for (int k = 0; k < 10; ++k) {
+    const WalkChain& c = plan.walkChains[rng.range(0, static_cast<int>(plan.walkChains.size()) - 1)];
+    const WalkPoint& w = plan.walkPoints[c.points[rng.range(0, static_cast<int>(c.points.size()) - 1)]];
+    addMarker(plan, MarkerKind::Target, w.position, 0);
+  }
+}
+
+void placeBusStops(CityPlan& plan) {
+  const float toSidewalk = plan.halfRoad() - plan.params.laneWidth * 0.5f + 1.0f;
+  for (std::size_t i = 6; i < plan.busLoop.size(); i += 14) {
+    const RoadPoint& p = plan.roadPoints[plan.busLoop[i]];
+    Vec3 dir = yawVector(p.yaw);
+    addMarker(plan, MarkerKind::BusStop, p.position + rightOf(dir) * toSidewalk + Vec3{0, plan.params.curbHeight, 0}, p.yaw);
+  }
+}
+
+// Volumes just past the edges and under the water; the boundary sends the player to the
+// sidewalk point nearest the middle of the map.
+void placeBoundary(CityPlan& plan) {
+  const GroundRect& b = plan.bounds;
+  const float d = 10;
+  plan.boundary = {{b.minX - d, b.minZ - d, b.minX, b.maxZ + d},
+                   {b.maxX, b.minZ - d, b.maxX + d, b.maxZ + d},
+                   {b.minX, b.maxZ, b.maxX, b.maxZ + d},
+                   {b.minX, b.minZ - d, b.maxX, b.minZ}};
+  float best = 1e18f;
+  for (const WalkPoint& w : plan.walkPoints)
+    if (float m = w.position.x * w.position.x + w.position.z * w.position.z; m < best) {
+      best = m;
+      plan.PosZero = w.position + Vec3{0, 0.5f, 0};
+    }
+}
+
+}  // namespace
+
+void placeMarkers(CityPlan& plan, CityRandom& rng) {
+  placeTrafficSpawners(plan, rng);
+  placeWalkerSpawners(plan, rng);
+  placeLedgesAndWindows(plan, rng);
+  placeStreetFurniture(plan, rng);
+  furnishPlazas(plan, rng);
+  placeTargets(plan, rng);
+  placeBusStops(plan);
+  placeBoundary(plan);
+}

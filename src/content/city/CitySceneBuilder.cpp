@@ -1,0 +1,379 @@
+#include "content/city/CitySceneBuilder.h"
+
+#include <memory>
+
+#include <cmath>
+#include <string>
+
+#include "content/city/CityDirections.h"
+#include "content/city/MeshBatch.h"
+
+#include "core/nav/NavMeshSurface.h"
+#include "core/physics/CollisionShape.h"
+#include "core/render/Mesh.h"
+#include "core/render/MeshVisual.h"
+#include "core/scene/Scene.h"
+#include "pedestrians/WAY_NPC.h"
+#include "traffic/Waypoint.h"
+
+namespace {
+
+const char* markerName(MarkerKind k) {
+  switch (k) {
+    case MarkerKind::Lamp: return "StreetLamp";
+    case MarkerKind::Pole: return "Pole";
+    case MarkerKind::Prop: return "Prop";
+    case MarkerKind::Window: return "WindowRoom";
+    case MarkerKind::ZoneLight: return "ZoneLight";
+    case MarkerKind::Target: return "Target";
+    case MarkerKind::BusStop: return "BusStop";
+  }
+  return "Marker";
+}
+
+const char* spawnerName(SpawnerKind k) {
+  switch (k) {
+    case SpawnerKind::Car: return "CarSpawner";
+    case SpawnerKind::Bus: return "BusSpawner";
+    case SpawnerKind::Parked: return "ParkedSpawner";
+    case SpawnerKind::Walker: return "NpcSpawner";
+    case SpawnerKind::StandingWalker: return "NpcStandingSpawner";
+  }
+  return "Spawner";
+}
+
+Ref<SceneObject> linkTo(const std::vector<SceneObject*>& objects, int index) {
+  return index >= 0 ? Ref<SceneObject>(objects[index]) : Ref<SceneObject>();
+}
+
+}  // namespace
+
+CitySceneBuilder::CitySceneBuilder(Scene& scene, const CityPlan& plan) : scene_(scene), plan_(plan) {
+  objects_.root = &scene_.create("City");
+  objects_.materials = CityMaterials::create();
+}
+
+void CitySceneBuilder::buildAll() {
+  buildGround();
+  buildBlocks();
+  buildRoadNetwork();
+  buildWalkNetwork();
+  buildJunctions();
+  buildMarkers();
+}
+
+SceneObject& CitySceneBuilder::group(const char* name) { return scene_.create(name, objects_.root); }
+
+SceneObject& CitySceneBuilder::box(const char* name, SceneObject& parent, const Vec3& center, const Vec3& size) {
+  SceneObject& o = scene_.create(name, &parent);
+  o.setPosition(center);
+  o.setLocalScale(size);
+  return o;
+}
+
+SceneObject& CitySceneBuilder::place(const char* name, SceneObject& parent, const Vec3& at, float yaw) {
+  SceneObject& o = scene_.create(name, &parent);
+  o.setPositionAndRotation(at, Quat::euler(0, yaw, 0));
+  return o;
+}
+
+// A static box piece: its collider is the unit box its scale stretches.
+SceneObject& CitySceneBuilder::solid(const char* name, SceneObject& parent, const Vec3& center, const Vec3& size) {
+  SceneObject& o = box(name, parent, center, size);
+  o.add<CollisionShape>();
+  return o;
+}
+
+void CitySceneBuilder::show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials) {
+  auto shared = std::make_shared<Mesh>(std::move(mesh));
+  MeshVisual& v = o.add<MeshVisual>();
+  v.mesh = std::move(shared);
+  v.materials = std::move(materials);
+}
+
+// The land under everything, its top at 0, in tiles of at most 80 m (long flat boxes
+// make the physics imprecise); the water lies below its southern edge.
+void CitySceneBuilder::buildGround() {
+  SceneObject& ground = group("Ground");
+  walkable_ = &ground.add<NavMeshSurface>();
+  SceneObject& land = scene_.create("Land", &ground);
+  const GroundRect& b = plan_.bounds;
+  const float south = plan_.water.maxZ, depth = 3, longest = 80;
+  int across = static_cast<int>(std::ceil(b.width() / longest)), along = static_cast<int>(std::ceil((b.maxZ - south) / longest));
+  MeshBatch look;
+  auto unit = Mesh::box();
+  for (int i = 0; i < across; ++i)
+    for (int j = 0; j < along; ++j) {
+      float x0 = b.minX + b.width() * i / across, x1 = b.minX + b.width() * (i + 1) / across;
+      float z0 = south + (b.maxZ - south) * j / along, z1 = south + (b.maxZ - south) * (j + 1) / along;
+      Vec3 centre{(x0 + x1) * 0.5f, -depth * 0.5f, (z0 + z1) * 0.5f}, size{x1 - x0, depth, z1 - z0};
+      solid("LandTile", land, centre, size).tag = "chao";
+      look.add(*unit, centre, Quat::identity(), size);
+      walkable_->addBox(centre, size * 0.5f);
+    }
+  show(land, look.build(), {objects_.materials.asphalt});
+  objects_.ground = &land;
+  makeMarkings(ground);
+  makeSidewalkSlabs(ground);
+  makeWater(ground);
+}
+
+// Crosswalk stripes and dashed centre lines, all in one mesh.
+void CitySceneBuilder::makeMarkings(SceneObject& parent) {
+  MeshBatch marks;
+  auto unit = Mesh::box();
+  for (const Crossing& c : plan_.crossings) {
+    Vec3 along = c.b - c.a;
+    float length = along.magnitude();
+    Vec3 dir = along / length;
+    Quat turn = Quat::lookRotation(rightOf(dir));
+    for (float t = 0.75f; t < length - 0.4f; t += 1.2f) marks.add(*unit, c.a + dir * t + Vec3{0, 0.01f, 0}, turn, {0.6f, 0.02f, c.width}, 0);
+  }
+  for (const Junction& j : plan_.junctions)
+    for (int leg : {0, 1}) {
+      if (j.exit[leg] < 0) continue;
+      Vec3 dir = headingVector(static_cast<Heading>(leg));
+      Vec3 from = plan_.roadPoints[j.exit[leg]].position - rightOf(dir) * (plan_.params.laneWidth * 0.5f);
+      int last = j.exit[leg];
+      while (plan_.roadPoints[last].junction < 0) last = plan_.roadPoints[last].forward;
+      float length = Vec3::distance(from, plan_.roadPoints[last].position - rightOf(dir) * (plan_.params.laneWidth * 0.5f));
+      Quat turn = Quat::lookRotation(dir);
+      for (float t = 1.5f; t < length; t += 6) marks.add(*unit, from + dir * t + Vec3{0, 0.01f, 0}, turn, {0.15f, 0.02f, 3}, 0);
+    }
+  SceneObject& o = scene_.create("Road Markings", &parent);
+  show(o, marks.build(), {objects_.materials.markings});
+}
+
+// Raised sidewalks: one slab per block (its lot stands on it) and the outer strips cut
+// into pieces; their looks merged, plazas paved apart. Slabs reach down into the ground
+// and stay short, as long flat boxes make the physics imprecise.
+void CitySceneBuilder::makeSidewalkSlabs(SceneObject& parent) {
+  const float curb = plan_.params.curbHeight;
+  const float walk = plan_.params.sidewalkWidth;
+  const float depth = 0.5f, longest = 80;
+  SceneObject& slabs = scene_.create("Sidewalks", &parent);
+  MeshBatch look;
+  auto unit = Mesh::box();
+  auto piece = [&](const GroundRect& r) {
+    Vec3 centre{r.centerX(), (curb - depth) * 0.5f, r.centerZ()}, size{r.width(), curb + depth, r.depth()};
+    solid("Sidewalk", slabs, centre, size);
+    look.add(*unit, centre, Quat::identity(), size, 0);
+    walkable_->addBox(centre, size * 0.5f);
+  };
+  auto slab = [&](const GroundRect& r) {
+    int across = static_cast<int>(std::ceil(r.width() / longest)), along = static_cast<int>(std::ceil(r.depth() / longest));
+    for (int i = 0; i < across; ++i)
+      for (int j = 0; j < along; ++j)
+        piece({r.minX + r.width() * i / across, r.minZ + r.depth() * j / along, r.minX + r.width() * (i + 1) / across,
+               r.minZ + r.depth() * (j + 1) / along});
+  };
+  for (const CityBlock& b : plan_.blocks) slab({b.lot.minX - walk, b.lot.minZ - walk, b.lot.maxX + walk, b.lot.maxZ + walk});
+  const GroundRect& bb = plan_.bounds;
+  const float hr = plan_.halfRoad();
+  float west = plan_.streetX.front() - hr, east = plan_.streetX.back() + hr;
+  float south = plan_.streetZ.front() - hr, north = plan_.streetZ.back() + hr;
+  slab({bb.minX, south, west, bb.maxZ});
+  slab({east, south, bb.maxX, bb.maxZ});
+  slab({west, north, east, bb.maxZ});
+  slab({bb.minX, plan_.water.maxZ, bb.maxX, south});
+  for (const CityBlock& b : plan_.blocks)
+    if (b.plaza) look.add(*unit, {b.lot.centerX(), curb + 0.01f, b.lot.centerZ()}, Quat::identity(), {b.lot.width(), 0.02f, b.lot.depth()}, 1);
+  show(slabs, look.build(), {objects_.materials.sidewalk, objects_.materials.plaza});
+}
+
+void CitySceneBuilder::makeWater(SceneObject& parent) {
+  const GroundRect& w = plan_.water;
+  box("Water", parent, {w.centerX(), plan_.params.waterLevel, w.centerZ()}, {w.width(), 0.1f, w.depth()})
+      .add<MeshVisual>(Mesh::box(), objects_.materials.water);
+  for (const GroundRect& p : plan_.piers) {
+    const float top = plan_.params.curbHeight;  // level with the quay
+    Vec3 centre{p.centerX(), (top - 3) * 0.5f, p.centerZ()}, size{p.width(), 3 + top, p.depth()};
+    SceneObject& pier = solid("Pier", parent, centre, size);
+    pier.tag = "chao";
+    pier.add<MeshVisual>(Mesh::box(), objects_.materials.pier);
+    walkable_->addBox(centre, size * 0.5f);
+  }
+}
+
+void CitySceneBuilder::buildBlocks() {
+  SceneObject& blocks = group("Blocks");
+  obstacles_ = &blocks.add<NavMeshSurface>();
+  obstacles_->area = NavArea::Obstacle;
+  objects_.buildings.assign(plan_.buildings.size(), nullptr);
+  for (int i = 0; i < static_cast<int>(plan_.blocks.size()); ++i) makeBlock(i, blocks);
+  makeEdgeBuildings(blocks);
+}
+
+// A block holds its detailed buildings under "Near" and a cheap stand-in under "Far",
+// shown beyond the block's far limit.
+void CitySceneBuilder::makeBlock(int index, SceneObject& parent) {
+  const CityBlock& b = plan_.blocks[index];
+  SceneObject& block = place("Block", parent, {b.lot.centerX(), 0, b.lot.centerZ()}, 0);
+  block.name = "Block " + std::to_string(b.column) + "," + std::to_string(b.row);
+  SceneObject& near = scene_.create("Near", &block);
+  for (int bi : b.buildings) objects_.buildings[bi] = &makeBuilding(bi, near);
+  makeNearModel(index, near);
+  makeFarModel(index, block);
+  objects_.blocks.push_back(&block);
+}
+
+SceneObject& CitySceneBuilder::makeBuilding(int index, SceneObject& parent) {
+  const Building& b = plan_.buildings[index];
+  const GroundRect& f = b.footprint;
+  float base = plan_.params.curbHeight;  // every lot stands on a sidewalk slab
+  Vec3 centre{f.centerX(), base + b.height * 0.5f, f.centerZ()}, size{f.width(), b.height, f.depth()};
+  obstacles_->addBox(centre, size * 0.5f);
+  return solid("Building", parent, centre, size);
+}
+
+// Every building of the block in one mesh, one submesh per house look (kiosks last).
+void CitySceneBuilder::makeNearModel(int index, SceneObject& near) {
+  const CityBlock& b = plan_.blocks[index];
+  MeshBatch look;
+  auto unit = Mesh::box();
+  Vec3 origin = near.position();
+  for (int bi : b.buildings) {
+    const Building& building = plan_.buildings[bi];
+    int slot = b.plaza ? 4 : building.style;
+    look.add(*unit, objects_.buildings[bi]->position() - origin, Quat::identity(), objects_.buildings[bi]->localScale(), slot);
+  }
+  const CityMaterials& m = objects_.materials;
+  show(near, look.build(), {m.houses[0], m.houses[1], m.houses[2], m.houses[3], m.kiosk});
+}
+
+void CitySceneBuilder::makeFarModel(int index, SceneObject& block) {
+  SceneObject& far = scene_.create("Far", &block);
+  MeshBatch look;
+  auto unit = Mesh::box();
+  Vec3 origin = block.position();
+  for (int bi : plan_.blocks[index].buildings) {
+    const GroundRect& f = plan_.buildings[bi].footprint;
+    float h = plan_.buildings[bi].height;
+    look.add(*unit, Vec3{f.centerX(), h * 0.5f, f.centerZ()} - origin, Quat::identity(), {f.width(), h, f.depth()}, 0);
+  }
+  show(far, look.build(), {objects_.materials.far});
+  far.setActive(false);
+}
+
+void CitySceneBuilder::makeEdgeBuildings(SceneObject& parent) {
+  SceneObject& edge = scene_.create("Edge", &parent);
+  MeshBatch look;
+  auto unit = Mesh::box();
+  for (int i = 0; i < static_cast<int>(plan_.buildings.size()); ++i) {
+    if (plan_.buildings[i].block >= 0) continue;
+    SceneObject& o = makeBuilding(i, edge);
+    objects_.buildings[i] = &o;
+    look.add(*unit, o.position(), Quat::identity(), o.localScale(), plan_.buildings[i].style);
+  }
+  const CityMaterials& m = objects_.materials;
+  show(edge, look.build(), {m.houses[0], m.houses[1], m.houses[2], m.houses[3]});
+}
+
+void CitySceneBuilder::buildRoadNetwork() {
+  SceneObject& roads = group("Road Waypoints");
+  for (const RoadPoint& p : plan_.roadPoints) {
+    SceneObject& o = place("Waypoint", roads, p.position, p.yaw);
+    Waypoint& w = o.add<Waypoint>();
+    w.brake = p.brake;
+    objects_.roadPoints.push_back(&o);
+  }
+  for (std::size_t i = 0; i < plan_.roadPoints.size(); ++i) {
+    const RoadPoint& p = plan_.roadPoints[i];
+    Waypoint* w = objects_.roadPoints[i]->get<Waypoint>();
+    w->_forward = linkTo(objects_.roadPoints, p.forward);
+    w->_left = linkTo(objects_.roadPoints, p.left);
+    w->_right = linkTo(objects_.roadPoints, p.right);
+  }
+}
+
+// Every pedestrian waypoint is somewhere a pulled-out driver may run to.
+void CitySceneBuilder::buildWalkNetwork() {
+  SceneObject& walks = group("Pedestrian Waypoints");
+  for (const WalkPoint& p : plan_.walkPoints) {
+    SceneObject& o = place("WayNPC", walks, p.position, 0);
+    o.tag = "wayNPC";
+    o.add<WAY_NPC>();
+    objects_.walkPoints.push_back(&o);
+  }
+  for (std::size_t i = 0; i < plan_.walkPoints.size(); ++i) {
+    const WalkPoint& p = plan_.walkPoints[i];
+    WAY_NPC* w = objects_.walkPoints[i]->get<WAY_NPC>();
+    w->way1 = linkTo(objects_.walkPoints, p.way1);
+    w->way2 = linkTo(objects_.walkPoints, p.way2);
+    w->way3 = linkTo(objects_.walkPoints, p.way3);
+  }
+}
+
+// A junction object at the centre, with a light head beside each approach as children.
+void CitySceneBuilder::buildJunctions() {
+  SceneObject& junctions = group("Junctions");
+  static const char* headNames[4] = {"LightNorth", "LightEast", "LightSouth", "LightWest"};
+  for (const Junction& j : plan_.junctions) {
+    SceneObject& o = place("Junction", junctions, j.position, 0);
+    if (j.signalled)
+      for (int leg = 0; leg < 4; ++leg)
+        if (j.legs[leg]) place(headNames[leg], o, j.lightHeads[leg] + Vec3{0, plan_.params.curbHeight, 0}, leg * 90.0f);
+    objects_.junctions.push_back(&o);
+  }
+}
+
+void CitySceneBuilder::buildMarkers() {
+  SceneObject& spawners = group("Spawners");
+  for (const SpawnerPlace& s : plan_.spawners) makeSpawner(s, spawners);
+  SceneObject& ledges = group("Ledges");
+  for (const Ledge& l : plan_.ledges) makeLedge(l, ledges);
+  SceneObject& props = group("Props");
+  for (const Marker& m : plan_.markers) makeMarker(m, props);
+  makeBoundary(group("Map Limit"));
+  makeMissions(group("Missions"));
+}
+
+// Car and bus spawners are their road point, walker spawners their walk point.
+void CitySceneBuilder::makeSpawner(const SpawnerPlace& s, SceneObject& parent) {
+  SceneObject* o = nullptr;
+  if (s.roadPoint >= 0)
+    o = objects_.roadPoints[s.roadPoint];
+  else if (s.walkPoint >= 0)
+    o = objects_.walkPoints[s.walkPoint];
+  else
+    o = &place("Spawner", parent, s.position, s.yaw);
+  o->name = spawnerName(s.kind);
+  if (s.walkPoint >= 0) o->setRotation(Quat::euler(0, s.yaw, 0));
+  objects_.spawners.push_back(o);
+}
+
+// The ledge's right axis runs along the wall and its x scale is its length.
+void CitySceneBuilder::makeLedge(const Ledge& l, SceneObject& parent) {
+  SceneObject& o = place("Ledge", parent, l.position, l.yaw);
+  o.tag = "FixeHold";
+  o.setLocalScale({l.length, 0.3f, 0.6f});
+  o.add<CollisionShape>().isTrigger = true;
+  objects_.ledges.push_back(&o);
+}
+
+void CitySceneBuilder::makeMarker(const Marker& m, SceneObject& parent) {
+  SceneObject& o = place(markerName(m.kind), parent, m.position, m.yaw);
+  if (m.kind == MarkerKind::Target) o.tag = "target";
+  objects_.markers.push_back(&o);
+}
+
+// Tall volumes past the four edges and a sheet under the water surface.
+void CitySceneBuilder::makeBoundary(SceneObject& parent) {
+  const float height = 200;
+  for (const GroundRect& r : plan_.boundary)
+    objects_.boundary.push_back(&box("LimitMap", parent, {r.centerX(), height * 0.5f - 20, r.centerZ()}, {r.width(), height, r.depth()}));
+  const GroundRect& w = plan_.water;
+  float top = plan_.params.waterLevel - 0.4f;
+  objects_.boundary.push_back(&box("LimitMap", parent, {w.centerX(), top - 5, w.centerZ()}, {w.width(), 10, w.depth()}));
+  for (SceneObject* o : objects_.boundary) o->add<CollisionShape>().isTrigger = true;
+}
+
+// Each mission's start is named "PONTO"; its checkpoints follow it in order, as siblings
+// so hiding the start does not hide them.
+void CitySceneBuilder::makeMissions(SceneObject& parent) {
+  for (const Mission& m : plan_.missions) {
+    SceneObject& mission = scene_.create("Mission", &parent);
+    objects_.missionPoints.push_back(&place("PONTO", mission, m.start, 0));
+    for (const Vec3& c : m.checkpoints) objects_.missionPoints.push_back(&place("Checkpoint", mission, c, 0));
+  }
+}
