@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "content/hud/PlayerHud.h"
 #include "core/Runtime.h"
@@ -16,6 +18,7 @@
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
 #include "core/ui/UiImage.h"
+#include "core/ui/UiPointerRouter.h"
 #include "core/ui/UiRect.h"
 #include "menus/Loading.h"
 #include "player/ClickFixe.h"
@@ -407,6 +410,34 @@ TEST_F(HubFixture, PressingTheCarButtonsByTouchHoldsThemUntilRelease) {
   Input::injectPointerUp(2, at);
   step();
   EXPECT_FALSE(hud.accelerate->atv);
+}
+
+// Every control can be reached by a finger at common screen shapes: nothing drawn later
+// (the drag area, the bars, the overlays) stands over a button.
+TEST_F(HubFixture, EachControlTakesTheTouchAtItsCentreOnEveryScreenShape) {
+  const std::pair<int, int> screens[] = {{1920, 1080}, {1280, 720}, {2400, 1080}, {1024, 768}};
+  const char* onFoot[] = {"Attack", "Jump", "Sprint", "AutoRun"};
+  const char* inCar[] = {"SteerLeft", "SteerRight", "Accelerate", "Brake", "Reverse", "ExitCar"};
+  hud.deathOverlay->setActive(true);  // see-through for touches, like the loading overlay
+  for (auto [w, h] : screens) {
+    Screen::width = w;
+    Screen::height = h;
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    auto check = [&](SceneObject& set, const char* name) {
+      SceneObject* o = set.find(name);
+      ASSERT_NE(o, nullptr) << name;
+      EXPECT_EQ(UiPointerRouter::targetAt(*scene, o->get<UiRect>()->screenPosition()), o) << name;
+    };
+    for (const char* name : onFoot) check(*hud.onFoot, name);
+    EXPECT_EQ(UiPointerRouter::targetAt(*scene, {w * 0.1f, h * 0.2f}), &hud.stick->object());
+    EXPECT_EQ(UiPointerRouter::targetAt(*scene, {w * 0.6f, h * 0.8f}), &hud.drag->object());
+    hud.onFoot->setActive(false);
+    hud.inCar->setActive(true);
+    for (const char* name : inCar) check(*hud.inCar, name);
+    EXPECT_EQ(UiPointerRouter::targetAt(*scene, {w * 0.5f, h * 0.8f}), &hud.dragCar->object());
+    hud.inCar->setActive(false);
+    hud.onFoot->setActive(true);
+  }
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ void label(Scene& scene, SceneObject& parent, const std::string& text, bool loca
     t.text = text;
 }
 
-// A round button anchored to a screen corner; `text` is a translation key when localized.
+// A round button anchored to a screen corner, labelled by a translation key.
 SceneObject& roundButton(Scene& scene, SceneObject& parent, const char* name, Vec2 anchor, Vec2 position, float size,
-                         Rgba color, const std::string& text, bool localized = true) {
+                         Rgba color, const std::string& key) {
   SceneObject& b = element(scene, name, parent, anchor, position, {size, size});
   image(b, UiSprite::Disc, color);
-  label(scene, b, text, localized, size * 0.2f);
+  label(scene, b, key, true, size * 0.2f);
   return b;
 }
 
@@ -98,7 +98,11 @@ OnFootSet buildOnFootSet(Scene& scene, SceneObject& root) {
   UiButton& jumpButton = tapButton(jump, "Ok_Jump");
   SceneObject& sprint = roundButton(scene, root, "Sprint", {1, 0}, {-220, 460}, 160, {0.2f, 0.8f, 0.3f, 0.9f}, "hud.sprint");
   auto& hold = sprint.add<ClickFixe>();
-  SceneObject& autoRun = roundButton(scene, root, "AutoRun", {0, 0}, {120, 620}, 110, {0.9f, 0.9f, 0.9f, 0.6f}, "A", false);
+  // Auto-run shows an arrow pointing ahead, which needs no words.
+  SceneObject& autoRun = element(scene, "AutoRun", root, {0, 0}, {120, 620}, {110, 110});
+  image(autoRun, UiSprite::Disc, {0.9f, 0.9f, 0.9f, 0.6f});
+  SceneObject& arrow = element(scene, "Arrow", autoRun, {0.5f, 0.5f}, {0, 0}, {50, 60});
+  image(arrow, UiSprite::Arrow, {0.1f, 0.1f, 0.1f, 0.8f}).raycastTarget = false;
   tapButton(autoRun, "automatico").target = &stick;
   return {&stick, &drag, &hold, &attackButton, &jumpButton};
 }
