@@ -144,6 +144,12 @@ void Input::injectGamepadAxis(int axis, float value) {
 
 void Input::injectGamepadButton(int button, bool down) { injectKey(gamepadButtonName(button), down); }
 
+void Input::injectReleaseAll() {
+  InputEvent e;
+  e.kind = InputEvent::Kind::ReleaseAll;
+  queue_.push_back(e);
+}
+
 std::string Input::gamepadButtonName(int button) { return "joystick button " + std::to_string(button); }
 
 void Input::setAxes(std::vector<InputAxis> axes) {

@@ -41,6 +41,8 @@ class Input {
   static void injectGamepadAxis(int axis, float value);  // -1..1 sticks, 0..1 triggers
   static void injectGamepadButton(int button, bool down);
   static std::string gamepadButtonName(int button);
+  // Lets go of every held key and finger (the window lost focus and will not hear them).
+  static void injectReleaseAll();
 
   // The input settings: the built-in bindings until content replaces them.
   static const std::vector<InputAxis>& axes() { return axes_; }

@@ -6,7 +6,7 @@
 // One raw event waiting for the next input phase. The window's SDL handler, tests and
 // scripted runs all feed the same queue through Input's inject calls.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, GamepadAxis };
+  enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, GamepadAxis, ReleaseAll };
   Kind kind = Kind::KeyDown;
   std::string key;   // key events: the key's name
   int fingerId = 0;  // pointer events

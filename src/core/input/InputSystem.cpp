@@ -45,6 +45,9 @@ void InputSystem::handle(Scene& scene, const InputEvent& e) {
     case InputEvent::Kind::PointerUp:
       pointerUp(scene, e.fingerId, e.position);
       break;
+    case InputEvent::Kind::ReleaseAll:
+      releaseAll(scene);
+      break;
   }
 }
 
@@ -77,4 +80,13 @@ void InputSystem::sendDrag(Scene& scene, int fingerId) {
   it->second.delta += moved;
   last = it->second.position;
   router_.drag(scene, eventFor(it->second));
+}
+
+void InputSystem::releaseAll(Scene& scene) {
+  for (auto& [name, k] : Input::keys_)
+    if (k.held) Input::applyKey(name, false);
+  while (!Input::pointers_.empty()) {
+    const PointerState& p = Input::pointers_.begin()->second;
+    pointerUp(scene, p.fingerId, p.position);
+  }
 }

@@ -23,6 +23,7 @@ class InputSystem : public Service {
   void pointerDown(Scene& scene, int fingerId, Vec2 position);
   void pointerUp(Scene& scene, int fingerId, Vec2 position);
   void sendDrag(Scene& scene, int fingerId);
+  void releaseAll(Scene& scene);
 
   UiPointerRouter router_;
   std::map<int, Vec2> lastUpdate_;  // where each finger was at the previous update

@@ -14,4 +14,5 @@ class Camera : public Component {
   int targetTexture = -1;     // render target id, -1 for the screen
   int targetWidth = 256, targetHeight = 256;
   int depth = 0;              // lower draws first
+  unsigned cullingMask = ~0u; // bit i set: draws visuals of layer i
 };

@@ -19,7 +19,8 @@ void visit(SceneObject& obj, const std::function<void(UiGraphic&)>& fn) {
 
 std::vector<Canvas*> UiDrawOrder::rootCanvases(Scene& scene) {
   std::vector<Canvas*> roots;
-  for (Canvas* c : scene.findObjectsOfType<Canvas>()) {
+  for (Canvas* c : Canvas::allIn(scene)) {
+    if (!c->isActiveAndEnabled()) continue;
     SceneObject* up = c->object().parent();
     if (!up || !up->getInParent<Canvas>()) roots.push_back(c);
   }

@@ -1,5 +1,7 @@
 #include "core/ui/UiDropdown.h"
 
+#include <algorithm>
+
 #include "core/math/Mathf.h"
 #include "core/scene/SceneObject.h"
 #include "core/ui/PointerEvent.h"
@@ -8,7 +10,22 @@
 #include "core/ui/UiText.h"
 
 void UiDropdown::show() {
-  if (interactable && !options.empty()) open_ = true;
+  if (open_ || !interactable || options.empty()) return;
+  open_ = true;
+  openLists_.push_back(Ref<UiDropdown>(this));
+}
+
+void UiDropdown::hide() {
+  open_ = false;
+  std::erase_if(openLists_, [this](const Ref<UiDropdown>& d) { return !d.valid() || d.get() == this; });
+}
+
+std::vector<UiDropdown*> UiDropdown::openIn(const Scene& scene) {
+  std::erase_if(openLists_, [](const Ref<UiDropdown>& d) { return !d.valid(); });
+  std::vector<UiDropdown*> out;
+  for (const Ref<UiDropdown>& d : openLists_)
+    if (&d->object().scene() == &scene && d->isActiveAndEnabled()) out.push_back(d.get());
+  return out;
 }
 
 void UiDropdown::setValue(int index) {
@@ -30,7 +47,10 @@ UiBox UiDropdown::itemScreenRect(int index) const {
   if (!r) return {};
   UiBox box = r->screenRect();
   float h = itemHeight * r->scaleFactor();
-  float top = box.min.y - h * static_cast<float>(index);
+  float listHeight = h * static_cast<float>(options.size());
+  // Under the box, or over it when the screen ends first.
+  float listTop = box.min.y - listHeight >= 0.0f ? box.min.y : box.max.y + listHeight;
+  float top = listTop - h * static_cast<float>(index);
   return {{box.min.x, top - h}, {box.max.x, top}};
 }
 

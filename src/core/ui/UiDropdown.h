@@ -9,9 +9,11 @@
 #include "core/ui/UiComponent.h"
 
 struct UiDrawContext;
+class Scene;
 class UiText;
 
-// A choice among options. A tap opens the list under the box; while it is open every
+// A choice among options. A tap opens the list under the box (over it near the
+// bottom of the screen); while it is open every
 // touch comes here first: a tap on an entry picks it, a tap anywhere else closes it.
 class UiDropdown : public UiComponent {
  public:
@@ -29,7 +31,9 @@ class UiDropdown : public UiComponent {
   bool handlesPointer() const override { return true; }
   bool isOpen() const { return open_; }
   void show();
-  void hide() { open_ = false; }
+  void hide();
+  // The open lists of a scene (at most a few), for drawing and touches.
+  static std::vector<UiDropdown*> openIn(const Scene& scene);
   // Chooses entry index (clamped to the options), closes the list, and tells
   // onValueChanged when the choice changed.
   void pick(int index);
@@ -46,6 +50,7 @@ class UiDropdown : public UiComponent {
   void onLateFrame() override { syncVisuals(); }
 
  private:
+  static inline std::vector<Ref<UiDropdown>> openLists_;
   bool open_ = false;
   int pressedItem_ = -2;  // -2: the press came while closed; -1: outside the open list
 };

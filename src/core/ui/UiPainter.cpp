@@ -12,7 +12,7 @@ void UiPainter::paint(Scene& scene, UiFont* font, UiDrawList& list) {
   if (font) font->beginFrame();
   UiDrawContext ctx{list, font};
   UiDrawOrder::forEachGraphic(scene, [&](UiGraphic& g) { g.emit(ctx); });
-  for (UiDropdown* d : scene.findObjectsOfType<UiDropdown>())
+  for (UiDropdown* d : UiDropdown::openIn(scene))
     if (d->isOpen()) d->emitList(ctx);
   if (font) {
     font->publishAtlas(list);

@@ -36,7 +36,7 @@ SceneObject* receiverFor(SceneObject& hit) {
 SceneObject* UiPointerRouter::targetAt(Scene& scene, Vec2 screenPoint) {
   // An open list sits over everything and hears every touch until it closes.
   SceneObject* openList = nullptr;
-  for (UiDropdown* d : scene.findObjectsOfType<UiDropdown>())
+  for (UiDropdown* d : UiDropdown::openIn(scene))
     if (d->isOpen()) openList = &d->object();
   if (openList) return openList;
 

@@ -1,0 +1,1 @@
+boulevard_bench(bench_render render_bench.cpp LIBS platform_render)

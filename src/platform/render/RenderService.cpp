@@ -1,0 +1,615 @@
+#include "platform/render/RenderService.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "core/Screen.h"
+#include "core/render/Camera.h"
+#include "core/render/DetailGroup.h"
+#include "core/render/LightSource.h"
+#include "core/render/MeshVisual.h"
+#include "core/render/ParticleEmitter.h"
+#include "core/render/QualitySettings.h"
+#include "core/render/RenderSettings.h"
+#include "core/render/ScreenEffect.h"
+#include "core/render/TrailEmitter.h"
+#include "core/render/WorldText.h"
+#include "core/scene/SceneObject.h"
+#include "core/time/Time.h"
+#include "platform/render/ClipSpace.h"
+#include "platform/render/GlAssets.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/PostChain.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/SpriteGeometry.h"
+#include "platform/render/UiPass.h"
+
+namespace {
+
+constexpr int kMaxLights = 16;
+
+template <class T>
+void removeFrom(std::vector<T*>& v, Component& c) {
+  if (auto* t = dynamic_cast<T*>(&c)) std::erase(v, t);
+}
+
+Rgba colorOr(const Material& m, const char* name, const Rgba& fallback) {
+  auto it = m.colors.find(name);
+  return it == m.colors.end() ? fallback : it->second;
+}
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+
+// The six planes of a view-projection, normals pointing inside.
+std::array<Plane, 6> frustumOf(const Mat4& vp) {
+  std::array<Plane, 6> planes;
+  for (int i = 0; i < 3; ++i)
+    for (int s = 0; s < 2; ++s) {
+      float sign = s == 0 ? 1.0f : -1.0f;
+      Vec3 n{vp.at(3, 0) + sign * vp.at(i, 0), vp.at(3, 1) + sign * vp.at(i, 1), vp.at(3, 2) + sign * vp.at(i, 2)};
+      float d = vp.at(3, 3) + sign * vp.at(i, 3);
+      float len = n.magnitude();
+      planes[static_cast<std::size_t>(i * 2 + s)] = {n / len, d / len};
+    }
+  return planes;
+}
+
+// One submesh of one visual to draw this pass.
+struct DrawItem {
+  GlAssets::GlMesh* mesh;
+  const Mesh* source;
+  SubMesh range;
+  const Material* material;
+  Mat4 model;
+  float distance;
+};
+
+// What every pass of a frame shares: the sun, the chosen lights, the sky.
+struct Lighting {
+  Vec3 sunToward{0, 1, 0};
+  Rgba sunColor{0, 0, 0, 1};
+  const LightSource* sun = nullptr;
+  Rgba skyTop, skyHorizon, ground;
+  float exposure = 1.0f;
+};
+
+struct Pass {
+  const Camera* camera;
+  Vec3 position;
+  Quat rotation;
+  Mat4 viewProj;
+  std::array<Plane, 6> frustum;
+  float reach;  // metres: nearer of the far clip and the preset's draw distance
+  ViewBasis basis;
+};
+
+Pass makePass(const Camera& cam, int width, int height) {
+  const SceneObject& o = cam.object();
+  Pass p{&cam, o.position(), o.rotation(), {}, {}, 0, {}};
+  float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+  float farClip = std::max(cam.farClip, cam.nearClip + 0.01f);
+  p.viewProj = ClipSpace::projection(cam.fieldOfView, aspect, cam.nearClip, farClip) * ClipSpace::view(p.position, p.rotation, cam.dutch);
+  p.frustum = frustumOf(p.viewProj);
+  p.reach = std::min(farClip, QualitySettings::current().drawDistance);
+  Quat q = cam.dutch != 0.0f ? p.rotation * Quat::angleAxis(cam.dutch, Vec3::forward()) : p.rotation;
+  p.basis = {p.position, q * Vec3::right(), q * Vec3::up(), q * Vec3::forward()};
+  return p;
+}
+
+void setVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+void setRgb(GLint loc, const Rgba& c) { glUniform3f(loc, c.r, c.g, c.b); }
+
+}  // namespace
+
+struct RenderService::Impl {
+  std::vector<MeshVisual*> visuals;
+  std::vector<LightSource*> lights;
+  std::vector<Camera*> cameras;
+  std::vector<ParticleEmitter*> particles;
+  std::vector<TrailEmitter*> trails;
+  std::vector<WorldText*> texts;
+  std::vector<DetailGroup*> detailGroups;
+  std::vector<ScreenEffect*> effects;
+
+  struct GlState {
+    GlAssets assets;
+    GlProgram lit, sky, sprite;
+    PostChain post;
+    UiPass ui;
+    GlTarget sceneTarget, presentTarget;
+    GLuint spriteVao = 0, spriteVbo = 0, emptyVao = 0;
+    TextureRef softDisc = Texture::softDisc(32);
+    std::vector<float> instanceData;
+    std::vector<DrawItem> items;
+    int drawCalls = 0;
+
+    GlState() {
+      lit.build("lit", Shaders::litVertex, Shaders::litFragment);
+      sky.build("sky", Shaders::skyVertex, Shaders::skyFragment);
+      sprite.build("sprite", Shaders::spriteVertex, Shaders::spriteFragment);
+      glGenVertexArrays(1, &spriteVao);
+      glGenBuffers(1, &spriteVbo);
+      glBindVertexArray(spriteVao);
+      glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(12));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(20));
+      glGenVertexArrays(1, &emptyVao);
+      glBindVertexArray(0);
+    }
+    ~GlState() {
+      glDeleteVertexArrays(1, &spriteVao);
+      glDeleteBuffers(1, &spriteVbo);
+      glDeleteVertexArrays(1, &emptyVao);
+      sceneTarget.release();
+      presentTarget.release();
+    }
+  };
+  std::unique_ptr<GlState> gl;
+
+  std::unordered_set<const MeshVisual*> hiddenByDetail;
+  Lighting lighting;
+  std::vector<const LightSource*> pixelLights;
+
+  void drawFrame(Scene& scene);
+  void prepareFrame(const Vec3& eye);
+  void drawView(const Camera& cam, GlTarget& target);
+  void chooseLights(const Vec3& eye);
+  void drawSky(const Pass& pass);
+  void collect(const Pass& pass);
+  void drawMeshes(const Pass& pass);
+  void setSceneUniforms(GlProgram& p, const Pass& pass);
+  void setMaterial(const Material& m);
+  void drawSprites(const Pass& pass);
+  std::vector<ScreenEffect*> effectsOn(const SceneObject& cameraObject) const;
+};
+
+RenderService::RenderService() : impl_(std::make_unique<Impl>()) {}
+
+RenderService::~RenderService() {
+  if (scene_) scene_->removeObserver(this);
+  releaseGl();
+}
+
+void RenderService::releaseGl() { impl_->gl.reset(); }
+
+void RenderService::finish() {
+  if (impl_->gl) glFinish();
+}
+
+int RenderService::drawCalls() const { return impl_->gl ? impl_->gl->drawCalls : 0; }
+
+void RenderService::attach(Scene& scene) {
+  scene_ = &scene;
+  scene.addObserver(this);
+}
+
+void RenderService::detach(Scene& scene) {
+  scene.removeObserver(this);
+  scene_ = nullptr;
+  Impl& s = *impl_;
+  s.visuals.clear(), s.lights.clear(), s.cameras.clear(), s.particles.clear();
+  s.trails.clear(), s.texts.clear(), s.detailGroups.clear(), s.effects.clear();
+}
+
+void RenderService::componentAdded(Component& c) {
+  Impl& s = *impl_;
+  if (auto* v = dynamic_cast<MeshVisual*>(&c)) s.visuals.push_back(v);
+  else if (auto* l = dynamic_cast<LightSource*>(&c)) s.lights.push_back(l);
+  else if (auto* cam = dynamic_cast<Camera*>(&c)) s.cameras.push_back(cam);
+  else if (auto* p = dynamic_cast<ParticleEmitter*>(&c)) s.particles.push_back(p);
+  else if (auto* t = dynamic_cast<TrailEmitter*>(&c)) s.trails.push_back(t);
+  else if (auto* w = dynamic_cast<WorldText*>(&c)) s.texts.push_back(w);
+  else if (auto* d = dynamic_cast<DetailGroup*>(&c)) s.detailGroups.push_back(d);
+  else if (auto* e = dynamic_cast<ScreenEffect*>(&c)) s.effects.push_back(e);
+}
+
+void RenderService::componentRemoved(Component& c) {
+  Impl& s = *impl_;
+  removeFrom(s.visuals, c), removeFrom(s.lights, c), removeFrom(s.cameras, c), removeFrom(s.particles, c);
+  removeFrom(s.trails, c), removeFrom(s.texts, c), removeFrom(s.detailGroups, c), removeFrom(s.effects, c);
+}
+
+void RenderService::present(Scene& scene) {
+  if (!healthy_) return;
+  try {
+    if (!impl_->gl) impl_->gl = std::make_unique<Impl::GlState>();
+    impl_->drawFrame(scene);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "boulevard: the renderer stopped: %s\n", e.what());
+    healthy_ = false;
+  }
+}
+
+std::vector<std::uint8_t> RenderService::readPixels(int& width, int& height) {
+  width = height = 0;
+  if (!impl_->gl || !impl_->gl->presentTarget.fbo) return {};
+  GlTarget& t = impl_->gl->presentTarget;
+  width = t.width;
+  height = t.height;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return px;
+}
+
+
+void RenderService::Impl::prepareFrame(const Vec3& eye) {
+  // Level of detail from the main camera, once for every pass.
+  hiddenByDetail.clear();
+  for (DetailGroup* d : detailGroups) {
+    if (!d->isActiveAndEnabled()) continue;
+    int shown = d->levelFor(Vec3::distance(d->object().position(), eye));
+    for (std::size_t i = 0; i < d->levels.size(); ++i)
+      if (static_cast<int>(i) != shown)
+        for (auto& v : d->levels[i].visuals)
+          if (v) hiddenByDetail.insert(v.get());
+  }
+
+  // Particles move with the frame's game time; presets without particles show none.
+  bool particlesOn = QualitySettings::current().particles;
+  for (ParticleEmitter* p : particles) {
+    if (!p->isActiveAndEnabled() || !particlesOn) p->clear();
+    else p->simulate(Time::deltaTime(), eye);
+  }
+
+  // The sun: the brightest enabled directional light.
+  Lighting& L = lighting;
+  L = {};
+  float best = -1;
+  for (LightSource* l : lights) {
+    if (l->type != LightType::Directional || !l->isActiveAndEnabled()) continue;
+    float power = l->intensity * l->color.grayscale();
+    if (power > best) {
+      best = power;
+      L.sun = l;
+      L.sunToward = -l->object().forward();
+      L.sunColor = l->color * l->intensity;
+    }
+  }
+  if (RenderSettings::skybox) {
+    const Material& sky = *RenderSettings::skybox;
+    L.skyTop = colorOr(sky, "_SkyTint", {0.32f, 0.52f, 0.88f, 1});
+    L.skyHorizon = colorOr(sky, "_HorizonColor", {0.75f, 0.8f, 0.86f, 1});
+    L.ground = colorOr(sky, "_GroundColor", {0.36f, 0.34f, 0.32f, 1});
+    L.exposure = sky.getFloat("_Exposure", 1.0f);
+  }
+}
+
+std::vector<ScreenEffect*> RenderService::Impl::effectsOn(const SceneObject& cameraObject) const {
+  std::vector<ScreenEffect*> out;
+  bool optionalOn = QualitySettings::current().effects;
+  for (ScreenEffect* e : effects)
+    if (&e->object() == &cameraObject && e->isActiveAndEnabled() && (optionalOn || !e->optional())) out.push_back(e);
+  return out;
+}
+
+void RenderService::Impl::drawFrame(Scene& scene) {
+  GlState& g = *gl;
+  g.drawCalls = 0;
+  const int screenW = std::max(1, Screen::width), screenH = std::max(1, Screen::height);
+  SceneObject* mainObj = scene.mainCamera();
+  Camera* mainCam = mainObj ? mainObj->get<Camera>() : nullptr;
+  prepareFrame(mainObj ? mainObj->position() : Vec3{});
+
+  std::vector<Camera*> order = cameras;
+  std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  for (Camera* cam : order)
+    if (cam->targetTexture >= 0 && cam->isActiveAndEnabled())
+      drawView(*cam, g.assets.target(cam->targetTexture, cam->targetWidth, cam->targetHeight));
+
+  g.presentTarget.ensure(screenW, screenH, false);
+  if (mainCam && mainCam->isActiveAndEnabled() && mainCam->targetTexture < 0) {
+    float scale = Mathf::clamp(QualitySettings::current().resolutionScale, 0.25f, 1.0f);
+    int w = std::max(1, static_cast<int>(static_cast<float>(screenW) * scale));
+    int h = std::max(1, static_cast<int>(static_cast<float>(screenH) * scale));
+    g.sceneTarget.ensure(w, h, true);
+    drawView(*mainCam, g.sceneTarget);
+
+    PostChain::Sun sun;
+    if (lighting.sun) {
+      Pass pass = makePass(*mainCam, w, h);
+      Vec3 far = pass.position + lighting.sunToward * 1000.0f;
+      if (pass.viewProj.clipW(far) > 0) {
+        Vec3 ndc = pass.viewProj.transformPoint(far);
+        sun = {true, {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f}};
+      }
+    }
+    GLuint picture = g.post.run(g.sceneTarget.color, w, h, effectsOn(*mainObj), sun);
+    g.presentTarget.bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    g.post.copy(picture);
+    ++g.drawCalls;
+  } else {
+    g.presentTarget.bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  g.presentTarget.bind();
+  g.ui.draw(UiDrawList::frame(), screenW, screenH, g.assets);
+  g.drawCalls += g.ui.drawCalls();
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.presentTarget.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, screenW, screenH, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (Time::frameCount() % 120 == 0) g.assets.sweep();
+}
+
+void RenderService::Impl::chooseLights(const Vec3& eye) {
+  pixelLights.clear();
+  for (const LightSource* l : lights)
+    if (l->type != LightType::Directional && l->intensity > 0 && l->isActiveAndEnabled()) pixelLights.push_back(l);
+  // Nearest first, counting a light's reach: a big light a little farther wins.
+  auto score = [&](const LightSource* l) { return Vec3::distance(l->object().position(), eye) - l->range; };
+  std::size_t keep = static_cast<std::size_t>(std::clamp(QualitySettings::current().pixelLights, 0, kMaxLights));
+  if (pixelLights.size() > keep) {
+    std::partial_sort(pixelLights.begin(), pixelLights.begin() + static_cast<std::ptrdiff_t>(keep), pixelLights.end(),
+                      [&](auto* a, auto* b) { return score(a) < score(b); });
+    pixelLights.resize(keep);
+  }
+}
+
+void RenderService::Impl::drawView(const Camera& cam, GlTarget& target) {
+  Pass pass = makePass(cam, target.width, target.height);
+  target.bind();
+  Rgba bg = cam.background;
+  glDepthMask(GL_TRUE);
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  chooseLights(pass.position);
+  if (!RenderSettings::skybox) lighting.skyTop = lighting.skyHorizon = lighting.ground = bg, lighting.exposure = 1.0f;
+  else drawSky(pass);
+  collect(pass);
+  drawMeshes(pass);
+  drawSprites(pass);
+}
+
+void RenderService::Impl::drawSky(const Pass& pass) {
+  GlState& g = *gl;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  g.sky.use();
+  // The far plane's corners back in the world give each pixel's direction.
+  Mat4 inv = pass.viewProj.inverse();
+  glUniformMatrix4fv(g.sky.uniform("uInvViewProj"), 1, GL_FALSE, inv.m);
+  setVec3(g.sky.uniform("uCameraPos"), pass.position);
+  setRgb(g.sky.uniform("uSkyTop"), lighting.skyTop);
+  setRgb(g.sky.uniform("uSkyHorizon"), lighting.skyHorizon);
+  setRgb(g.sky.uniform("uGround"), lighting.ground);
+  setVec3(g.sky.uniform("uSunToward"), lighting.sunToward);
+  setRgb(g.sky.uniform("uSunColor"), lighting.sun ? lighting.sunColor : Rgba::black());
+  glUniform1f(g.sky.uniform("uExposure"), lighting.exposure);
+  glBindVertexArray(g.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++g.drawCalls;
+}
+
+void RenderService::Impl::collect(const Pass& pass) {
+  GlState& g = *gl;
+  g.items.clear();
+  for (MeshVisual* v : visuals) {
+    if (!v->mesh || v->materials.empty() || !v->isActiveAndEnabled()) continue;
+    if (!(pass.camera->cullingMask & (1u << (static_cast<unsigned>(v->layer) & 31u)))) continue;
+    if (hiddenByDetail.count(v)) continue;
+    const SceneObject& o = v->object();
+    const Mesh& mesh = *v->mesh;
+    Vec3 scale = o.lossyScale();
+    Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
+    Vec3 centre = model.transformPoint((mesh.boundsMin() + mesh.boundsMax()) * 0.5f);
+    Vec3 half = (mesh.boundsMax() - mesh.boundsMin()) * 0.5f;
+    float radius = Vec3::scale(half, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}).magnitude();
+    float distance = Vec3::distance(centre, pass.position);
+    if (distance - radius > pass.reach) continue;
+    bool outside = false;
+    for (const Plane& p : pass.frustum)
+      if (Vec3::dot(p.n, centre) + p.d < -radius) {
+        outside = true;
+        break;
+      }
+    if (outside) continue;
+    GlAssets::GlMesh& glMesh = g.assets.mesh(v->mesh);
+    int subs = mesh.subMeshCount();
+    for (int i = 0; i < subs; ++i) {
+      const MaterialRef& m = v->materials[static_cast<std::size_t>(std::min(i, static_cast<int>(v->materials.size()) - 1))];
+      SubMesh range = mesh.subMesh(i);
+      if (!m || range.indexCount == 0) continue;
+      g.items.push_back({&glMesh, &mesh, range, m.get(), model, distance});
+    }
+  }
+}
+
+void RenderService::Impl::setSceneUniforms(GlProgram& p, const Pass& pass) {
+  glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, pass.viewProj.m);
+  setVec3(p.uniform("uCameraPos"), pass.position);
+  int mode = !RenderSettings::fog ? 0 : RenderSettings::fogMode == FogMode::Linear ? 1 : RenderSettings::fogMode == FogMode::Exponential ? 2 : 3;
+  glUniform1i(p.uniform("uFogMode"), mode);
+  setRgb(p.uniform("uFogColor"), RenderSettings::fogColor);
+  glUniform3f(p.uniform("uFogParams"), RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+}
+
+void RenderService::Impl::setMaterial(const Material& m) {
+  GlState& g = *gl;
+  GlProgram& p = g.lit;
+  glUniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+  setRgb(p.uniform("uEmission"), m.emission);
+  glUniform4f(p.uniform("uMainST"), m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y);
+  glUniform4f(p.uniform("uDetailST"), m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
+  glUniform1i(p.uniform("uLit"), m.shader == MaterialShader::Lit ? 1 : 0);
+  glUniform1i(p.uniform("uUseFog"), m.fog && RenderSettings::fog ? 1 : 0);
+  glUniform1f(p.uniform("uSpecular"), m.specular);
+  glUniform1f(p.uniform("uReflectivity"), m.reflectivity);
+  glUniform1i(p.uniform("uUseDetail"), m.detailTexture ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.assets.texture(m.mainTexture.get()));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, m.detailTexture ? g.assets.texture(m.detailTexture.get()) : g.assets.white());
+  if (m.doubleSided) glDisable(GL_CULL_FACE);
+  else glEnable(GL_CULL_FACE);
+  if (m.blend == BlendMode::Opaque) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  } else {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (m.blend == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  }
+}
+
+void RenderService::Impl::drawMeshes(const Pass& pass) {
+  GlState& g = *gl;
+  auto& items = g.items;
+  // Opaque first, grouped so that one material and mesh draw as one instanced call;
+  // then blended ones from far to near.
+  auto firstBlended = std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return d.material->blend == BlendMode::Opaque; });
+  std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
+    if (a.material != b.material) return a.material < b.material;
+    if (a.source != b.source) return a.source < b.source;
+    return a.range.firstIndex < b.range.firstIndex;
+  });
+  std::sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+    return a.distance > b.distance;
+  });
+  if (items.empty()) return;
+  g.instanceData.resize(items.size() * 16);
+  for (std::size_t i = 0; i < items.size(); ++i) std::copy(items[i].model.m, items[i].model.m + 16, g.instanceData.begin() + static_cast<std::ptrdiff_t>(i * 16));
+  glBindBuffer(GL_ARRAY_BUFFER, g.assets.instanceBuffer());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceData.size() * sizeof(float)), g.instanceData.data(), GL_STREAM_DRAW);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  GlProgram& p = g.lit;
+  p.use();
+  setSceneUniforms(p, pass);
+  glUniform1i(p.uniform("uMainTex"), 0);
+  glUniform1i(p.uniform("uDetailTex"), 1);
+  glUniform1i(p.uniform("uCookie"), 2);
+  setVec3(p.uniform("uSunToward"), lighting.sunToward);
+  setRgb(p.uniform("uSunColor"), lighting.sun ? lighting.sunColor : Rgba::black());
+  bool cookie = lighting.sun && lighting.sun->cookie;
+  glUniform1i(p.uniform("uUseCookie"), cookie ? 1 : 0);
+  if (cookie) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, g.assets.texture(lighting.sun->cookie.get()));
+    setVec3(p.uniform("uCookieRight"), lighting.sun->object().right());
+    setVec3(p.uniform("uCookieUp"), lighting.sun->object().up());
+    glUniform1f(p.uniform("uCookieSize"), std::max(0.01f, lighting.sun->cookieSize));
+  }
+  Rgba amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+  setRgb(p.uniform("uAmbient"), amb);
+  glUniform1f(p.uniform("uReflection"), RenderSettings::reflectionIntensity);
+  setRgb(p.uniform("uSkyTop"), lighting.skyTop * lighting.exposure);
+  setRgb(p.uniform("uSkyHorizon"), lighting.skyHorizon * lighting.exposure);
+  float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {};
+  for (std::size_t i = 0; i < pixelLights.size(); ++i) {
+    const LightSource& l = *pixelLights[i];
+    Vec3 at = l.object().position(), fwd = l.object().forward();
+    float* P = pos + i * 4;
+    float* C = col + i * 4;
+    float* D = dir + i * 4;
+    P[0] = at.x, P[1] = at.y, P[2] = at.z, P[3] = std::max(0.01f, l.range);
+    C[0] = l.color.r * l.intensity, C[1] = l.color.g * l.intensity, C[2] = l.color.b * l.intensity;
+    C[3] = l.type == LightType::Spot ? 2.0f : 1.0f;
+    D[0] = fwd.x, D[1] = fwd.y, D[2] = fwd.z, D[3] = std::cos(0.5f * l.spotAngle * Mathf::Deg2Rad);
+  }
+  glUniform1i(p.uniform("uLightCount"), static_cast<GLint>(pixelLights.size()));
+  glUniform4fv(p.uniform("uLightPos"), kMaxLights, pos);
+  glUniform4fv(p.uniform("uLightColor"), kMaxLights, col);
+  glUniform4fv(p.uniform("uLightDir"), kMaxLights, dir);
+
+  const Material* bound = nullptr;
+  for (std::size_t i = 0; i < items.size();) {
+    const DrawItem& d = items[i];
+    bool blended = d.material->blend != BlendMode::Opaque;
+    std::size_t n = 1;
+    if (!blended)
+      while (i + n < items.size() && items[i + n].material == d.material && items[i + n].source == d.source &&
+             items[i + n].range.firstIndex == d.range.firstIndex)
+        ++n;
+    if (d.material != bound) {
+      setMaterial(*d.material);
+      bound = d.material;
+    }
+    g.assets.pointInstances(*d.mesh, i * 64);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ibo);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) * 4), static_cast<GLsizei>(n));
+    ++g.drawCalls;
+    i += n;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void RenderService::Impl::drawSprites(const Pass& pass) {
+  GlState& g = *gl;
+  // Groups by texture and blend; each group one draw.
+  std::map<std::pair<GLuint, int>, std::vector<SpriteVertex>> groups;
+  for (ParticleEmitter* e : particles) {
+    if (e->particles().empty() || !e->isActiveAndEnabled()) continue;
+    GLuint tex = e->streak ? g.assets.white() : g.assets.texture(e->texture ? e->texture.get() : g.softDisc.get());
+    SpriteGeometry::appendParticles(*e, pass.basis, groups[{tex, static_cast<int>(e->blend)}]);
+  }
+  for (TrailEmitter* t : trails) {
+    if (t->points().size() < 2 || !t->isActiveAndEnabled()) continue;
+    GLuint tex = t->material && t->material->mainTexture ? g.assets.texture(t->material->mainTexture.get()) : g.assets.white();
+    auto& out = groups[{tex, static_cast<int>(t->material ? t->material->blend : BlendMode::Alpha)}];
+    std::size_t before = out.size();
+    SpriteGeometry::appendTrail(*t, pass.basis, Time::time(), out);
+    if (t->material)
+      for (std::size_t i = before; i < out.size(); ++i) {
+        out[i].r *= t->material->color.r, out[i].g *= t->material->color.g, out[i].b *= t->material->color.b, out[i].a *= t->material->color.a;
+      }
+  }
+  for (WorldText* w : texts)
+    if (w->isActiveAndEnabled() && !w->text.empty()) SpriteGeometry::appendText(*w, pass.basis, groups[{g.assets.white(), static_cast<int>(BlendMode::Alpha)}]);
+  if (groups.empty()) return;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  GlProgram& p = g.sprite;
+  p.use();
+  setSceneUniforms(p, pass);
+  glUniform1i(p.uniform("uTex"), 0);
+  glUniform1i(p.uniform("uUseFog"), RenderSettings::fog ? 1 : 0);
+  glBindVertexArray(g.spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.spriteVbo);
+  for (auto& [key, verts] : groups) {
+    if (verts.empty()) continue;
+    if (key.second == static_cast<int>(BlendMode::Additive)) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, key.first);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    ++g.drawCalls;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "core/Screen.h"
+#include "core/render/Camera.h"
+#include "core/render/Greyscale.h"
+#include "core/render/LightSource.h"
+#include "core/render/MeshVisual.h"
+#include "core/render/RenderSettings.h"
+#include "core/scene/Scene.h"
+#include "core/ui/UiDrawList.h"
+#include "platform/render/ClipSpace.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/RenderService.h"
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+  int sum() const { return r + g + b; }
+};
+
+// A lit box on a ground plane under a low sun, drawn with no screen through SDL's
+// offscreen driver (a real Mesa GL context).
+class RenderGlTest : public ::testing::Test {
+ protected:
+  static constexpr int W = 200, H = 150;
+
+  void SetUp() override {
+    GameWindow::Config cfg;
+    cfg.width = W;
+    cfg.height = H;
+    cfg.hidden = true;
+    std::string error;
+    window_ = GameWindow::open(cfg, error);
+    if (!window_) GTEST_SKIP() << "no GL context here: " << error;
+    savedW_ = Screen::width, savedH_ = Screen::height;
+    Screen::width = W, Screen::height = H;
+    RenderSettings::reset();
+    UiDrawList::frame().quads.clear();
+    renderer_ = std::make_unique<RenderService>();
+    scene_ = std::make_unique<Scene>("test");
+    renderer_->attach(*scene_);
+    buildScene();
+  }
+
+  void TearDown() override {
+    if (!window_) return;
+    renderer_->detach(*scene_);
+    renderer_.reset();
+    scene_.reset();
+    window_.reset();
+    Screen::width = savedW_, Screen::height = savedH_;
+    RenderSettings::reset();
+    UiDrawList::frame().quads.clear();
+  }
+
+  void buildScene() {
+    Scene& s = *scene_;
+    SceneObject& cam = s.create("Main Camera");
+    cam.tag = "MainCamera";
+    camera_ = &cam.add<Camera>();
+    camera_->background = {0.1f, 0.1f, 0.1f, 1};
+    cam.setPosition({-4, 3, -6});
+    cam.lookAt({0, 0.5f, 0});
+
+    SceneObject& ground = s.create("Ground");
+    ground.setLocalScale({10, 1, 10});
+    ground.add<MeshVisual>(Mesh::plane(), MaterialRef::create({0.5f, 0.5f, 0.5f, 1}));
+
+    // One mesh, two parts: the box in slot 0 and a cap on top of it in slot 1.
+    auto mesh = std::make_shared<Mesh>();
+    mesh->append(*Mesh::box(), {0, 0.5f, 0}, Quat::identity(), {1, 1, 1}, 0);
+    mesh->append(*Mesh::box(), {0, 1.1f, 0}, Quat::identity(), {1, 0.2f, 1}, 1);
+    SceneObject& box = s.create("Box");
+    box_ = &box.add<MeshVisual>();
+    box_->mesh = mesh;
+    box_->materials = {MaterialRef::create({0.8f, 0.8f, 0.8f, 1}), MaterialRef::create({0.8f, 0.1f, 0.1f, 1})};
+
+    SceneObject& sun = s.create("Sun");
+    sun.setRotation(Quat::lookRotation(Vec3{1, -0.7f, 0}.normalized()));
+    sun.add<LightSource>(LightType::Directional, Rgba::white(), 1.0f);
+    RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  }
+
+  std::vector<std::uint8_t> render() {
+    renderer_->present(*scene_);
+    EXPECT_TRUE(renderer_->healthy());
+    int w = 0, h = 0;
+    auto px = renderer_->readPixels(w, h);
+    EXPECT_EQ(w, W);
+    EXPECT_EQ(h, H);
+    return px;
+  }
+
+  // Where a world point lands on the picture (origin bottom left).
+  std::pair<int, int> project(const Vec3& world) const {
+    const SceneObject& c = camera_->object();
+    Mat4 vp = ClipSpace::projection(camera_->fieldOfView, static_cast<float>(W) / H, camera_->nearClip, camera_->farClip) *
+              ClipSpace::view(c.position(), c.rotation(), camera_->dutch);
+    Vec3 ndc = vp.transformPoint(world);
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * W), static_cast<int>((ndc.y * 0.5f + 0.5f) * H)};
+  }
+
+  static Pixel at(const std::vector<std::uint8_t>& px, std::pair<int, int> p) {
+    std::size_t i = (static_cast<std::size_t>(p.second) * W + static_cast<std::size_t>(p.first)) * 4;
+    return {px.at(i), px.at(i + 1), px.at(i + 2)};
+  }
+
+  std::unique_ptr<GameWindow> window_;
+  std::unique_ptr<RenderService> renderer_;
+  std::unique_ptr<Scene> scene_;
+  Camera* camera_ = nullptr;
+  MeshVisual* box_ = nullptr;
+  int savedW_ = 0, savedH_ = 0;
+};
+
+TEST_F(RenderGlTest, FaceTowardTheSunIsBrighterThanTheFaceAway) {
+  auto px = render();
+  Pixel lit = at(px, project({-0.5f, 0.5f, 0}));     // the -X face, toward the sun
+  Pixel shaded = at(px, project({0, 0.5f, -0.5f}));  // the -Z face, edge-on to it
+  EXPECT_GT(lit.sum(), shaded.sum() + 60) << "lit " << lit.sum() << " shaded " << shaded.sum();
+  Pixel sky = at(px, {W / 2, H - 2});
+  EXPECT_NEAR(sky.r, 26, 2);  // the camera's background where nothing is drawn
+}
+
+TEST_F(RenderGlTest, PointLightBrightensTheGroundNearIt) {
+  Vec3 spot{-2.5f, 0, -2.5f};
+  Pixel before = at(render(), project(spot));
+  SceneObject& lamp = scene_->create("Lamp");
+  lamp.setPosition(spot + Vec3{0, 1, 0});
+  auto& light = lamp.add<LightSource>(LightType::Point, Rgba{1, 0.6f, 0.2f, 1}, 2.0f);
+  light.range = 4;
+  Pixel after = at(render(), project(spot));
+  EXPECT_GT(after.r, before.r + 40);
+  EXPECT_GT(after.r - after.b, before.r - before.b + 20);  // in the lamp's warm colour
+}
+
+TEST_F(RenderGlTest, FarGroundTendsToTheFogColour) {
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {0.9f, 0.2f, 0.9f, 1};
+  RenderSettings::fogMode = FogMode::Exponential;
+  RenderSettings::fogDensity = 0.05f;
+  auto px = render();
+  Pixel nearGround = at(px, project({-2, 0, -3}));
+  Pixel farGround = at(px, project({20, 0, 40}));
+  auto fogDistance = [](Pixel p) { return std::abs(p.r - 230) + std::abs(p.g - 51) + std::abs(p.b - 230); };
+  EXPECT_LT(fogDistance(farGround), fogDistance(nearGround) / 2) << "near " << fogDistance(nearGround) << " far " << fogDistance(farGround);
+  EXPECT_GT(farGround.r, farGround.g + 80);  // magenta, not the grey ground
+}
+
+TEST_F(RenderGlTest, GreyscaleGivesEqualRedGreenAndBlue) {
+  camera_->object().add<Greyscale>();
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {0.9f, 0.2f, 0.4f, 1};
+  auto px = render();
+  int coloured = 0;
+  for (std::size_t i = 0; i < px.size(); i += 4 * 37) {
+    EXPECT_EQ(px[i], px[i + 1]);
+    EXPECT_EQ(px[i + 1], px[i + 2]);
+    coloured += px[i] > 30;
+  }
+  EXPECT_GT(coloured, 10);  // a picture, not a blank
+}
+
+TEST_F(RenderGlTest, MaterialSlotChangeRecoloursOnlyThatPart) {
+  auto pBox = project({-0.5f, 0.4f, 0});
+  auto pCap = project({-0.5f, 1.1f, 0});
+  auto before = render();
+  std::vector<MaterialRef> list = box_->materials;
+  list.at(1) = MaterialRef::create({0.1f, 0.8f, 0.1f, 1});
+  box_->materials = list;
+  auto after = render();
+  Pixel capBefore = at(before, pCap), capAfter = at(after, pCap);
+  EXPECT_GT(capBefore.r, capBefore.g + 50);
+  EXPECT_GT(capAfter.g, capAfter.r + 50);
+  Pixel boxBefore = at(before, pBox), boxAfter = at(after, pBox);
+  EXPECT_EQ(boxBefore.r, boxAfter.r);
+  EXPECT_EQ(boxBefore.g, boxAfter.g);
+  EXPECT_EQ(boxBefore.b, boxAfter.b);
+}
+
+TEST_F(RenderGlTest, CameraTextureShowsOnAMaterialAndTheCanvasDrawsOnTop) {
+  auto target = Texture::renderTarget(64, 64);
+  SceneObject& roomCam = scene_->create("Room Camera");
+  auto& rc = roomCam.add<Camera>();
+  rc.background = {0.0f, 0.0f, 1.0f, 1};  // an empty room: all blue
+  rc.targetTexture = target->id();
+  roomCam.setPosition({0, 100, 0});
+  auto window = MaterialRef::create();
+  window->shader = MaterialShader::Unlit;
+  window->mainTexture = target;
+  box_->materials = {window, window};
+
+  UiQuad q;
+  q.min = {0, 0};
+  q.max = {20, 20};
+  q.color = {1, 1, 0, 1};
+  UiDrawList::frame().quads.push_back(q);
+  renderer_->present(*scene_);  // the room draws before the main view, so one frame shows it
+  auto px = render();
+  Pixel face = at(px, project({-0.5f, 0.5f, 0}));
+  EXPECT_GT(face.b, 200);
+  EXPECT_LT(face.r, 30);
+  Pixel corner = at(px, {5, 5});
+  EXPECT_GT(corner.r, 240);
+  EXPECT_GT(corner.g, 240);
+  EXPECT_LT(corner.b, 20);
+}
+
+}  // namespace
