@@ -27,6 +27,11 @@ struct AnimLayer {
     anyStateTransitions.back().to = std::move(target);
     return anyStateTransitions.back();
   }
+  // Null when there is no such state (content adds hooks and events to states by name).
+  AnimState* find(std::string_view stateName) {
+    int i = indexOf(stateName);
+    return i < 0 ? nullptr : &states[static_cast<std::size_t>(i)];
+  }
   // -1 when there is no such state.
   int indexOf(std::string_view stateName) const {
     for (std::size_t i = 0; i < states.size(); ++i)

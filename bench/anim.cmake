@@ -1,0 +1,1 @@
+boulevard_bench(bench_anim ${CMAKE_CURRENT_SOURCE_DIR}/anim_bench.cpp LIBS boulevard_content)

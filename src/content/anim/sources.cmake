@@ -1,0 +1,7 @@
+set(BOULEVARD_SOURCES
+  HumanoidPose.cpp
+  HumanoidPoseLibrary.cpp
+  HumanoidRig.cpp
+  HumanoidRigBuilder.cpp
+  HumanoidControllers.cpp
+)
