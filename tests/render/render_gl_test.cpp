@@ -130,6 +130,22 @@ TEST_F(RenderGlTest, FaceTowardTheSunIsBrighterThanTheFaceAway) {
   EXPECT_NEAR(sky.r, 26, 2);  // the camera's background where nothing is drawn
 }
 
+TEST_F(RenderGlTest, SkyLayerDrawsBehindTheScene) {
+  auto before = render();
+  auto stars = MaterialRef::create({1, 1, 1, 0.5f});
+  stars->shader = MaterialShader::Unlit;
+  stars->blend = BlendMode::Alpha;
+  stars->fog = false;
+  auto& dome = scene_->create("Stars").add<MeshVisual>(Mesh::dome(), stars);
+  dome.skyLayer = true;
+  auto after = render();
+  Pixel skyBefore = at(before, {W / 2, H - 2}), skyAfter = at(after, {W / 2, H - 2});
+  EXPECT_NEAR(skyAfter.r, (skyBefore.r + 255) / 2, 3);
+  Pixel box = at(before, project({-0.5f, 0.5f, 0}));
+  Pixel boxAfter = at(after, project({-0.5f, 0.5f, 0}));
+  EXPECT_EQ(box.sum(), boxAfter.sum());
+}
+
 TEST_F(RenderGlTest, PointLightBrightensTheGroundNearIt) {
   Vec3 spot{-2.5f, 0, -2.5f};
   Pixel before = at(render(), project(spot));

@@ -168,6 +168,7 @@ struct RenderService::Impl {
   void chooseLights(const Vec3& eye);
   void drawSky(const Pass& pass);
   void collect(const Pass& pass);
+  void collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance);
   void drawMeshes(const Pass& pass);
   void setSceneUniforms(GlProgram& p, const Pass& pass);
   void setMaterial(const Material& m);
@@ -412,6 +413,11 @@ void RenderService::Impl::collect(const Pass& pass) {
     if (hiddenByDetail.count(v)) continue;
     const SceneObject& o = v->object();
     const Mesh& mesh = *v->mesh;
+    if (v->skyLayer) {
+      float size = 1.8f * std::max(pass.camera->farClip, pass.camera->nearClip + 0.01f);
+      collectSubMeshes(*v, Mat4::trs(pass.position, o.rotation(), {size, size, size}), 1e9f);
+      continue;
+    }
     Vec3 scale = o.lossyScale();
     Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
     Vec3 centre = model.transformPoint((mesh.boundsMin() + mesh.boundsMax()) * 0.5f);
@@ -426,14 +432,20 @@ void RenderService::Impl::collect(const Pass& pass) {
         break;
       }
     if (outside) continue;
-    GlAssets::GlMesh& glMesh = g.assets.mesh(v->mesh);
-    int subs = mesh.subMeshCount();
-    for (int i = 0; i < subs; ++i) {
-      const MaterialRef& m = v->materials[static_cast<std::size_t>(std::min(i, static_cast<int>(v->materials.size()) - 1))];
-      SubMesh range = mesh.subMesh(i);
-      if (!m || range.indexCount == 0) continue;
-      g.items.push_back({&glMesh, &mesh, range, m.get(), model, distance});
-    }
+    collectSubMeshes(*v, model, distance);
+  }
+}
+
+void RenderService::Impl::collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance) {
+  GlState& g = *gl;
+  const Mesh& mesh = *v.mesh;
+  GlAssets::GlMesh& glMesh = g.assets.mesh(v.mesh);
+  int subs = mesh.subMeshCount();
+  for (int i = 0; i < subs; ++i) {
+    const MaterialRef& m = v.materials[static_cast<std::size_t>(std::min(i, static_cast<int>(v.materials.size()) - 1))];
+    SubMesh range = mesh.subMesh(i);
+    if (!m || range.indexCount == 0) continue;
+    g.items.push_back({&glMesh, &mesh, range, m.get(), model, distance});
   }
 }
 
