@@ -43,21 +43,22 @@ void BM_RuntimeFrame(benchmark::State& state) {
   Runtime runtime;
   runtime.setScene(makeScene());
   runtime.frame(0.02f);
+  long steps0 = runtime.physicsSteps(), frames0 = runtime.frames();
   for (auto _ : state) runtime.frame(0.02f);
   state.counters["components"] = kObjects * 2;
+  state.counters["stepsPerFrame"] =
+      static_cast<double>(runtime.physicsSteps() - steps0) / static_cast<double>(runtime.frames() - frames0);
 }
 BENCHMARK(BM_RuntimeFrame);
 
+// The very components of the scene above, called by hand with no checks at all.
 void BM_PlainVirtualLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<Component>> comps;
-  for (int i = 0; i < kObjects; ++i) {
-    comps.push_back(std::make_unique<Counter>());
-    comps.push_back(std::make_unique<Adder>());
-  }
+  auto scene = makeScene();
+  const std::vector<Component*>& comps = scene->components();
   for (auto _ : state) {
-    for (auto& c : comps) c->onPhysicsStep();
-    for (auto& c : comps) c->onFrame();
-    for (auto& c : comps) c->onLateFrame();
+    for (Component* c : comps) c->onPhysicsStep();
+    for (Component* c : comps) c->onFrame();
+    for (Component* c : comps) c->onLateFrame();
     benchmark::ClobberMemory();
   }
 }

@@ -44,6 +44,10 @@ const std::vector<Flag>& flags() {
       {"--fullscreen", nullptr, "open full screen", [](Options& o, const std::string&) { return o.fullscreen = true; }},
       {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then stop", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
       {"--at", "S", "game time of the screenshot (default 2)", [](Options& o, const std::string& v) { return parseNumber(v, o.screenshotAt) && o.screenshotAt >= 0; }},
+      {"--script", "FILE", "play the timed input and debug actions of a JSON script", [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }},
+      {"--report", "FILE", "write a JSON report of the run at its end", [](Options& o, const std::string& v) { o.report = v; return !v.empty(); }},
+      {"--report-every", "S", "also write the report every S game seconds", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
+      {"--autopilot", nullptr, "let a bot play through the input", [](Options& o, const std::string&) { return o.autopilot = true; }},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.help = true; }},
   };
   return f;

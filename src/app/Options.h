@@ -19,6 +19,7 @@ struct Options {
   double screenshotAt = 2.0;
   std::string script;
   std::string report;
+  double reportEvery = 0.0;       // game seconds between reports written while running; 0: only at the end
   bool autopilot = false;
   std::string map;
   bool help = false;

@@ -1,13 +1,41 @@
 #include "app/Services.h"
 
+#include <memory>
+
 #include "app/Options.h"
+#include "content/ui/UiTranslations.h"
 #include "core/Runtime.h"
+#include "core/anim/AnimationService.h"
+#include "core/audio/AudioService.h"
+#include "core/camera/CameraRigService.h"
+#include "core/input/InputSystem.h"
+#include "core/ui/LocalizationSystem.h"
+#include "platform/audio/OpenAlAudioService.h"
+#include "platform/input/sdl_input_service.h"
+#include "platform/nav/navigation_service.h"
+#include "platform/physics/physics_service.h"
 #include "platform/render/RenderService.h"
+#include "platform/ui/canvas_service.h"
 
+// Order matters within a phase: input before everything, physics before navigation,
+// animation before the camera rigs that follow its poses, the canvas before drawing.
 void installServices(Runtime& runtime, const Options& options) {
-  // Simulation services (every run):
+  registerUiTranslations();
+  if (!options.headless) runtime.addService(std::make_unique<SdlInputService>());
+  runtime.addService(std::make_unique<InputSystem>());
+  runtime.addService(std::make_unique<LocalizationSystem>());
+  runtime.addService(std::make_unique<PhysicsService>());
+  runtime.addService(std::make_unique<NavigationService>());
+  runtime.addService(std::make_unique<AnimationService>());
+  runtime.addService(std::make_unique<CameraRigService>());
+  runtime.addService(std::make_unique<CanvasService>());
 
-  if (options.headless) return;
-  // Window, sound and drawing services:
+  // Sound: headless runs get the silent service; the OpenAL one falls back to silent
+  // itself when no device opens. Either keeps channels moving with game time.
+  if (options.headless) {
+    runtime.addService(std::make_unique<AudioService>());
+    return;
+  }
+  runtime.addService(std::make_unique<OpenAlAudioService>());
   runtime.addService(std::make_unique<RenderService>());
 }

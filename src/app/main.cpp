@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "app/Services.h"
 #include "app/WindowedRun.h"
+#include "app/script/ScriptedRun.h"
 #include "content/scenes/GameScenes.h"
 #include "core/Application.h"
 #include "core/Runtime.h"
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  std::string scriptError;
+  std::unique_ptr<ScriptedRun> scripted = ScriptedRun::prepare(options, scriptError);
+  if (!scriptError.empty()) {
+    std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
+    return 2;
+  }
   if (!options.headless && !haveDisplay() && options.screenshot.empty()) {
     std::fprintf(stderr, "boulevard: no display found; running headless\n");
     options.headless = true;
@@ -52,6 +59,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   runtime.setScene(std::move(scene));
+  if (scripted && !scripted->start(runtime, scriptError)) {
+    std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
+    return 2;
+  }
 
   if (!options.headless) {
     int code = runWindowed(runtime, options);
@@ -59,5 +70,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "boulevard: could not open a window; running headless\n");
     Application::setHeadless(true);
   }
-  return runHeadless(runtime, options);
+  return runHeadless(runtime, options, scripted.get());
 }

@@ -18,7 +18,7 @@ void Component::setEnabled(bool on) {
   if (!created_ || destroyed_ || !object_->activeInHierarchy()) return;
   Scene& s = scene();
   if (on && !activeNotified_) {
-    activeNotified_ = true;
+    s.markActive(*this);
     s.guarded([&] { onActivate(); });
   } else if (!on && activeNotified_) {
     activeNotified_ = false;

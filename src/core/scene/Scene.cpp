@@ -51,9 +51,14 @@ void Scene::notifyCreated(Component& c) {
   c.created_ = true;
   guarded([&] { c.onCreate(); });
   if (c.isActiveAndEnabled() && !c.activeNotified_) {
-    c.activeNotified_ = true;
+    markActive(c);
     guarded([&] { c.onActivate(); });
   }
+}
+
+void Scene::markActive(Component& c) {
+  c.activeNotified_ = true;
+  if (!c.started_) startQueue_.push_back(&c);
 }
 
 Scene::BuildScope::BuildScope(Scene& s) : scene_(s) { ++scene_.buildDepth_; }
@@ -69,7 +74,7 @@ Scene::BuildScope::~BuildScope() {
   }
   for (Component* c : pending) {
     if (c->isActiveAndEnabled() && !c->activeNotified_) {
-      c->activeNotified_ = true;
+      scene_.markActive(*c);
       scene_.guarded([&] { c->onActivate(); });
     }
   }
@@ -81,7 +86,7 @@ void Scene::notifyActivation(SceneObject& obj, bool active) {
     Component* c = comps[i].get();
     if (!c->created_ || c->destroyed_) continue;
     if (active && c->enabled_ && !c->activeNotified_) {
-      c->activeNotified_ = true;
+      markActive(*c);
       guarded([&] { c->onActivate(); });
     } else if (!active && c->activeNotified_) {
       c->activeNotified_ = false;
@@ -175,23 +180,33 @@ void Scene::removeObserver(SceneObserver* o) {
 template <class Hook>
 void Scene::runHook(Hook hook) {
   const std::size_t n = components_.size();  // components made during the phase wait for their start
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy_) continue;
+  std::size_t i = 0;
+  // The try sits outside the loop so the loop itself stays tight; a fault ends only the
+  // invocation that raised it and the loop goes on with the next component.
+  while (i < n) {
     try {
-      hook(*c);
+      for (; i < n; ++i) {
+        Component* c = components_[i];
+        // Active-and-notified holds exactly while enabled, in an active hierarchy and alive.
+        if (c->activeNotified_ && c->started_) hook(*c);
+      }
     } catch (const MissingReference&) {
       ++endedInvocations_;
+      ++i;
     } catch (const std::out_of_range&) {
       ++endedInvocations_;
+      ++i;
     }
   }
 }
 
 void Scene::runStarts() {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
+  if (startQueue_.empty()) return;
+  std::vector<Component*> queue;
+  queue.swap(startQueue_);
+  std::sort(queue.begin(), queue.end(), [](Component* a, Component* b) { return a->order_ < b->order_; });
+  for (Component* c : queue) {
+    if (c->started_ || !c->activeNotified_) continue;  // left again before its start: queued anew on return
     c->started_ = true;
     guarded([&] { c->onStart(); });
   }
@@ -242,6 +257,7 @@ void Scene::flushDestroyed() {
   if (!pendingRemoval_) return;
   pendingRemoval_ = false;
   std::erase_if(tasks_, [](const RunningTask& t) { return !t.owner; });
+  std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
   for (Component* c : components_)
     if (c->destroyed_)
       for (SceneObserver* o : observers_) o->componentRemoved(*c);

@@ -102,6 +102,7 @@ class Scene {
   };
 
   void registerComponent(Component& c);
+  void markActive(Component& c);
   void notifyCreated(Component& c);
   void notifyActivation(SceneObject& obj, bool active);
   void stopTasksOf(const SceneObject& obj);
@@ -124,6 +125,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
   std::vector<Component*> pendingCreate_;
+  std::vector<Component*> startQueue_;  // activated but not yet started
   std::vector<DelayedCall> calls_;
   std::vector<RunningTask> tasks_;
   std::vector<SceneObserver*> observers_;

@@ -30,6 +30,7 @@ struct UiQuad {
 struct UiDrawList {
   std::vector<UiQuad> quads;
   // The font atlas (one byte of coverage per texel); version changes when it grows.
+  // Texel row r sits at v = r / atlasHeight; a glyph quad's uv0 belongs to its min corner.
   const std::uint8_t* atlas = nullptr;
   int atlasWidth = 0, atlasHeight = 0;
   std::uint32_t atlasVersion = 0;

@@ -1,0 +1,1 @@
+boulevard_bench(bench_audio audio_bench.cpp LIBS boulevard_content platform_audio)

@@ -1,0 +1,1 @@
+boulevard_bench(bench_ui ui_bench.cpp LIBS boulevard_content platform_ui)

@@ -1,0 +1,78 @@
+#include "app/script/Autopilot.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/ReportProbes.h"
+
+Autopilot::Autopilot(std::uint64_t seed, ScriptInput& input) : input_(input), rng_(seed * 0x9E3779B97F4A7C15ull + 1) {
+  ReportProbes::add("autopilot.state", [this] { return nlohmann::json(stateName(state_)); });
+}
+
+Autopilot::~Autopilot() { ReportProbes::remove("autopilot.state"); }
+
+const char* Autopilot::stateName(State s) {
+  switch (s) {
+    case State::Walk: return "walk";
+    case State::Turn: return "turn";
+    case State::Jump: return "jump";
+    default: return "rest";
+  }
+}
+
+double Autopilot::uniform(double lo, double hi) {
+  // splitmix64: the same numbers on every platform, unlike the standard distributions
+  std::uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return lo + (hi - lo) * static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+Autopilot::State Autopilot::nextAfterWalk() {
+  if (uniform(0, 1) < turnChance) return State::Turn;
+  return uniform(0, 1) < jumpChance ? State::Jump : State::Rest;
+}
+
+void Autopilot::update(double now) {
+  if (!jumpKey_.empty()) {  // a jump is a press: down for one frame
+    input_.releaseKey(jumpKey_);
+    jumpKey_.clear();
+  }
+  if (!started_) {
+    started_ = true;
+    enter(State::Walk, now);
+    return;
+  }
+  if (now < until_) return;
+  switch (state_) {
+    case State::Walk: enter(nextAfterWalk(), now); break;
+    default: enter(State::Walk, now); break;
+  }
+}
+
+void Autopilot::enter(State s, double now) {
+  if (state_ == State::Turn) input_.setAxis(turnAxis, 0.0f);
+  state_ = s;
+  ++changes_;
+  switch (s) {
+    case State::Walk:
+      input_.setAxis(walkAxis, 1.0f);
+      until_ = now + uniform(walkMin, walkMax);
+      break;
+    case State::Turn: {
+      double rate = uniform(turnRateMin, turnRateMax) * (uniform(0, 1) < 0.5 ? -1.0 : 1.0);
+      input_.setAxis(turnAxis, static_cast<float>(rate));
+      until_ = now + uniform(turnMin, turnMax);
+      break;
+    }
+    case State::Jump:
+      jumpKey_ = ScriptInput::keyOfButton(jumpButton);
+      if (!jumpKey_.empty()) input_.holdKey(jumpKey_);
+      until_ = now;  // back to walking on the next frame
+      break;
+    case State::Rest:
+      input_.setAxis(walkAxis, 0.0f);
+      until_ = now + uniform(restMin, restMax);
+      break;
+  }
+}

@@ -1,0 +1,105 @@
+#include "app/script/RunReport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "core/ReportProbes.h"
+#include "core/Runtime.h"
+#include "core/scene/Scene.h"
+#include "core/time/Time.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* const runFields[] = {"time", "frames", "physicsSteps", "seed", "scene"};
+
+void putAt(json& root, const std::string& field, json value) {
+  json* at = &root;
+  std::size_t start = 0;
+  for (std::size_t dot = field.find('.'); dot != std::string::npos; dot = field.find('.', start)) {
+    json& next = (*at)[field.substr(start, dot - start)];
+    if (!next.is_object()) next = json::object();  // a nested field wins over a plain one
+    at = &next;
+    start = dot + 1;
+  }
+  (*at)[field.substr(start)] = std::move(value);
+}
+
+}  // namespace
+
+RunReport::RunReport(const Runtime& runtime, unsigned long long seed) {
+  const Runtime* rt = &runtime;
+  ReportProbes::add("time", [] { return json(Time::time()); });
+  ReportProbes::add("frames", [rt] { return json(rt->frames()); });
+  ReportProbes::add("physicsSteps", [rt] { return json(rt->physicsSteps()); });
+  ReportProbes::add("seed", [seed] { return json(seed); });
+  ReportProbes::add("scene", [rt] { return rt->scene() ? json(rt->scene()->name()) : json(nullptr); });
+}
+
+RunReport::~RunReport() {
+  for (const char* f : runFields) ReportProbes::remove(f);
+}
+
+const std::vector<std::string>& RunReport::standardFields() {
+  static const std::vector<std::string> f = {
+      "time", "frames", "physicsSteps", "seed", "scene",
+      "player.position", "player.life", "player.protection", "player.driving", "player.car",
+      "objects.carsFull", "objects.carsLow", "objects.pedestriansFull", "objects.pedestriansLow",
+      "objects.buses", "objects.enemies",
+      "clock.hour", "clock.day", "clock.rain",
+      "mission.state", "mission.message",
+  };
+  return f;
+}
+
+bool RunReport::knowsField(const std::string& path) {
+  std::vector<std::string> all = standardFields();
+  for (const std::string& f : ReportProbes::fields()) all.push_back(f);
+  for (const std::string& f : all)
+    if (f == path || f.rfind(path + ".", 0) == 0 || path.rfind(f + ".", 0) == 0) return true;
+  return false;
+}
+
+json RunReport::snapshot() const {
+  json out = json::object();
+  std::set<std::string> done;
+  for (const std::string& f : standardFields()) {
+    putAt(out, f, ReportProbes::read(f));
+    done.insert(f);
+  }
+  for (const std::string& f : ReportProbes::fields())
+    if (!done.count(f)) putAt(out, f, ReportProbes::read(f));
+  return out;
+}
+
+json RunReport::full() const {
+  json out = snapshot();
+  // Real time: it differs from run to run, unlike everything else here.
+  out["frameTime"] = frameTimes_.empty() ? json{{"median", nullptr}, {"p99", nullptr}}
+                                         : json{{"median", frameTimes_.median()}, {"p99", frameTimes_.p99()}};
+  out["script"] = {{"error", scriptError_.empty() ? json(nullptr) : json(scriptError_)}};
+  out["samples"] = samples_;
+  return out;
+}
+
+bool RunReport::write(const std::string& path, std::string& error) const {
+  std::string temporary = path + ".writing";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << full().dump(2) << "\n";
+    if (!out.flush()) {
+      error = "cannot write the report to " + path;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    error = "cannot write the report to " + path + ": " + ec.message();
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/script/ScriptAction.h"
+
+// A checked script: its actions in the order they run.
+struct Script {
+  std::string path;
+  std::vector<ScriptAction> actions;
+};

@@ -1,0 +1,79 @@
+#include "app/script/ScriptInput.h"
+
+#include "core/input/Input.h"
+#include "core/scene/Scene.h"
+#include "core/ui/UiRect.h"
+
+void ScriptInput::holdKey(const std::string& key) {
+  Input::injectKey(key, true);
+  held_.insert(key);
+}
+
+void ScriptInput::releaseKey(const std::string& key) {
+  Input::injectKey(key, false);
+  held_.erase(key);
+}
+
+std::string ScriptInput::keyOfButton(const std::string& button) {
+  for (const InputAxis& a : Input::axes()) {
+    if (a.name != button || a.source != InputAxis::Source::Keys) continue;
+    if (!a.positiveKey.empty()) return a.positiveKey;
+    if (!a.altPositiveKey.empty()) return a.altPositiveKey;
+  }
+  return "";
+}
+
+bool ScriptInput::setAxis(const std::string& axis, float value) {
+  bool found = false;
+  for (const InputAxis& a : Input::axes()) {
+    if (a.name != axis) continue;
+    if (a.source == InputAxis::Source::GamepadAxis) {
+      Input::injectGamepadAxis(a.gamepadAxis, a.invert ? -value : value);
+      return true;  // one stick is enough: it reads exactly the value
+    }
+    if (!found) {
+      if (!a.positiveKey.empty()) value > 0 ? holdKey(a.positiveKey) : releaseKey(a.positiveKey);
+      if (!a.negativeKey.empty()) value < 0 ? holdKey(a.negativeKey) : releaseKey(a.negativeKey);
+    }
+    found = true;
+  }
+  return found;
+}
+
+void ScriptInput::fingerDown(int finger, Vec2 screenPoint) {
+  Input::injectPointerDown(finger, screenPoint);
+  fingers_[finger] = screenPoint;
+}
+
+void ScriptInput::fingerMove(int finger, Vec2 screenPoint) {
+  Input::injectPointerMove(finger, screenPoint);
+  fingers_[finger] = screenPoint;
+}
+
+void ScriptInput::fingerUp(int finger) {
+  auto it = fingers_.find(finger);
+  if (it == fingers_.end()) return;
+  Input::injectPointerUp(finger, it->second);
+  fingers_.erase(it);
+}
+
+Vec2 ScriptInput::fingerPosition(int finger) const {
+  auto it = fingers_.find(finger);
+  return it == fingers_.end() ? Vec2{} : it->second;
+}
+
+bool ScriptInput::widgetPosition(const Scene* scene, const std::string& name, Vec2& out) {
+  SceneObject* obj = scene ? scene->findByName(name) : nullptr;
+  const UiRect* rect = obj ? obj->get<UiRect>() : nullptr;
+  if (!rect || !rect->canvas()) return false;
+  out = rect->screenRect().center();
+  return true;
+}
+
+void ScriptInput::releaseAll() {
+  for (const std::string& k : std::set<std::string>(held_)) releaseKey(k);
+  for (auto it = fingers_.begin(); it != fingers_.end();) {
+    Input::injectPointerUp(it->first, it->second);
+    it = fingers_.erase(it);
+  }
+}

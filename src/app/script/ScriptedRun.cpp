@@ -1,0 +1,87 @@
+#include "app/script/ScriptedRun.h"
+
+#include <cstdio>
+
+#include "app/Options.h"
+#include "app/script/ScriptParser.h"
+#include "core/Runtime.h"
+#include "core/input/InputSystem.h"
+#include "core/time/Time.h"
+
+std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::string& error) {
+  if (options.reportEvery > 0 && options.report.empty()) {
+    error = "--report-every needs --report FILE";
+    return nullptr;
+  }
+  if (options.script.empty() && options.report.empty() && !options.autopilot) return nullptr;
+  std::unique_ptr<ScriptedRun> run(new ScriptedRun);
+  if (!options.script.empty()) {
+    Script script;
+    if (!ScriptParser::parseFile(options.script, script, error)) return nullptr;
+    run->runner_.emplace(std::move(script), run->input_);
+  }
+  run->scriptSetsLength_ = run->runner_ && !options.seconds && !options.frames;
+  run->reportPath_ = options.report;
+  run->reportEvery_ = options.reportEvery;
+  run->seed_ = options.seed;
+  if (options.autopilot) run->autopilot_ = std::make_unique<Autopilot>(options.seed, run->input_);
+  return run;
+}
+
+bool ScriptedRun::start(const Runtime& runtime, std::string& error) {
+  report_ = std::make_unique<RunReport>(runtime, seed_);
+  if ((runner_ || autopilot_) && !runtime.service<InputSystem>())
+    std::fprintf(stderr, "boulevard: this build runs no input system; scripted input reaches nothing\n");
+  if (!runner_) return true;
+  for (const ScriptAction& a : runner_->script().actions) {
+    if (a.kind != ScriptAction::Kind::Wait) continue;
+    for (const std::string& f : a.until.fields())
+      if (!RunReport::knowsField(f)) {
+        error = runner_->script().path + ":" + std::to_string(a.line) + ": action \"wait\": \"" + f +
+                "\" is not a report field";
+        return false;
+      }
+  }
+  return true;
+}
+
+double ScriptedRun::now() { return static_cast<double>(Time::time()); }
+
+void ScriptedRun::beforeFrame(const Runtime& runtime) {
+  if (autopilot_) autopilot_->update(now());
+  if (runner_) runner_->update(now(), runtime.scene());
+}
+
+void ScriptedRun::afterFrame(const Runtime&, double realSeconds) {
+  if (!report_) return;
+  report_->recordFrame(realSeconds * 1000.0);
+  if (reportEvery_ <= 0 || now() + 1e-4 < nextSample_) return;
+  report_->sample();
+  nextSample_ += reportEvery_;
+  std::string error;
+  if (!report_->write(reportPath_, error)) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+}
+
+bool ScriptedRun::stopRequested() const {
+  if (!runner_) return false;
+  return runner_->failed() || (scriptSetsLength_ && runner_->done());
+}
+
+int ScriptedRun::finish(const Runtime& runtime) {
+  if (!report_) report_ = std::make_unique<RunReport>(runtime, seed_);  // never started: still report the run
+  input_.releaseAll();
+  int code = 0;
+  if (runner_ && runner_->failed()) {
+    std::fprintf(stderr, "boulevard: the script failed: %s\n", runner_->error().c_str());
+    report_->setScriptError(runner_->error());
+    code = 1;
+  }
+  if (!reportPath_.empty()) {
+    std::string error;
+    if (!report_->write(reportPath_, error)) {
+      std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+      code = 1;
+    }
+  }
+  return code;
+}

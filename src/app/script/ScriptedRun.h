@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/script/Autopilot.h"
+#include "app/script/RunReport.h"
+#include "app/script/ScriptInput.h"
+#include "app/script/ScriptRunner.h"
+
+struct Options;
+class Runtime;
+
+// A run driven or watched from the command line: --script, --autopilot, --report and
+// --report-every. The loop calls beforeFrame and afterFrame around each runtime.frame
+// and finish at the end.
+class ScriptedRun {
+ public:
+  // Reads and checks what the options ask for. Null with no error when they ask for
+  // none of it; null with the error (to show, exit code 2) when the script is wrong.
+  static std::unique_ptr<ScriptedRun> prepare(const Options& options, std::string& error);
+
+  // Before the first frame, with the scene in place: checks the fields the script's
+  // conditions read and starts probing the run.
+  bool start(const Runtime& runtime, std::string& error);
+
+  void beforeFrame(const Runtime& runtime);
+  void afterFrame(const Runtime& runtime, double realSeconds);
+  // The script has run to its end (when it sets the run's length) or has failed.
+  bool stopRequested() const;
+
+  // Lets go of held input, writes the report, says what failed. The exit code.
+  int finish(const Runtime& runtime);
+
+  bool hasScript() const { return runner_.has_value(); }
+  const RunReport* report() const { return report_.get(); }
+  const Autopilot* autopilot() const { return autopilot_.get(); }
+
+ private:
+  ScriptedRun() = default;
+  static double now();
+
+  ScriptInput input_;
+  std::optional<ScriptRunner> runner_;
+  std::unique_ptr<Autopilot> autopilot_;
+  std::unique_ptr<RunReport> report_;
+  std::string reportPath_;
+  double reportEvery_ = 0.0;
+  double nextSample_ = 0.0;
+  bool scriptSetsLength_ = false;
+  unsigned long long seed_ = 1;
+};

@@ -1,0 +1,9 @@
+set(BOULEVARD_SOURCES
+  SynthTools.cpp
+  EngineSounds.cpp
+  ImpactSounds.cpp
+  VoiceSounds.cpp
+  AmbientSounds.cpp
+  RadioMusic.cpp
+  GameSounds.cpp
+)

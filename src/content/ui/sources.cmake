@@ -1,0 +1,4 @@
+set(BOULEVARD_SOURCES
+  UiTranslations.cpp
+  SampleHud.cpp
+)

@@ -1,0 +1,6 @@
+set(BOULEVARD_SOURCES
+  AnimStateInfo.cpp
+  AnimControllerAsset.cpp
+  AnimController.cpp
+  AnimationService.cpp
+)

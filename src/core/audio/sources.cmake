@@ -1,0 +1,6 @@
+set(BOULEVARD_SOURCES
+  SoundClip.cpp
+  SoundBank.cpp
+  AudioChannel.cpp
+  AudioService.cpp
+)

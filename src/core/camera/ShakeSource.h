@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "core/math/Vec3.h"
+#include "core/scene/Component.h"
+
+// Shakes the main camera. Each impulse rises over `attackTime`, holds for
+// `sustainTime`, then fades to nothing over `decayTime`; impulses add up.
+class ShakeSource : public Component {
+ public:
+  float metresPerStrength = 0.003f;  // position swing per unit of strength
+  float degreesPerStrength = 0.04f;  // rotation swing per unit of strength
+  float frequency = 14.0f;           // swings per second
+  float attackTime = 0.03f;          // seconds
+  float sustainTime = 0.12f;         // seconds
+  float decayTime = 0.6f;            // seconds
+
+  void generateImpulse(float strength = 1.0f);
+
+  // Strength left in all impulses at game time `now` (0 once they have faded).
+  float amplitude(float now) const;
+  // Offsets at game time `now`: metres in camera axes, and pitch, yaw, roll in degrees.
+  Vec3 positionOffset(float now) const;
+  Vec3 rotationOffset(float now) const;
+  bool shaking(float now) const { return amplitude(now) > 0.0f; }
+  // Drops impulses that have faded by `now`.
+  void forgetFaded(float now);
+
+  void onDeactivate() override { impulses_.clear(); }
+
+ private:
+  struct Impulse {
+    float strength;
+    float start;  // game time
+    float phase;  // radians, differs per impulse so two do not swing in step
+  };
+  float envelope(float age) const;
+  Vec3 swing(float now, float perStrength, float salt) const;
+
+  std::vector<Impulse> impulses_;
+  int made_ = 0;
+};

@@ -1,0 +1,5 @@
+set(BOULEVARD_SOURCES
+  OrbitCamera.cpp
+  ShakeSource.cpp
+  CameraRigService.cpp
+)

@@ -1,0 +1,4 @@
+set(BOULEVARD_SOURCES
+  Input.cpp
+  InputSystem.cpp
+)

@@ -1,0 +1,5 @@
+set(BOULEVARD_SOURCES
+  NavMeshSurface.cpp
+  NavAgent.cpp
+  Navigation.cpp
+)

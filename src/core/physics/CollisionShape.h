@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+
+#include "core/math/Vec3.h"
+#include "core/physics/TriangleMesh.h"
+#include "core/scene/Component.h"
+
+class RigidBody;
+
+enum class ShapeKind { Box, Sphere, Capsule, Mesh };
+
+// A collider or trigger volume. Sizes are in the object's local units and follow its
+// world scale. With a body on its object or above it, it is part of that body; without,
+// it stands still in the world where its object is. Its component enabled flag switches
+// it on and off; every field may change at run time.
+class CollisionShape : public Component {
+ public:
+  ShapeKind kind = ShapeKind::Box;
+  Vec3 center;                  // local offset of the shape's centre
+  Vec3 size{1, 1, 1};           // box: full extents
+  float radius = 0.5f;          // sphere and capsule
+  float height = 2.0f;          // capsule: end to end, along `direction`
+  int direction = 1;            // capsule axis: 0 x, 1 y, 2 z
+  std::shared_ptr<const TriangleMesh> mesh;  // mesh: a moving body uses its convex hull
+  bool isTrigger = false;       // reports overlaps, pushes nothing
+  int layer = 0;                // 0..31, filtered by query masks
+  float friction = 0.6f;
+  float bounciness = 0.0f;
+
+  CollisionShape& setBox(const Vec3& fullSize, const Vec3& offset = {});
+  CollisionShape& setSphere(float r, const Vec3& offset = {});
+  CollisionShape& setCapsule(float r, float h, int axis = 1, const Vec3& offset = {});
+  CollisionShape& setMesh(std::shared_ptr<const TriangleMesh> m);
+
+  // The body this collider belongs to: on its own object or the nearest one above.
+  RigidBody* attachedBody() const;
+  Vec3 worldCenter() const;
+};

@@ -1,0 +1,8 @@
+set(BOULEVARD_SOURCES
+  RigidBody.cpp
+  CollisionShape.cpp
+  CharacterMover.cpp
+  FrictionCurve.cpp
+  PhysicsWheel.cpp
+  Physics.cpp
+)

@@ -1,0 +1,30 @@
+#include "core/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Screen.h"
+#include "core/math/Mathf.h"
+#include "core/scene/SceneObject.h"
+
+float Canvas::scaleFactor() const {
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || Screen::width <= 0 || Screen::height <= 0)
+    return 1.0f;
+  // A blend in log space, so halving the width and doubling the height cancel out.
+  float w = std::log2(static_cast<float>(Screen::width) / referenceResolution.x);
+  float h = std::log2(static_cast<float>(Screen::height) / referenceResolution.y);
+  return std::exp2(Mathf::lerpUnclamped(w, h, Mathf::clamp01(matchWidthOrHeight)));
+}
+
+Vec2 Canvas::size() const {
+  float s = scaleFactor();
+  return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
+}
+
+std::vector<Canvas*> Canvas::allIn(const Scene& scene) {
+  std::erase_if(registry_, [](const Ref<Canvas>& c) { return !c.valid(); });
+  std::vector<Canvas*> out;
+  for (const Ref<Canvas>& c : registry_)
+    if (&c->object().scene() == &scene) out.push_back(c.get());
+  return out;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "core/ui/UiGraphic.h"
+#include "core/ui/UiTextLayout.h"
+
+// A label drawn inside its rectangle in DejaVu Sans. UTF-8; '\n' breaks the line.
+class UiText : public UiGraphic {
+ public:
+  std::string text;
+  float fontSize = 36.0f;  // canvas units, roughly the height of a capital plus descender
+  UiTextAnchor alignment = UiTextAnchor::UpperLeft;
+  float lineSpacing = 1.0f;  // multiple of the font's line height
+  bool wrap = true;          // break lines at the rectangle's width
+
+  UiText() { raycastTarget = false; }
+  void emit(UiDrawContext& ctx) const override;
+};

@@ -1,0 +1,17 @@
+set(BOULEVARD_SOURCES
+  Canvas.cpp
+  UiRect.cpp
+  UiGraphic.cpp
+  UiImage.cpp
+  UiText.cpp
+  UiTextLayout.cpp
+  UiSlider.cpp
+  UiToggle.cpp
+  UiDropdown.cpp
+  UiButton.cpp
+  UiDrawOrder.cpp
+  UiPainter.cpp
+  UiPointerRouter.cpp
+  LocalizationService.cpp
+  LocalizedText.cpp
+)

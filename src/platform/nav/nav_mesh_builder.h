@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/nav/nav_input.h"
+
+class dtNavMesh;
+
+// How the navmesh is voxelised. Defaults fit a person: 0.3 m wide, 1.8 m tall, steps
+// up kerbs to 0.4 m and slopes to 45 degrees.
+struct NavBuildSettings {
+  float cellSize = 0.3f;       // metres, across
+  float cellHeight = 0.1f;     // metres, up; the mesh floats up to this above the ground
+  float agentRadius = 0.3f;    // metres
+  float agentHeight = 1.8f;    // metres
+  float agentMaxClimb = 0.4f;  // metres
+  float agentMaxSlope = 45.0f; // degrees
+  int tileSize = 128;          // cells a tile side (38.4 m at 0.3 m)
+  int threads = 0;             // tiles built at once; 0 picks from the machine
+};
+
+// Polygons the agents may walk on carry this flag.
+inline constexpr unsigned short kNavWalkFlag = 1;
+
+struct NavMeshDeleter {
+  void operator()(dtNavMesh* mesh) const;
+};
+using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
+
+// Builds a tiled navmesh over the input's bounds. Null with a reason in `error` when
+// there is nothing to build or Recast or Detour refuse it.
+NavMeshPtr buildNavMesh(const NavInput& input, const NavBuildSettings& settings, std::string& error);

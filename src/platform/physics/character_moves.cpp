@@ -1,0 +1,272 @@
+#include <cmath>
+
+#include "core/math/Mathf.h"
+#include "core/physics/Physics.h"
+#include "core/time/Time.h"
+#include "platform/physics/world.h"
+
+namespace {
+
+constexpr int SlideIterations = 4;
+constexpr int DepenetrationPasses = 4;
+constexpr float MinTravel = 1e-5f;  // m
+
+struct Sweep {
+  bool hit = false;
+  float distance = 0;  // m along the sweep to the first touch
+  Vec3 normal;         // of what was hit, facing the mover
+};
+
+// Nearest thing in the way of the capsule, skipping the mover itself, triggers, ignored
+// colliders and surfaces it is already leaving.
+class MoverSweep : public btCollisionWorld::ClosestConvexResultCallback {
+ public:
+  MoverSweep(const btVector3& from, const btVector3& to, const Proxy& self)
+      : ClosestConvexResultCallback(from, to), self_(self), dir_((to - from).normalized()) {}
+
+  bool needsCollision(btBroadphaseProxy* bp) const override {
+    if (!ClosestConvexResultCallback::needsCollision(bp)) return false;
+    const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
+    return p && p != &self_ && p->kind != Proxy::Trigger;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const Proxy* p = proxyOf(r.m_hitCollisionObject);
+    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    CollisionShape* s = p ? p->shapeAt(index) : nullptr;
+    if (s && Physics::hasIgnores(*s) && Physics::isIgnoring(*s, *self_.mover)) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir_) > -1e-3f) return m_closestHitFraction;  // sliding along or moving away
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+
+ private:
+  const Proxy& self_;
+  btVector3 dir_;
+};
+
+class Penetrations : public btCollisionWorld::ContactResultCallback {
+ public:
+  explicit Penetrations(const Proxy& self) : self_(self) {}
+
+  bool needsCollision(btBroadphaseProxy* bp) const override {
+    if (!ContactResultCallback::needsCollision(bp)) return false;
+    const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
+    // Dynamic bodies get pushed by the mover instead.
+    return p && p != &self_ && p->kind != Proxy::Trigger && !p->dynamic();
+  }
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    const float depth = -cp.getDistance();
+    if (depth <= 0) return 0;
+    const bool selfFirst = proxyOf(w0->getCollisionObject()) == &self_;
+    const Proxy* other = proxyOf(selfFirst ? w1->getCollisionObject() : w0->getCollisionObject());
+    CollisionShape* s = other ? other->shapeAt(selfFirst ? index1 : index0) : nullptr;
+    if (s && Physics::hasIgnores(*s) && Physics::isIgnoring(*s, *self_.mover)) return 0;
+    // The normal points from the second object toward the first.
+    const btVector3 n = selfFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    const btVector3 p = n * depth;
+    for (int i = 0; i < 3; ++i)  // the deepest push per axis and sign, so overlaps do not add up
+      push[i] = p[i] > 0 ? std::fmax(push[i], p[i]) : push[i];
+    for (int i = 0; i < 3; ++i) pull[i] = p[i] < 0 ? std::fmin(pull[i], p[i]) : pull[i];
+    return 0;
+  }
+
+  btVector3 total() const { return push + pull; }
+  btVector3 push{0, 0, 0}, pull{0, 0, 0};
+
+ private:
+  const Proxy& self_;
+};
+
+}  // namespace
+
+void PhysicsWorld::removeMover(MoverEntry& e) {
+  if (e.inWorld) world.removeRigidBody(e.object.get());
+  e.inWorld = false;
+}
+
+static Vec3 capsuleOffset(const CharacterMover& m) {
+  const SceneObject& o = m.object();
+  return o.rotation() * Vec3::scale(m.center, o.lossyScale());
+}
+
+void PhysicsWorld::syncMover(MoverEntry& e) {
+  CharacterMover& m = *e.mover;
+  if (!m.isActiveAndEnabled()) {
+    removeMover(e);
+    return;
+  }
+  const float r = std::fmax(0.01f, m.worldRadius());
+  const float h = std::fmax(2 * r, m.worldHeight());
+  if (!e.object) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, nullptr);
+    e.object = std::make_unique<btRigidBody>(info);
+    e.object->setUserPointer(&e.proxy);
+    e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    e.proxy.object = e.object.get();
+  }
+  if (r != e.radius || h != e.height || m.detectCollisions != e.detect) {
+    removeMover(e);
+    e.capsule = std::make_unique<btCapsuleShape>(r, h - 2 * r);
+    e.object->setCollisionShape(e.capsule.get());
+    e.radius = r;
+    e.height = h;
+    e.detect = m.detectCollisions;
+  }
+  const btTransform pose(btQuaternion::getIdentity(), toBt(m.object().position() + capsuleOffset(m)));
+  e.object->setWorldTransform(pose);
+  if (!e.inWorld) {
+    e.object->setInterpolationWorldTransform(pose);
+    const int mask = e.detect ? GAll : (GStatic | GStaticTrigger | GBodyTrigger | GQuery);
+    world.addRigidBody(e.object.get(), GMover, mask);
+    e.object->setActivationState(DISABLE_DEACTIVATION);
+    e.inWorld = true;
+  } else {
+    world.updateSingleAabb(e.object.get());
+  }
+}
+
+namespace {
+
+struct MoverContext {
+  btCollisionWorld& world;
+  MoverEntry& entry;
+  const CharacterMover& mover;
+  float skin;
+  float walkableCos;
+  unsigned flags = CollidedNone;
+
+  Sweep sweep(const Vec3& from, const Vec3& delta) const {
+    Sweep s;
+    const float len = delta.magnitude();
+    if (len < MinTravel) return s;
+    const btTransform a(btQuaternion::getIdentity(), toBt(from));
+    const btTransform b(btQuaternion::getIdentity(), toBt(from + delta));
+    MoverSweep cb(a.getOrigin(), b.getOrigin(), entry.proxy);
+    cb.m_collisionFilterGroup = GMover;
+    cb.m_collisionFilterMask = GStatic | GBody | GMover;
+    world.convexSweepTest(entry.capsule.get(), a, b, cb);
+    if (!cb.hasHit()) return s;
+    s.hit = true;
+    s.distance = cb.m_closestHitFraction * len;
+    s.normal = toVec(cb.m_hitNormalWorld).normalized();
+    return s;
+  }
+
+  // Moves up to the first touch, keeping the skin between the capsule and the surface.
+  Vec3 advance(Vec3& at, const Vec3& delta, Sweep& hit) const {
+    hit = sweep(at, delta);
+    const float len = delta.magnitude();
+    if (!hit.hit) {
+      at += delta;
+      return {};
+    }
+    const Vec3 dir = delta / len;
+    const float facing = std::fmax(0.1f, -Vec3::dot(hit.normal, dir));
+    const float travel = Mathf::clamp(hit.distance - skin / facing, 0.0f, len);
+    at += dir * travel;
+    return dir * (len - travel);
+  }
+
+  bool walkable(const Vec3& n) const { return n.y >= walkableCos; }
+
+  void depenetrate(Vec3& at) {
+    for (int pass = 0; pass < DepenetrationPasses; ++pass) {
+      entry.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(at)));
+      Penetrations cb(entry.proxy);
+      cb.m_collisionFilterGroup = GMover;
+      cb.m_collisionFilterMask = GStatic | GBody | GMover;
+      world.contactTest(entry.object.get(), cb);
+      const Vec3 push = toVec(cb.total());
+      if (push.sqrMagnitude() < 1e-8f) return;
+      at += push;
+    }
+  }
+
+  void slide(Vec3& at, Vec3 rest, bool sidePass) {
+    for (int i = 0; i < SlideIterations && rest.sqrMagnitude() > MinTravel * MinTravel; ++i) {
+      Sweep hit;
+      rest = advance(at, rest, hit);
+      if (!hit.hit) return;
+      Vec3 n = hit.normal;
+      if (sidePass && !walkable(n)) {
+        // Walls and steep slopes stop sideways moves without lifting the character.
+        n.y = 0;
+        n = n.normalized();
+        if (n.sqrMagnitude() == 0) return;
+      }
+      flags |= sidePass ? CollidedSides : (n.y > 0 ? CollidedBelow : CollidedAbove);
+      rest = Vec3::projectOnPlane(rest, n);
+    }
+  }
+};
+
+}  // namespace
+
+CollisionFlags PhysicsWorld::moveCharacter(CharacterMover& m, const Vec3& d) {
+  if (structureDirty && !delivering) rebuildStructure();
+  auto it = moverOf.find(&m);
+  if (it == moverOf.end()) return CollidedNone;
+  MoverEntry& e = *it->second;
+  syncMover(e);
+  if (!e.inWorld) return CollidedNone;
+
+  SceneObject& obj = m.object();
+  const Vec3 start = obj.position();
+  const Vec3 offset = capsuleOffset(m);
+  MoverContext ctx{world, e, m, std::fmax(0.0f, m.skinWidth), std::cos(m.slopeLimit * Mathf::Deg2Rad)};
+
+  auto attempt = [&](float stepUp, Vec3& end, bool& steepLanding) {
+    ctx.flags = CollidedNone;
+    Vec3 at = start + offset;
+    ctx.depenetrate(at);
+    const Vec3 horizontal{d.x, 0, d.z};
+    const float rise = stepUp + std::fmax(0.0f, d.y);
+    Vec3 lifted = at;
+    Sweep hit;
+    if (rise > 0) {
+      ctx.advance(lifted, Vec3{0, rise, 0}, hit);
+      if (hit.hit && d.y > 0) ctx.flags |= CollidedAbove;
+    }
+    const float stepped = std::fmin(stepUp, lifted.y - at.y);
+    at = lifted;
+    ctx.slide(at, horizontal, true);
+    // Down: undo the step and fall, then look a skin further for ground to stand on.
+    const float drop = stepped + std::fmax(0.0f, -d.y);
+    const float probe = drop + 2.0f * ctx.skin + 1e-3f;
+    Sweep ground = ctx.sweep(at, Vec3{0, -probe, 0});
+    steepLanding = false;
+    if (ground.hit) {
+      const float travel = std::fmax(0.0f, ground.distance - ctx.skin);
+      if (travel <= drop + 1e-4f) {
+        at.y -= travel;
+        if (ctx.walkable(ground.normal)) ctx.flags |= CollidedBelow;
+        else steepLanding = stepped > 0;
+        // Walking down slopes: the rest of the drop slides along the ground.
+        if (drop - travel > MinTravel) ctx.slide(at, Vec3{0, -(drop - travel), 0}, false);
+      } else {
+        at.y -= drop;
+      }
+    } else {
+      at.y -= drop;
+    }
+    end = at;
+  };
+
+  const bool stepping = (d.x != 0 || d.z != 0) && m.stepOffset > 0;
+  Vec3 end;
+  bool steep = false;
+  attempt(stepping ? m.stepOffset + ctx.skin : 0.0f, end, steep);
+  if (steep) attempt(0.0f, end, steep);  // no climbing steep slopes by stepping
+
+  obj.setPosition(end - offset);
+  e.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(end)));
+  world.updateSingleAabb(e.object.get());
+  const float dt = Time::deltaTime();
+  const auto flags = static_cast<CollisionFlags>(ctx.flags);
+  m.recordMove(flags, dt > 0 ? (obj.position() - start) / dt : Vec3{});
+  return flags;
+}

@@ -1,0 +1,127 @@
+#include "platform/physics/physics_service.h"
+
+#include "core/physics/Physics.h"
+#include "platform/physics/world.h"
+
+PhysicsService::PhysicsService() = default;
+
+PhysicsService::~PhysicsService() {
+  if (scene_) detach(*scene_);
+}
+
+void PhysicsService::attach(Scene& scene) {
+  if (scene_) detach(*scene_);
+  scene_ = &scene;
+  world_ = std::make_unique<PhysicsWorld>(scene);
+  scene.addObserver(this);  // hears of every component already there, in creation order
+  Physics::setBackend(this);
+}
+
+void PhysicsService::detach(Scene& scene) {
+  if (scene_ != &scene) return;
+  scene.removeObserver(this);
+  world_.reset();
+  scene_ = nullptr;
+  if (Physics::backend() == this) Physics::setBackend(nullptr);
+}
+
+void PhysicsService::stepPhysics(Scene& scene, float dt) {
+  if (world_ && scene_ == &scene) world_->step(dt);
+}
+
+void PhysicsService::componentAdded(Component& c) {
+  if (world_) world_->noteAdded(c);
+}
+
+void PhysicsService::componentRemoved(Component& c) {
+  if (world_) world_->noteRemoved(c);
+}
+
+bool PhysicsService::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
+                             RayHit* hit) {
+  if (!world_) return false;
+  if (world_->structureDirty && !world_->delivering) world_->syncBeforeStep(0.0f);
+  int mask = GStatic | GBody | GMover | (filter.hitTriggers ? GStaticTrigger | GBodyTrigger : 0);
+  return world_->raycast(origin, direction, maxDistance, filter, hit, nullptr, mask);
+}
+
+std::vector<CollisionShape*> PhysicsService::overlapSphere(const Vec3& center, float radius, const QueryFilter& filter) {
+  if (!world_) return {};
+  if (world_->structureDirty && !world_->delivering) world_->syncBeforeStep(0.0f);
+  return world_->overlapSphere(center, radius, filter);
+}
+
+CollisionFlags PhysicsService::moveCharacter(CharacterMover& mover, const Vec3& displacement) {
+  if (!world_) return CollidedNone;
+  return world_->moveCharacter(mover, displacement);
+}
+
+PhysicsService::Counts PhysicsService::counts() const {
+  Counts n;
+  if (!world_) return n;
+  for (auto& b : world_->bodies) n.bodies += b->inWorld;
+  for (auto& s : world_->statics) (s->proxy.kind == Proxy::Trigger ? n.triggers : n.statics) += s->inWorld;
+  for (auto& m : world_->movers) n.movers += m->inWorld;
+  for (auto& j : world_->joints) n.joints += j->constraint != nullptr;
+  return n;
+}
+
+// ---- the engine-side records
+
+bool Proxy::dynamic() const {
+  return kind == Body && object && !object->isStaticOrKinematicObject();
+}
+
+CollisionShape* Proxy::shapeAt(int index) const {
+  if (shape) return shape;
+  if (!children || children->empty()) return nullptr;
+  if (index >= 0 && index < static_cast<int>(children->size())) return (*children)[index];
+  return children->size() == 1 ? children->front() : nullptr;
+}
+
+SceneObject* Proxy::eventObject() const {
+  if (kind == Body) return &body->object();
+  if (kind == Mover) return &mover->object();
+  return &shape->object();
+}
+
+Proxy* proxyOf(const btCollisionObject* o) { return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr; }
+
+bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  const Proxy* pa = proxyOf(a);
+  const Proxy* pb = proxyOf(b);
+  if (!pa || !pb) return btCollisionDispatcher::needsCollision(a, b);
+  if (pa->kind == Proxy::Trigger || pb->kind == Proxy::Trigger) {
+    if (!pa->movable() && !pb->movable()) return false;
+    if (pa->body && pa->body == pb->body) return false;  // a body's own trigger
+    if (pa->mover && pa->mover == pb->mover) return false;
+  } else if (!pa->dynamic() && !pb->dynamic()) {
+    return false;  // still, kinematic and movers push nothing into each other
+  }
+  if (pa->shape && pb->shape && Physics::hasIgnores(*pa->shape) && Physics::isIgnoring(*pa->shape, *pb->shape))
+    return false;
+  return btCollisionDispatcher::needsCollision(a, b);
+}
+
+bool FilteringDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
+  return btCollisionDispatcher::needsResponse(a, b);
+}
+
+void GameDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+  if (Physics::anyIgnores()) {
+    btDispatcher* d = getDispatcher();
+    for (int i = 0; i < d->getNumManifolds(); ++i) {
+      btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+      const Proxy* pa = proxyOf(m->getBody0());
+      const Proxy* pb = proxyOf(m->getBody1());
+      if (!pa || !pb) continue;
+      for (int k = m->getNumContacts() - 1; k >= 0; --k) {
+        const btManifoldPoint& p = m->getContactPoint(k);
+        CollisionShape* sa = pa->shapeAt(p.m_index0);
+        CollisionShape* sb = pb->shapeAt(p.m_index1);
+        if (sa && sb && Physics::hasIgnores(*sa) && Physics::isIgnoring(*sa, *sb)) m->removeContactPoint(k);
+      }
+    }
+  }
+  btDiscreteDynamicsWorld::solveConstraints(info);
+}

@@ -1,0 +1,231 @@
+#pragma once
+// The engine side of the physics service: one struct holding the Bullet world and the
+// records that tie its objects to the scene's components.
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "core/physics/CharacterMover.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/ConeTwistJoint.h"
+#include "core/physics/HingeJoint.h"
+#include "core/physics/PhysicsWheel.h"
+#include "core/physics/QueryFilter.h"
+#include "core/physics/RayHit.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Scene.h"
+#include "platform/physics/bullet_math.h"
+
+// Collision groups. Still things never meet still things; movers with their switch off
+// meet only still things, triggers and queries.
+enum Group : int {
+  GStatic = 1,
+  GStaticTrigger = 2,
+  GBody = 4,
+  GBodyTrigger = 8,
+  GMover = 16,
+  GQuery = 32,
+  GAll = 63,
+};
+
+// What a shape looks like to the engine; a change means a new engine shape.
+struct ShapeKey {
+  ShapeKind kind = ShapeKind::Box;
+  Vec3 size;
+  float radius = 0, height = 0;
+  int direction = 1;
+  const TriangleMesh* mesh = nullptr;
+  Vec3 scale;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct Proxy {
+  enum Kind { Static, Body, Trigger, Mover } kind = Static;
+  btCollisionObject* object = nullptr;
+  CollisionShape* shape = nullptr;            // single-shape proxies (static, trigger, mover)
+  std::vector<CollisionShape*>* children = nullptr;  // body compounds: child index -> shape
+  RigidBody* body = nullptr;                  // owning body, if any
+  CharacterMover* mover = nullptr;
+  long seq = 0;
+  bool dynamic() const;
+  // A side that makes a pair report: a body (dynamic or kinematic) or a mover.
+  bool movable() const { return body || mover; }
+  CollisionShape* shapeAt(int index) const;
+  SceneObject* eventObject() const;           // where collision events go
+};
+
+struct StaticEntry {  // a collider without a body, or any trigger
+  CollisionShape* shape = nullptr;
+  RigidBody* owner = nullptr;                 // triggers of a body
+  SceneObject* parentAtBuild = nullptr;
+  std::unique_ptr<btCollisionShape> btShape;
+  std::unique_ptr<btCollisionObject> object;
+  Proxy proxy;
+  ShapeKey key;
+  Vec3 pose;
+  Quat rot;
+  bool inWorld = false;
+  int group = 0, mask = 0;
+};
+
+struct BodyChild {
+  CollisionShape* shape = nullptr;
+  SceneObject* parentAtBuild = nullptr;
+  ShapeKey key;
+  Vec3 relPos;
+  Quat relRot;
+  float friction = 0, bounciness = 0;
+};
+
+struct BodyEntry {
+  RigidBody* rb = nullptr;
+  int depth = 0;
+  std::vector<CollisionShape*> members;       // solid shapes in the body, creation order
+  std::vector<BodyChild> built;               // what the compound holds now
+  std::vector<CollisionShape*> childShapes;   // compound index -> shape
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<std::unique_ptr<btCollisionShape>> parts;
+  std::unique_ptr<btSphereShape> placeholder;
+  std::unique_ptr<btRigidBody> body;
+  Proxy proxy;
+  bool inWorld = false;
+  bool kinematic = false;
+  bool empty = false;
+  float mass = 0, drag = -1, angularDrag = -1;
+  bool gravity = true;
+  Vec3 gravityVec;
+  Vec3 comOffset;        // centre of mass from the object's origin, body axes, metres
+  Vec3 lastPos, lastVel, lastAngVel;
+  Quat lastRot;
+};
+
+struct MoverEntry {
+  CharacterMover* mover = nullptr;
+  std::unique_ptr<btCapsuleShape> capsule;
+  std::unique_ptr<btRigidBody> object;
+  Proxy proxy;
+  float radius = -1, height = -1;
+  bool detect = true;
+  bool inWorld = false;
+};
+
+struct JointEntry {
+  Component* joint = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  btRigidBody* a = nullptr;
+  btRigidBody* b = nullptr;
+  RigidBody* connected = nullptr;
+  bool framesKnown = false;
+  btTransform frameA, frameB;    // in the bodies' object frames (origin, not centre of mass)
+};
+
+struct TriggerPair {
+  Ref<CollisionShape> a, b;
+  Ref<RigidBody> bodyA, bodyB;  // the bodies the two colliders belong to, if any
+};
+
+struct ContactPair {
+  const Proxy* a;
+  const Proxy* b;
+  btVector3 point, normalOnB, impulse;
+  int indexA = -1, indexB = -1;
+};
+
+class FilteringDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+class GameDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  // Contacts between colliders told to ignore each other go before the solver sees them.
+  void solveConstraints(btContactSolverInfo& info) override;
+};
+
+struct PhysicsWorld {
+  explicit PhysicsWorld(Scene& s);
+  ~PhysicsWorld();
+
+  Scene& scene;
+  btDefaultCollisionConfiguration config;
+  FilteringDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  GameDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  long nextSeq = 1;
+  std::unordered_map<const Component*, long> seqOf;
+  bool structureDirty = true;
+  bool delivering = false;  // event hooks run: engine records must stay put
+
+  std::vector<std::unique_ptr<BodyEntry>> bodies;       // creation order
+  std::vector<BodyEntry*> writeOrder;                   // parents before children
+  std::vector<std::unique_ptr<StaticEntry>> statics;    // creation order
+  std::vector<std::unique_ptr<MoverEntry>> movers;
+  std::vector<std::unique_ptr<JointEntry>> joints;
+  std::vector<PhysicsWheel*> wheels;
+  std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
+  std::unordered_map<const CollisionShape*, StaticEntry*> staticOf;
+  std::unordered_map<const CharacterMover*, MoverEntry*> moverOf;
+  Vec3 gravity;
+
+  std::map<std::pair<long, long>, TriggerPair> triggersInside;
+  std::set<std::pair<long, long>> touching;
+
+  // world_sync.cpp
+  void noteAdded(Component& c);
+  void noteRemoved(Component& c);
+  void rebuildStructure();
+  void syncBeforeStep(float dt);
+  void writeBackAfterStep();
+  void step(float dt);
+  void removeAll();
+
+  // shapes.cpp
+  std::unique_ptr<btCollisionShape> makeShape(const CollisionShape& s, const Vec3& scale, bool movable);
+  static ShapeKey keyOf(const CollisionShape& s, const Vec3& scale);
+  static float volumeOf(const ShapeKey& k);
+  void syncStatic(StaticEntry& e);
+  void syncBody(BodyEntry& e, float dt);
+  void rebuildCompound(BodyEntry& e, std::vector<BodyChild>& wanted);
+  void updateMassProps(BodyEntry& e);
+  void addBody(BodyEntry& e);
+  void removeBody(BodyEntry& e);
+  void removeStatic(StaticEntry& e);
+  void applyPending(BodyEntry& e, float dt);
+
+  // joints.cpp
+  void syncJoints();
+  void dropJointsOf(const btRigidBody* b);
+  void removeJoint(JointEntry& j);
+
+  // contact_events.cpp
+  void deliverEvents();
+
+  // character_moves.cpp
+  void syncMover(MoverEntry& e);
+  void removeMover(MoverEntry& e);
+  CollisionFlags moveCharacter(CharacterMover& m, const Vec3& displacement);
+
+  // wheels.cpp
+  void simulateWheels(float dt);
+
+  // queries.cpp
+  bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, const QueryFilter& f, RayHit* hit,
+               const RigidBody* skipBody, int mask);
+  std::vector<CollisionShape*> overlapSphere(const Vec3& c, float r, const QueryFilter& f);
+
+  long seq(const Component& c);
+};
+
+Proxy* proxyOf(const btCollisionObject* o);
+bool passesFilter(const CollisionShape& s, const QueryFilter& f);

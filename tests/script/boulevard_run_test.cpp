@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/script/RunReport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Runs the real program headless in a scratch folder.
+struct BoulevardRun : ::testing::Test {
+  fs::path dir;
+  std::string errors;
+
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("boulevard_run_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return dir / name;
+  }
+  int run(const std::string& args) {
+    std::string cmd = std::string(BOULEVARD_BINARY_DIR) + "/boulevard --headless --config-dir " + (dir / "config").string() +
+                      " " + args + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "err.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    errors = s.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  json report(const std::string& name = "report.json") {
+    std::ifstream in(dir / name);
+    return json::parse(in);  // throws, failing the test, when it is not valid JSON
+  }
+};
+
+const char* walkScript = R"({"actions":[
+  {"at":0,"do":"hold","key":"w"},
+  {"at":2,"do":"release","key":"w"}
+]})";
+
+json withoutRealTime(json r) {
+  r.erase("frameTime");
+  return r;
+}
+
+TEST_F(BoulevardRun, WalkingForwardForTwoSecondsMovesThePlayer) {
+  auto script = write("walk.json", walkScript);
+  ASSERT_EQ(run("--scene 2 --script " + script.string() + " --report " + (dir / "report.json").string() +
+                " --report-every 1"),
+            0)
+      << errors;
+  json r = report();
+  ASSERT_GE(r["samples"].size(), 1u);
+  json start = r["samples"][0]["player"]["position"], end = r["player"]["position"];
+  if (end.is_null()) GTEST_SKIP() << "no player in the city yet";
+  double dx = end["x"].get<double>() - start["x"].get<double>();
+  double dz = end["z"].get<double>() - start["z"].get<double>();
+  EXPECT_GT(std::sqrt(dx * dx + dz * dz), 1.0) << start << " -> " << end;
+}
+
+TEST_F(BoulevardRun, AMalformedScriptIsRefusedWithItsLineBeforeTheRun) {
+  auto script = write("broken.json", "{\"actions\":[\n  {\"at\":0,\"do\":\"hold\",\"key\":\"w\"},\n  {\"at\":2 \"do\":\"release\"}\n]}\n");
+  EXPECT_EQ(run("--scene 2 --script " + script.string() + " --report " + (dir / "report.json").string()), 2);
+  EXPECT_NE(errors.find("broken.json:3: not valid JSON"), std::string::npos) << errors;
+  EXPECT_FALSE(fs::exists(dir / "report.json"));
+
+  auto unknown = write("unknown.json", "{\"actions\":[\n  {\"at\":0,\"do\":\"hold\",\"key\":\"w\"},\n\n  {\"at\":2,\"do\":\"fly\"}\n]}\n");
+  EXPECT_EQ(run("--script " + unknown.string()), 2);
+  EXPECT_NE(errors.find("unknown.json:4: action 2: unknown action \"fly\""), std::string::npos) << errors;
+
+  auto field = write("field.json", "{\"actions\":[\n  {\"do\":\"wait\",\"until\":\"player.drivin\"}\n]}\n");
+  EXPECT_EQ(run("--script " + field.string()), 2);
+  EXPECT_NE(errors.find("field.json:2: action \"wait\": \"player.drivin\" is not a report field"), std::string::npos)
+      << errors;
+}
+
+TEST_F(BoulevardRun, PeriodicReportsNeedAReportFile) {
+  EXPECT_EQ(run("--seconds 1 --report-every 1"), 2);
+  EXPECT_NE(errors.find("--report-every needs --report FILE"), std::string::npos) << errors;
+}
+
+TEST_F(BoulevardRun, TheReportIsValidJsonWithEveryField) {
+  ASSERT_EQ(run("--scene 2 --seconds 1 --report " + (dir / "report.json").string()), 0) << errors;
+  json r = report();
+  for (std::string f : RunReport::standardFields()) {
+    json at = r;
+    for (std::size_t dot; (dot = f.find('.')) != std::string::npos; f = f.substr(dot + 1)) at = json(at[f.substr(0, dot)]);
+    EXPECT_TRUE(at.is_object() && at.contains(f)) << f;
+  }
+  EXPECT_EQ(r["frames"], 60);
+  EXPECT_EQ(r["scene"], "City");
+  EXPECT_GT(r["physicsSteps"].get<long>(), 0);
+  EXPECT_GT(r["frameTime"]["median"].get<double>(), 0.0);
+  EXPECT_GE(r["frameTime"]["p99"].get<double>(), r["frameTime"]["median"].get<double>());
+  EXPECT_TRUE(r["script"].contains("error"));
+}
+
+TEST_F(BoulevardRun, TheSameSeedAndScriptGiveTheSameReport) {
+  auto script = write("walk.json", walkScript);
+  std::string args = "--scene 2 --seed 5 --autopilot --seconds 4 --report-every 1 --script " + script.string();
+  ASSERT_EQ(run(args + " --report " + (dir / "a.json").string()), 0) << errors;
+  ASSERT_EQ(run(args + " --report " + (dir / "b.json").string()), 0) << errors;
+  json a = report("a.json"), b = report("b.json");
+  EXPECT_EQ(a["samples"].size(), 5u);  // at 0, 1, 2, 3 and 4 s
+  EXPECT_EQ(withoutRealTime(a), withoutRealTime(b));
+}
+
+TEST_F(BoulevardRun, AnActionNobodyCanCarryOutFailsTheRunAndTheReportSaysWhy) {
+  auto script = write("rain.json", "{\"actions\":[\n  {\"at\":0.5,\"do\":\"startRain\"}\n]}\n");
+  EXPECT_EQ(run("--scene 2 --script " + script.string() + " --report " + (dir / "report.json").string()), 1);
+  EXPECT_NE(errors.find("rain.json:2: \"startRain\": the debug command \"startRain\" is not available"), std::string::npos)
+      << errors;
+  json r = report();
+  EXPECT_NE(r["script"]["error"].get<std::string>().find("startRain"), std::string::npos);
+  EXPECT_LT(r["time"].get<double>(), 1.0);  // the run ends at the failure
+}
+
+TEST_F(BoulevardRun, AScriptWithNoLengthGivenRunsToItsLastAction) {
+  auto script = write("walk.json", walkScript);
+  ASSERT_EQ(run("--script " + script.string() + " --report " + (dir / "report.json").string()), 0) << errors;
+  EXPECT_NEAR(report()["time"].get<double>(), 2.0, 0.05);
+}
+
+}  // namespace
