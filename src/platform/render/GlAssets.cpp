@@ -92,6 +92,12 @@ GLuint GlAssets::texture(const Texture* t) {
   return g.id;
 }
 
+GLuint GlAssets::textureById(int id) {
+  if (Texture* t = Texture::find(id)) return texture(t);
+  auto it = targets_.find(id);
+  return it != targets_.end() ? it->second.color : white_;
+}
+
 GlTarget& GlAssets::target(int id, int width, int height) {
   GlTarget& t = targets_[id];
   if (!t.fbo) {

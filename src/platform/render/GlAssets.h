@@ -33,6 +33,9 @@ class GlAssets {
   // The GL texture for a texture (render targets included); white for null.
   GLuint texture(const Texture* t);
   GLuint white() const { return white_; }
+  // The GL texture a texture id names: a live texture, or a render target a camera
+  // made under that id; white for neither.
+  GLuint textureById(int id);
   // The render target named by id: the registered render-target texture, or the
   // renderer's own one of the given size.
   GlTarget& target(int id, int width, int height);
