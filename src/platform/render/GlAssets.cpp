@@ -52,7 +52,7 @@ GlAssets::GlMesh& GlAssets::mesh(const MeshRef& m) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)), m->indices.data(), GL_STATIC_DRAW);
-  for (GLuint i = 0; i < 4; ++i) {
+  for (GLuint i = 0; i < kInstanceVec4s; ++i) {
     glEnableVertexAttribArray(3 + i);
     glVertexAttribDivisor(3 + i, 1);
   }
@@ -64,8 +64,8 @@ GlAssets::GlMesh& GlAssets::mesh(const MeshRef& m) {
 void GlAssets::pointInstances(GlMesh& m, std::size_t byteOffset) const {
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  for (GLuint i = 0; i < 4; ++i)
-    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(byteOffset + i * 16));
+  for (GLuint i = 0; i < kInstanceVec4s; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceBytes, reinterpret_cast<void*>(byteOffset + i * 16));
 }
 
 GLuint GlAssets::texture(const Texture* t) {

@@ -13,6 +13,10 @@
 // and refreshed when their source changes.
 class GlAssets {
  public:
+  // Per instance: the model matrix, then colour and emission (six vec4s).
+  static constexpr GLuint kInstanceVec4s = 6;
+  static constexpr GLsizei kInstanceBytes = kInstanceVec4s * 16;
+
   struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint32_t version = 0;

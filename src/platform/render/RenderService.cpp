@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <unordered_set>
 
 #include "core/Screen.h"
@@ -43,6 +46,15 @@ Rgba colorOr(const Material& m, const char* name, const Rgba& fallback) {
   return it == m.colors.end() ? fallback : it->second;
 }
 
+// Orders materials by what a draw call must switch; colour and emission travel with each
+// instance, so materials that differ only in those draw together. 0: the same state.
+auto drawStateKey(const Material& m) {
+  return std::make_tuple(m.mainTexture.get(), m.detailTexture.get(), static_cast<int>(m.shader), static_cast<int>(m.blend), m.doubleSided,
+                           m.fog, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
+                           m.mainTextureScale.y, m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
+}
+using DrawStateKey = decltype(drawStateKey(std::declval<const Material&>()));
+
 struct Plane {
   Vec3 n;
   float d;
@@ -70,6 +82,7 @@ struct DrawItem {
   const Material* material;
   Mat4 model;
   float distance;
+  int state = 0;  // materials with equal draw state share a number
 };
 
 // What every pass of a frame shares: the sun, the chosen lights, the sky.
@@ -169,6 +182,10 @@ struct RenderService::Impl {
   void drawSky(const Pass& pass);
   void collect(const Pass& pass);
   void collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance);
+  template <class It>
+  void numberDrawStates(It first, It last);
+  std::unordered_map<const Material*, int> stateOfMaterial;
+  std::map<DrawStateKey, int> stateIds;
   void drawMeshes(const Pass& pass);
   void setSceneUniforms(GlProgram& p, const Pass& pass);
   void setMaterial(const Material& m);
@@ -461,8 +478,6 @@ void RenderService::Impl::setSceneUniforms(GlProgram& p, const Pass& pass) {
 void RenderService::Impl::setMaterial(const Material& m) {
   GlState& g = *gl;
   GlProgram& p = g.lit;
-  glUniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-  setRgb(p.uniform("uEmission"), m.emission);
   glUniform4f(p.uniform("uMainST"), m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y);
   glUniform4f(p.uniform("uDetailST"), m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
   glUniform1i(p.uniform("uLit"), m.shader == MaterialShader::Lit ? 1 : 0);
@@ -487,14 +502,28 @@ void RenderService::Impl::setMaterial(const Material& m) {
   }
 }
 
+// Colour and emission travel with each instance, so materials that differ only in
+// those share a number and draw together.
+template <class It>
+void RenderService::Impl::numberDrawStates(It first, It last) {
+  stateOfMaterial.clear();
+  stateIds.clear();
+  for (It it = first; it != last; ++it) {
+    auto [known, fresh] = stateOfMaterial.try_emplace(it->material, 0);
+    if (fresh) known->second = stateIds.try_emplace(drawStateKey(*it->material), static_cast<int>(stateIds.size())).first->second;
+    it->state = known->second;
+  }
+}
+
 void RenderService::Impl::drawMeshes(const Pass& pass) {
   GlState& g = *gl;
   auto& items = g.items;
   // Opaque first, grouped so that one material and mesh draw as one instanced call;
   // then blended ones from far to near.
   auto firstBlended = std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return d.material->blend == BlendMode::Opaque; });
+  numberDrawStates(items.begin(), firstBlended);
   std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
-    if (a.material != b.material) return a.material < b.material;
+    if (a.state != b.state) return a.state < b.state;
     if (a.source != b.source) return a.source < b.source;
     return a.range.firstIndex < b.range.firstIndex;
   });
@@ -503,8 +532,16 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
     return a.distance > b.distance;
   });
   if (items.empty()) return;
-  g.instanceData.resize(items.size() * 16);
-  for (std::size_t i = 0; i < items.size(); ++i) std::copy(items[i].model.m, items[i].model.m + 16, g.instanceData.begin() + static_cast<std::ptrdiff_t>(i * 16));
+  constexpr std::size_t stride = GlAssets::kInstanceBytes / sizeof(float);
+  g.instanceData.resize(items.size() * stride);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    float* out = g.instanceData.data() + i * stride;
+    std::copy(items[i].model.m, items[i].model.m + 16, out);
+    const Rgba& c = items[i].material->color;
+    const Rgba& e = items[i].material->emission;
+    const float extra[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 0.0f};
+    std::copy(extra, extra + 8, out + 16);
+  }
   glBindBuffer(GL_ARRAY_BUFFER, g.assets.instanceBuffer());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceData.size() * sizeof(float)), g.instanceData.data(), GL_STREAM_DRAW);
 
@@ -557,14 +594,14 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
     bool blended = d.material->blend != BlendMode::Opaque;
     std::size_t n = 1;
     if (!blended)
-      while (i + n < items.size() && items[i + n].material == d.material && items[i + n].source == d.source &&
-             items[i + n].range.firstIndex == d.range.firstIndex)
+      while (i + n < items.size() && items[i + n].source == d.source && items[i + n].range.firstIndex == d.range.firstIndex &&
+             items[i + n].state == d.state)
         ++n;
     if (d.material != bound) {
       setMaterial(*d.material);
       bound = d.material;
     }
-    g.assets.pointInstances(*d.mesh, i * 64);
+    g.assets.pointInstances(*d.mesh, i * GlAssets::kInstanceBytes);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ibo);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) * 4), static_cast<GLsizei>(n));

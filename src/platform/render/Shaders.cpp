@@ -23,6 +23,8 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aEmission;
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
 uniform vec4 uDetailST;
@@ -30,7 +32,11 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec2 vDetailUv;
+out vec4 vColor;
+out vec3 vEmission;
 void main() {
+  vColor = aColor;
+  vEmission = aEmission.rgb;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 w = model * vec4(aPos, 1.0);
   // Normals of a scaled object: divide by the squared scale (no shear in our poses).
@@ -48,8 +54,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec2 vDetailUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+in vec4 vColor;
+in vec3 vEmission;
 uniform sampler2D uMainTex;
 uniform sampler2D uDetailTex;
 uniform sampler2D uCookie;
@@ -78,7 +84,7 @@ out vec4 fragColor;
 vec3 skyColor(vec3 d) { return mix(uSkyHorizon, uSkyTop, sqrt(clamp(d.y, 0.0, 1.0))); }
 
 void main() {
-  vec4 albedo = texture(uMainTex, vUv) * uColor;
+  vec4 albedo = texture(uMainTex, vUv) * vColor;
   if (uUseDetail == 1) albedo.rgb *= texture(uDetailTex, vDetailUv).rgb * 2.0;
   vec3 c = albedo.rgb;
   vec3 toEye = uCameraPos - vWorld;
@@ -109,7 +115,7 @@ void main() {
     }
     c = c * light + spec + skyColor(reflect(-v, n)) * (uReflectivity * uReflection);
   }
-  c += uEmission;
+  c += vEmission;
   if (uUseFog == 1) c = applyFog(c, dist);
   fragColor = vec4(c, albedo.a);
 }
