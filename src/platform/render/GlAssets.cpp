@@ -101,6 +101,12 @@ GLuint GlAssets::textureById(int id) {
 GlTarget& GlAssets::target(int id, int width, int height) {
   GlTarget& t = targets_[id];
   if (!t.fbo) {
+    // A render-target texture decides its own size; a bare id takes the camera's.
+    if (Texture* tex = Texture::find(id); tex && tex->isRenderTarget()) {
+      width = tex->width();
+      height = tex->height();
+      fromTexture_.insert(id);
+    }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     t.ensure(width, height, true);
@@ -118,6 +124,15 @@ void GlAssets::sweep() {
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ibo);
       it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    if (fromTexture_.count(it->first) && !Texture::find(it->first)) {
+      it->second.release();
+      fromTexture_.erase(it->first);
+      it = targets_.erase(it);
     } else {
       ++it;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/render/Mesh.h"
 #include "core/render/Texture.h"
@@ -55,6 +56,7 @@ class GlAssets {
   std::unordered_map<const Mesh*, GlMesh> meshes_;
   std::unordered_map<int, GlTexture> textures_;
   std::unordered_map<int, GlTarget> targets_;
+  std::unordered_set<int> fromTexture_;  // targets made for a render-target texture
   GLuint instances_ = 0;
   GLuint white_ = 0;
   bool released_ = false;
