@@ -392,8 +392,13 @@ void RenderService::Impl::drawView(const Camera& cam, GlTarget& target) {
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   chooseLights(pass.position);
-  if (!RenderSettings::skybox) lighting.skyTop = lighting.skyHorizon = lighting.ground = bg, lighting.exposure = 1.0f;
-  else drawSky(pass);
+  if (RenderSettings::skybox) {
+    drawSky(pass);
+  } else {
+    // No sky: reflections mirror the background colour.
+    lighting.skyTop = lighting.skyHorizon = lighting.ground = bg;
+    lighting.exposure = 1.0f;
+  }
   collect(pass);
   drawMeshes(pass);
   drawSprites(pass);
