@@ -46,7 +46,7 @@ void button(Scene& scene, SceneObject& hud, const char* name, const char* key, V
 
 void bar(Scene& scene, SceneObject& hud, const char* name, float y, Rgba color, float fill) {
   SceneObject& frame = element(scene, name, hud, {0, 1}, {40, y}, {480, 36}, {0, 1});
-  image(frame, UiSprite::Solid, {0.1f, 0.1f, 0.1f, 0.8f});
+  image(frame, UiSprite::Solid, {0.3f, 0.3f, 0.3f, 0.8f});
   SceneObject& inner = scene.create("Fill", &frame);
   inner.add<UiRect>().stretch({0, 0}, {1, 1}, {4, 4});
   auto& img = image(inner, UiSprite::Solid, color);
