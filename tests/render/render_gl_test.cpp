@@ -158,6 +158,34 @@ TEST_F(RenderGlTest, PointLightBrightensTheGroundNearIt) {
   EXPECT_GT(after.r - after.b, before.r - before.b + 20);  // in the lamp's warm colour
 }
 
+TEST_F(RenderGlTest, LightCookiesMaskWhatTheirLightReaches) {
+  // A spot looking straight down through a pattern dark on its left, clear on its right.
+  Vec3 under{-2.5f, 0, -2.5f};
+  auto before = render();
+  SceneObject& lamp = scene_->create("Zone light");
+  lamp.setPosition(under + Vec3{0, 3, 0});
+  lamp.setRotation(Quat::lookRotation({0, -1, 0}, {0, 0, 1}));
+  auto& spot = lamp.add<LightSource>(LightType::Spot, Rgba::white(), 3.0f);
+  spot.range = 8;
+  spot.spotAngle = 100;
+  auto pattern = Texture::fromPixels(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
+  pattern->smooth = false;
+  pattern->repeat = false;
+  spot.cookie = pattern;
+  auto after = render();
+  auto gain = [&](Vec3 p) { return at(after, project(p)).sum() - at(before, project(p)).sum(); };
+  Vec3 right = lamp.right();
+  EXPECT_GT(gain(under + right * 1.2f), 150);
+  EXPECT_LT(gain(under - right * 1.2f), 10);
+
+  // A black pattern on the sun leaves the sunny face with ambient light only.
+  Pixel sunny = at(after, project({-0.5f, 0.5f, 0}));
+  for (LightSource* l : scene_->findObjectsOfType<LightSource>())
+    if (l->type == LightType::Directional) l->cookie = Texture::solid(Rgba::black());
+  Pixel masked = at(render(), project({-0.5f, 0.5f, 0}));
+  EXPECT_LT(masked.sum(), sunny.sum() - 150);
+}
+
 TEST_F(RenderGlTest, FarGroundTendsToTheFogColour) {
   RenderSettings::fog = true;
   RenderSettings::fogColor = {0.9f, 0.2f, 0.9f, 1};

@@ -189,6 +189,8 @@ struct RenderService::Impl {
   void drawMeshes(const Pass& pass);
   void setSceneUniforms(GlProgram& p, const Pass& pass);
   void setMaterial(const Material& m);
+  void setCookie(GlProgram& p);
+  GlState& g() { return *gl; }
   void drawSprites(const Pass& pass);
   std::vector<ScreenEffect*> effectsOn(const SceneObject& cameraObject) const;
 };
@@ -373,9 +375,12 @@ void RenderService::Impl::drawFrame(Scene& scene) {
 void RenderService::Impl::chooseLights(const Vec3& eye) {
   pixelLights.clear();
   for (const LightSource* l : lights)
-    if (l->type != LightType::Directional && l->intensity > 0 && l->isActiveAndEnabled()) pixelLights.push_back(l);
-  // Nearest first, counting a light's reach: a big light a little farther wins.
-  auto score = [&](const LightSource* l) { return Vec3::distance(l->object().position(), eye) - l->range; };
+    if (l != lighting.sun && l->intensity > 0 && l->isActiveAndEnabled()) pixelLights.push_back(l);
+  // Directional lights besides the sun first, then the nearest, counting a light's
+  // reach: a big light a little farther wins.
+  auto score = [&](const LightSource* l) {
+    return l->type == LightType::Directional ? -1e30f : Vec3::distance(l->object().position(), eye) - l->range;
+  };
   std::size_t keep = static_cast<std::size_t>(std::clamp(QualitySettings::current().pixelLights, 0, kMaxLights));
   if (pixelLights.size() > keep) {
     std::partial_sort(pixelLights.begin(), pixelLights.begin() + static_cast<std::ptrdiff_t>(keep), pixelLights.end(),
@@ -520,6 +525,35 @@ void RenderService::Impl::numberDrawStates(It first, It last) {
   }
 }
 
+// One light pattern per view: the sun's, else the first pixel light with one (point
+// lights take none).
+void RenderService::Impl::setCookie(GlProgram& p) {
+  int index = -2;
+  const LightSource* owner = nullptr;
+  if (lighting.sun && lighting.sun->cookie) {
+    index = -1;
+    owner = lighting.sun;
+  } else {
+    for (std::size_t i = 0; i < pixelLights.size() && !owner; ++i)
+      if (pixelLights[i]->cookie && pixelLights[i]->type != LightType::Point) {
+        index = static_cast<int>(i);
+        owner = pixelLights[i];
+      }
+  }
+  glUniform1i(p.uniform("uCookieLight"), index);
+  if (!owner) return;
+  const SceneObject& o = owner->object();
+  bool tiled = owner->type == LightType::Directional;
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, g().assets.texture(owner->cookie.get()));
+  glUniform1i(p.uniform("uCookieMode"), tiled ? 1 : 2);
+  setVec3(p.uniform("uCookieRight"), o.right());
+  setVec3(p.uniform("uCookieUp"), o.up());
+  setVec3(p.uniform("uCookieForward"), o.forward());
+  setVec3(p.uniform("uCookieOrigin"), o.position());
+  glUniform1f(p.uniform("uCookieSize"), tiled ? std::max(0.01f, owner->cookieSize) : std::tan(0.5f * owner->spotAngle * Mathf::Deg2Rad));
+}
+
 void RenderService::Impl::drawMeshes(const Pass& pass) {
   GlState& g = *gl;
   auto& items = g.items;
@@ -562,15 +596,7 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
   glUniform1i(p.uniform("uCookie"), 2);
   setVec3(p.uniform("uSunToward"), lighting.sunToward);
   setRgb(p.uniform("uSunColor"), lighting.sun ? lighting.sunColor : Rgba::black());
-  bool cookie = lighting.sun && lighting.sun->cookie;
-  glUniform1i(p.uniform("uUseCookie"), cookie ? 1 : 0);
-  if (cookie) {
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, g.assets.texture(lighting.sun->cookie.get()));
-    setVec3(p.uniform("uCookieRight"), lighting.sun->object().right());
-    setVec3(p.uniform("uCookieUp"), lighting.sun->object().up());
-    glUniform1f(p.uniform("uCookieSize"), std::max(0.01f, lighting.sun->cookieSize));
-  }
+  setCookie(p);
   Rgba amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
   setRgb(p.uniform("uAmbient"), amb);
   glUniform1f(p.uniform("uReflection"), RenderSettings::reflectionIntensity);
@@ -585,7 +611,7 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
     float* D = dir + i * 4;
     P[0] = at.x, P[1] = at.y, P[2] = at.z, P[3] = std::max(0.01f, l.range);
     C[0] = l.color.r * l.intensity, C[1] = l.color.g * l.intensity, C[2] = l.color.b * l.intensity;
-    C[3] = l.type == LightType::Spot ? 2.0f : 1.0f;
+    C[3] = l.type == LightType::Directional ? 3.0f : l.type == LightType::Spot ? 2.0f : 1.0f;
     D[0] = fwd.x, D[1] = fwd.y, D[2] = fwd.z, D[3] = std::cos(0.5f * l.spotAngle * Mathf::Deg2Rad);
   }
   glUniform1i(p.uniform("uLightCount"), static_cast<GLint>(pixelLights.size()));

@@ -67,10 +67,13 @@ uniform float uReflectivity;
 uniform vec3 uCameraPos;
 uniform vec3 uSunToward;
 uniform vec3 uSunColor;
-uniform int uUseCookie;
+uniform int uCookieLight;  // -2 none, -1 the sun, else that pixel light
+uniform int uCookieMode;   // 1 tiled across a directional light, 2 projected by a spot
 uniform vec3 uCookieRight;
 uniform vec3 uCookieUp;
-uniform float uCookieSize;
+uniform vec3 uCookieForward;
+uniform vec3 uCookieOrigin;
+uniform float uCookieSize;  // metres per repeat (tiled) or tan of the half cone (projected)
 uniform vec3 uAmbient;
 uniform float uReflection;
 uniform vec3 uSkyTop;
@@ -80,6 +83,15 @@ uniform vec4 uLightPos[16];
 uniform vec4 uLightColor[16];
 uniform vec4 uLightDir[16];
 out vec4 fragColor;
+
+vec3 cookieAt(vec3 p) {
+  if (uCookieMode == 1) return texture(uCookie, vec2(dot(p, uCookieRight), dot(p, uCookieUp)) / uCookieSize).rgb;
+  vec3 d = p - uCookieOrigin;
+  float z = dot(d, uCookieForward);
+  if (z <= 1e-3) return vec3(0.0);
+  vec2 uv = vec2(dot(d, uCookieRight), dot(d, uCookieUp)) / (z * uCookieSize) * 0.5 + 0.5;
+  return texture(uCookie, clamp(uv, 0.0, 1.0)).rgb;
+}
 
 vec3 skyColor(vec3 d) { return mix(uSkyHorizon, uSkyTop, sqrt(clamp(d.y, 0.0, 1.0))); }
 
@@ -93,25 +105,32 @@ void main() {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 v = toEye / max(dist, 1e-4);
     vec3 sun = uSunColor;
-    if (uUseCookie == 1)
-      sun *= texture(uCookie, vec2(dot(vWorld, uCookieRight), dot(vWorld, uCookieUp)) / uCookieSize).rgb;
+    if (uCookieLight == -1) sun *= cookieAt(vWorld);
     float ndl = max(dot(n, uSunToward), 0.0);
     vec3 h = normalize(uSunToward + v);
     vec3 light = uAmbient + sun * ndl;
     vec3 spec = sun * (uSpecular * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
     for (int i = 0; i < 16; ++i) {
       if (i >= uLightCount) break;
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float len = length(d);
-      vec3 l = d / max(len, 1e-4);
-      float x = len / uLightPos[i].w;
-      float att = clamp(1.0 - x * x, 0.0, 1.0);
-      att *= att;
-      if (uLightColor[i].w > 1.5) {  // spot: fade at the cone's edge
-        float cosA = dot(-l, uLightDir[i].xyz);
-        att *= clamp((cosA - uLightDir[i].w) / max(1.0 - uLightDir[i].w, 1e-3) * 4.0, 0.0, 1.0);
+      vec3 l;
+      float att = 1.0;
+      if (uLightColor[i].w > 2.5) {  // another directional light
+        l = -uLightDir[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float len = length(d);
+        l = d / max(len, 1e-4);
+        float x = len / uLightPos[i].w;
+        att = clamp(1.0 - x * x, 0.0, 1.0);
+        att *= att;
+        if (uLightColor[i].w > 1.5) {  // spot: fade at the cone's edge
+          float cosA = dot(-l, uLightDir[i].xyz);
+          att *= clamp((cosA - uLightDir[i].w) / max(1.0 - uLightDir[i].w, 1e-3) * 4.0, 0.0, 1.0);
+        }
       }
-      light += uLightColor[i].rgb * (att * max(dot(n, l), 0.0));
+      vec3 lc = uLightColor[i].rgb;
+      if (i == uCookieLight) lc *= cookieAt(vWorld);
+      light += lc * (att * max(dot(n, l), 0.0));
     }
     c = c * light + spec + skyColor(reflect(-v, n)) * (uReflectivity * uReflection);
   }
