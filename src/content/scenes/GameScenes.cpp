@@ -4,6 +4,7 @@
 
 #include "content/city/CityGenerator.h"
 #include "content/city/CitySceneBuilder.h"
+#include "content/player/PlayerStage.h"
 #include "content/scenes/CityScene.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
@@ -66,8 +67,8 @@ std::vector<SceneManager::Stage> cityStages() {
         loading->builder->buildMarkers();
         loading->builder.reset();
         buildDaylight(scene);
-        const Vec3 start = cityPlan().PosZero;
-        buildCamera(scene, start + Vec3{-60, 110, -170}, start + Vec3{0, 0, 60});
+        // The player, its main camera, rigs, HUD and map corner, at the start point.
+        buildPlayerStage(scene, cityPlan().PosZero, cityStartYaw(cityPlan()));
       },
   };
 }

@@ -1,0 +1,47 @@
+#include "content/hud/LoadingOverlay.h"
+
+#include "core/scene/Scene.h"
+#include "core/ui/Canvas.h"
+#include "core/ui/UiImage.h"
+#include "core/ui/UiRect.h"
+#include "menus/Loading.h"
+
+namespace {
+
+UiImage& overlayImage(Scene& scene, const char* name, SceneObject& parent, UiSprite sprite, Rgba color) {
+  SceneObject& o = scene.create(name, &parent);
+  o.add<UiRect>();
+  auto& img = o.add<UiImage>();
+  img.sprite = sprite;
+  img.color = color;
+  img.raycastTarget = false;  // the overlay never stands between a finger and the game
+  return img;
+}
+
+}  // namespace
+
+Loading& buildLoadingOverlay(Scene& scene) {
+  Scene::BuildScope scope(scene);
+  SceneObject& root = scene.create("Loading");
+  root.add<Canvas>().sortOrder = 100;
+  root.add<UiRect>();
+
+  UiImage& background = overlayImage(scene, "Background", root, UiSprite::Solid, {0.02f, 0.02f, 0.03f, 1});
+  background.rectTransform()->stretch();
+  UiImage& img = overlayImage(scene, "Picture", root, UiSprite::Ring, {0.95f, 0.75f, 0.2f, 0});
+  img.ring = 0.12f;
+  img.rectTransform()->place({0.5f, 0.5f}, {0, 80}, {260, 260});
+  UiImage& frame = overlayImage(scene, "BarFrame", root, UiSprite::Solid, {0.25f, 0.25f, 0.28f, 1});
+  frame.rectTransform()->place({0.5f, 0}, {0, 160}, {900, 40});
+  UiImage& bar = overlayImage(scene, "Bar", frame.object(), UiSprite::Solid, {0.95f, 0.75f, 0.2f, 1});
+  bar.rectTransform()->stretch({0, 0}, {1, 1}, {6, 6});
+  bar.fillMethod = UiFillMethod::Horizontal;
+  bar.fillAmount = 0.0f;
+
+  auto& loading = root.add<Loading>();
+  loading.background = &background;
+  loading.bar = &bar;
+  loading.barbackground = &frame;
+  loading.img = &img;
+  return loading;
+}

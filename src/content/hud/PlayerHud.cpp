@@ -1,0 +1,223 @@
+#include "content/hud/PlayerHud.h"
+
+#include <string>
+
+#include "content/hud/LoadingOverlay.h"
+#include "core/render/Greyscale.h"
+#include "core/scene/Scene.h"
+#include "core/ui/Canvas.h"
+#include "core/ui/LocalizedText.h"
+#include "core/ui/UiButton.h"
+#include "core/ui/UiImage.h"
+#include "core/ui/UiRect.h"
+#include "core/ui/UiText.h"
+#include "menus/Loading.h"
+#include "player/ClickFixe.h"
+#include "player/FixedTouchField.h"
+#include "player/InputManager.h"
+#include "player/InputVehicleManager.h"
+#include "player/joystick.h"
+
+namespace {
+
+constexpr Rgba kTouchArea{0, 0, 0, 0};  // invisible, still takes touches
+
+SceneObject& element(Scene& scene, const char* name, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                     Vec2 pivot = {0.5f, 0.5f}) {
+  SceneObject& o = scene.create(name, &parent);
+  o.add<UiRect>().place(anchor, position, size, pivot);
+  return o;
+}
+
+SceneObject& area(Scene& scene, const char* name, SceneObject& parent, Vec2 min, Vec2 max) {
+  SceneObject& o = scene.create(name, &parent);
+  o.add<UiRect>().stretch(min, max);
+  o.add<UiImage>().color = kTouchArea;
+  return o;
+}
+
+UiImage& image(SceneObject& o, UiSprite sprite, Rgba color) {
+  auto& img = o.add<UiImage>();
+  img.sprite = sprite;
+  img.color = color;
+  return img;
+}
+
+void label(Scene& scene, SceneObject& parent, const std::string& text, bool localized, float size) {
+  SceneObject& o = scene.create("Label", &parent);
+  o.add<UiRect>().stretch();
+  auto& t = o.add<UiText>();
+  t.fontSize = size;
+  t.alignment = UiTextAnchor::MiddleCenter;
+  t.wrap = false;
+  if (localized)
+    o.add<LocalizedText>().key = text;
+  else
+    t.text = text;
+}
+
+// A round button anchored to a screen corner, labelled by a translation key.
+SceneObject& roundButton(Scene& scene, SceneObject& parent, const char* name, Vec2 anchor, Vec2 position, float size,
+                         Rgba color, const std::string& key) {
+  SceneObject& b = element(scene, name, parent, anchor, position, {size, size});
+  image(b, UiSprite::Disc, color);
+  label(scene, b, key, true, size * 0.2f);
+  return b;
+}
+
+// A tap button that calls an operation of its target when the finger lifts on it.
+UiButton& tapButton(SceneObject& b, const char* operation) {
+  auto& button = b.add<UiButton>();
+  button.operation = operation;
+  return button;
+}
+
+struct OnFootSet {
+  joystick* stick;
+  FixedTouchField* drag;
+  ClickFixe* sprint;
+  UiButton *attack, *jump;  // call the hub
+};
+
+OnFootSet buildOnFootSet(Scene& scene, SceneObject& root) {
+  // The drag area first, so the buttons drawn over it take their own touches.
+  SceneObject& dragArea = area(scene, "CameraArea", root, {0.4f, 0}, {1, 1});
+  auto& drag = dragArea.add<FixedTouchField>();
+
+  // The stick floats anywhere in the lower left; it rests where a thumb usually lands.
+  SceneObject& stickArea = area(scene, "StickArea", root, {0, 0}, {0.4f, 0.7f});
+  auto& stick = stickArea.add<joystick>();
+  SceneObject& background = element(scene, "Background", stickArea, {0, 0}, {320, 320}, {360, 360});
+  stick.fundo_joy = &image(background, UiSprite::Disc, {1, 1, 1, 0.5f});
+  SceneObject& knob = element(scene, "Knob", background, {0.5f, 0.5f}, {0, 0}, {150, 150});
+  stick.pivo_joy = &image(knob, UiSprite::Disc, Rgba::white());
+
+  SceneObject& attack = roundButton(scene, root, "Attack", {1, 0}, {-220, 220}, 200, {0.85f, 0.2f, 0.2f, 0.9f}, "hud.attack");
+  UiButton& attackButton = tapButton(attack, "Ok_Attack");
+  SceneObject& jump = roundButton(scene, root, "Jump", {1, 0}, {-460, 160}, 160, {0.2f, 0.6f, 0.9f, 0.9f}, "hud.jump");
+  UiButton& jumpButton = tapButton(jump, "Ok_Jump");
+  SceneObject& sprint = roundButton(scene, root, "Sprint", {1, 0}, {-220, 460}, 160, {0.2f, 0.8f, 0.3f, 0.9f}, "hud.sprint");
+  auto& hold = sprint.add<ClickFixe>();
+  // Auto-run shows an arrow pointing ahead, which needs no words.
+  SceneObject& autoRun = element(scene, "AutoRun", root, {0, 0}, {120, 620}, {110, 110});
+  image(autoRun, UiSprite::Disc, {0.9f, 0.9f, 0.9f, 0.6f});
+  SceneObject& arrow = element(scene, "Arrow", autoRun, {0.5f, 0.5f}, {0, 0}, {50, 60});
+  image(arrow, UiSprite::Arrow, {0.1f, 0.1f, 0.1f, 0.8f}).raycastTarget = false;
+  tapButton(autoRun, "automatico").target = &stick;
+  return {&stick, &drag, &hold, &attackButton, &jumpButton};
+}
+
+struct InCarSet {
+  FixedTouchField* drag;
+  ClickFixe *left, *right, *go, *brake, *back;
+  UiButton* exit;  // calls the hub
+};
+
+ClickFixe& pedal(Scene& scene, SceneObject& root, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Rgba color,
+                 const char* text) {
+  SceneObject& b = element(scene, name, root, anchor, position, size);
+  image(b, UiSprite::Solid, color);
+  label(scene, b, text, false, 48);
+  return b.add<ClickFixe>();
+}
+
+InCarSet buildInCarSet(Scene& scene, SceneObject& root) {
+  SceneObject& dragArea = area(scene, "CameraArea", root, {0.3f, 0.35f}, {0.7f, 1});
+  auto& drag = dragArea.add<FixedTouchField>();
+  const Rgba steerColor{0.9f, 0.9f, 0.9f, 0.5f};
+  const Rgba pedalColor{0.2f, 0.8f, 0.3f, 0.7f};
+  InCarSet set{&drag, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  set.left = &pedal(scene, root, "SteerLeft", {0, 0}, {150, 180}, {220, 260}, steerColor, "<");
+  set.right = &pedal(scene, root, "SteerRight", {0, 0}, {420, 180}, {220, 260}, steerColor, ">");
+  set.go = &pedal(scene, root, "Accelerate", {1, 0}, {-150, 200}, {200, 300}, pedalColor, "+");
+  set.brake = &pedal(scene, root, "Brake", {1, 0}, {-390, 150}, {220, 200}, {0.85f, 0.2f, 0.2f, 0.7f}, "=");
+  set.back = &pedal(scene, root, "Reverse", {1, 0}, {-390, 380}, {160, 140}, {0.9f, 0.6f, 0.2f, 0.7f}, "R");
+  SceneObject& exit = roundButton(scene, root, "ExitCar", {1, 1}, {-120, -220}, 150, {0.9f, 0.9f, 0.2f, 0.9f}, "hud.exitCar");
+  set.exit = &tapButton(exit, "OutDoor");
+  return set;
+}
+
+UiImage& bar(Scene& scene, SceneObject& hud, const char* name, float y, Rgba color) {
+  SceneObject& frame = element(scene, name, hud, {0, 1}, {40, y}, {480, 36}, {0, 1});
+  image(frame, UiSprite::Solid, {0.1f, 0.1f, 0.1f, 0.8f}).raycastTarget = false;
+  SceneObject& inner = scene.create("Fill", &frame);
+  inner.add<UiRect>().stretch({0, 0}, {1, 1}, {4, 4});
+  auto& img = image(inner, UiSprite::Solid, color);
+  img.fillMethod = UiFillMethod::Horizontal;
+  img.raycastTarget = false;
+  return img;
+}
+
+SceneObject& buildDeathOverlay(Scene& scene, SceneObject& hud) {
+  SceneObject& overlay = scene.create("DeathOverlay", &hud);
+  overlay.add<UiRect>().stretch();
+  image(overlay, UiSprite::Solid, {0.35f, 0, 0, 0.35f}).raycastTarget = false;
+  overlay.setActive(false);
+  return overlay;
+}
+
+template <class T>
+T& ensure(SceneObject& o) {
+  if (T* t = o.get<T>()) return *t;
+  return o.add<T>();
+}
+
+}  // namespace
+
+PlayerHud buildPlayerHud(Scene& scene, SceneObject& mainCamera) {
+  Scene::BuildScope scope(scene);
+  PlayerHud hud;
+  hud.canvas = &scene.create("HUD");
+  hud.canvas->add<Canvas>();
+  hud.canvas->add<UiRect>();
+
+  hud.onFoot = &scene.create("PlayerController", hud.canvas);
+  hud.onFoot->add<UiRect>().stretch();
+  OnFootSet foot = buildOnFootSet(scene, *hud.onFoot);
+  hud.stick = foot.stick;
+  hud.drag = foot.drag;
+  hud.sprint = foot.sprint;
+
+  hud.inCar = &scene.create("CarController", hud.canvas);
+  hud.inCar->add<UiRect>().stretch();
+  InCarSet car = buildInCarSet(scene, *hud.inCar);
+  hud.inCar->setActive(false);
+  hud.dragCar = car.drag;
+  hud.steerLeft = car.left;
+  hud.steerRight = car.right;
+  hud.accelerate = car.go;
+  hud.brake = car.brake;
+  hud.reverse = car.back;
+
+  hud.lifeBar = &bar(scene, *hud.canvas, "LifeBar", -40, {0.9f, 0.15f, 0.15f, 1});
+  hud.protectionBar = &bar(scene, *hud.canvas, "ProtectionBar", -90, {0.2f, 0.4f, 0.95f, 1});
+  hud.deathOverlay = &buildDeathOverlay(scene, *hud.canvas);
+  hud.loading = &buildLoadingOverlay(scene);
+
+  // Added after the controls, so in each physics step the drag areas have measured the
+  // finger before the hub reads them.
+  hud.input = &ensure<InputManager>(mainCamera);
+  hud.vehicleInput = &ensure<InputVehicleManager>(mainCamera);
+  hud.greyscale = &ensure<Greyscale>(mainCamera);
+  hud.greyscale->setEnabled(false);
+
+  InputManager& in = *hud.input;
+  for (UiButton* b : {foot.attack, foot.jump, car.exit}) b->target = &in;
+  in.joy = hud.stick;
+  in.giro = hud.drag;
+  in.giroCar = hud.dragCar;
+  in.pique = hud.sprint;
+  in.CPF = hud.deathOverlay;
+  in.gray = hud.greyscale;
+  in.loading_ = hud.loading;
+  in.PlayerController = hud.onFoot;
+  in.CarController = hud.inCar;
+
+  InputVehicleManager& carInput = *hud.vehicleInput;
+  carInput.left = hud.steerLeft;
+  carInput.right = hud.steerRight;
+  carInput.go = hud.accelerate;
+  carInput.brake = hud.brake;
+  carInput.back = hud.reverse;
+  return hud;
+}

@@ -1,0 +1,4 @@
+set(BOULEVARD_SOURCES
+  PlayerHud.cpp
+  LoadingOverlay.cpp
+)

@@ -1,0 +1,126 @@
+#include "content/player/PlayerTemplate.h"
+
+#include "content/anim/HumanoidControllers.h"
+#include "content/anim/HumanoidLook.h"
+#include "content/anim/HumanoidRig.h"
+#include "content/anim/HumanoidRigBuilder.h"
+#include "core/Resources.h"
+#include "core/anim/AnimController.h"
+#include "core/physics/CharacterMover.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/ConeTwistJoint.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Scene.h"
+#include "player/Player.h"
+
+namespace {
+
+// The body is modelled at ten times life size under a root scaled by 0.1, so the mover's
+// resting radius of 3.21 is a 0.32 m capsule in the world.
+constexpr float BodyScale = 0.1f;
+constexpr float ModelHeight = 18.0f;  // 1.8 m after the scale
+
+RigidBody& ragdollBone(SceneObject& bone, float mass) {
+  auto& body = bone.add<RigidBody>();
+  body.mass = mass;
+  body.isKinematic = true;  // the animation poses it until death
+  body.drag = 0.1f;
+  body.angularDrag = 0.5f;
+  return body;
+}
+
+RigidBody& boxBone(SceneObject& bone, float mass, const Vec3& size, const Vec3& centre) {
+  bone.add<CollisionShape>().setBox(size, centre);
+  return ragdollBone(bone, mass);
+}
+
+RigidBody& limbBone(SceneObject& bone, float mass, float radius, float length) {
+  bone.add<CollisionShape>().setCapsule(radius, length, 1, {0, -length * 0.5f, 0});
+  return ragdollBone(bone, mass);
+}
+
+RigidBody& headBone(SceneObject& bone, float mass, float radius) {
+  bone.add<CollisionShape>().setSphere(radius, {0, radius * 0.9f, 0});
+  return ragdollBone(bone, mass);
+}
+
+void joint(SceneObject& bone, RigidBody& parent, const Vec3& axis, float swing, float twist) {
+  auto& j = bone.add<ConeTwistJoint>();
+  j.connectedBody = &parent;
+  j.axis = axis;
+  j.swingLimit1 = j.swingLimit2 = swing;
+  j.twistLimit = twist;
+}
+
+void addRagdoll(Player& player, HumanoidRig& rig) {
+  RigidBody& hips = boxBone(*rig.hips, 12, {3.4f, 1.8f, 2.0f}, {});
+  RigidBody& spine = boxBone(*rig.spine, 14, {3.6f, 5.2f, 2.2f}, {0, 3.0f, 0});
+  RigidBody& head = headBone(*rig.head, 5, 1.2f);
+  RigidBody& leftArm = limbBone(*rig.leftArm, 4, 0.55f, 6.8f);
+  RigidBody& rightArm = limbBone(*rig.rightArm, 4, 0.55f, 6.8f);
+  RigidBody& leftLeg = limbBone(*rig.leftLeg, 8, 0.7f, 9.0f);
+  RigidBody& rightLeg = limbBone(*rig.rightLeg, 8, 0.7f, 9.0f);
+  joint(*rig.spine, hips, {0, 1, 0}, 30, 20);
+  joint(*rig.head, spine, {0, 1, 0}, 40, 40);
+  joint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
+  joint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
+  joint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
+  joint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
+  player.rigiddoll = {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
+}
+
+// A fist or foot volume for the attacks; the combat feature switches them on mid-blow.
+SceneObject& hitVolume(SceneObject& anchor, const char* name) {
+  SceneObject& v = anchor.scene().create(name, &anchor);
+  auto& shape = v.add<CollisionShape>();
+  shape.setSphere(1.5f);
+  shape.isTrigger = true;
+  v.setActive(false);
+  return v;
+}
+
+SceneObject& buildPlayer(Scene& scene) {
+  Scene::BuildScope scope(scene);
+  SceneObject& root = scene.create("Player");
+  root.tag = "Body";
+  root.setLocalScale({BodyScale, BodyScale, BodyScale});
+
+  // First child: what the cameras follow, at chest height.
+  SceneObject& target = scene.create("CameraTarget", &root);
+  target.setLocalPosition({0, 14.5f, 0});
+  SceneObject& pivot = scene.create("ForwardCam", &root);
+  pivot.setLocalPosition({0, 9.0f, 0});
+
+  auto& mover = root.add<CharacterMover>();
+  mover.setCapsule(3.21f, ModelHeight, 1, {0, ModelHeight * 0.5f, 0});
+  mover.stepOffset = 0.35f;
+  mover.slopeLimit = 50.0f;
+
+  auto& ani = root.add<AnimController>(HumanoidControllers::player());
+  HumanoidLook look;
+  look.height = ModelHeight;
+  look.shirt = {0.8f, 0.3f, 0.15f, 1.0f};
+  look.trousers = {0.15f, 0.18f, 0.3f, 1.0f};
+  HumanoidRig& rig = HumanoidRigBuilder::build(root, look);
+  HumanoidRigBuilder::forPlayer(rig);
+  rig.hangDrop /= BodyScale;  // the rig's ledge offsets are metres; this body is in tenths
+  rig.climbEnd = rig.climbEnd / BodyScale;
+
+  auto& player = root.add<Player>();
+  player.ani = &ani;
+  player.ForwardCam = &pivot;
+  player.life = 100.0f;
+  player.protection = 50.0f;
+  player.speed = 3.0f;
+  addRagdoll(player, rig);
+  player.objectDamageRightHand = &hitVolume(*rig.rightHand, "DamageRightHand");
+  player.objectDamageLefttHand = &hitVolume(*rig.leftHand, "DamageLeftHand");
+  player.objectDamageRightFoot = &hitVolume(*rig.rightFoot, "DamageRightFoot");
+  return root;
+}
+
+}  // namespace
+
+void registerPlayerTemplate() {
+  if (!Resources::has(PlayerTemplatePath)) Resources::add(PlayerTemplatePath, buildPlayer);
+}

@@ -1,0 +1,4 @@
+set(BOULEVARD_SOURCES
+  PlayerTemplate.cpp
+  PlayerStage.cpp
+)

@@ -1,0 +1,339 @@
+#include "player/Player.h"
+
+#include <cmath>
+
+#include "core/DebugCommands.h"
+#include "core/ReportProbes.h"
+#include "core/anim/AnimController.h"
+#include "core/camera/ShakeSource.h"
+#include "core/input/Input.h"
+#include "core/math/Mathf.h"
+#include "core/math/Quat.h"
+#include "core/physics/CharacterMover.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/Physics.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "core/time/Time.h"
+#include "core/ui/UiImage.h"
+#include "player/InputManager.h"
+
+namespace {
+
+constexpr float RestRadius = 3.21f;  // mover radius in the body's own units, once hooks let go
+
+// Keeps the yaw of a rotation, dropping pitch and roll.
+Quat yawOnly(const Quat& q) { return Quat::euler(0.0f, q.eulerAngles().y, 0.0f); }
+
+}  // namespace
+
+void Player::onStart() {
+  CC = object().get<CharacterMover>();
+  if (CC) CC->detectCollisions = false;
+  SceneObject* cam = scene().mainCamera();
+  Camera_ = cam;
+  if (cam) {
+    Impulse_ = cam->get<ShakeSource>();
+    input_ = cam->get<InputManager>();
+  }
+  ani = object().get<AnimController>();
+  gravity = -10.0f;
+  backlife_ = life;
+  backprotection_ = protection;
+  left = right = up = podeDARclick = atvCombo = true;
+  Time::timeScale = 1.0f;
+  ignoreOwnRagdoll();
+  registerProbes();
+}
+
+void Player::onDestroy() { removeProbes(); }
+
+// The mover must not stand on or push against the bones inside it.
+void Player::ignoreOwnRagdoll() {
+  if (!CC) return;
+  for (const Ref<RigidBody>& body : rigiddoll)
+    if (body)
+      if (auto* shape = body->object().get<CollisionShape>()) Physics::ignoreCollision(*CC, *shape);
+}
+
+void Player::onFrame() {
+  if (timeEnterCar > 0.0f) timeEnterCar = std::fmax(0.0f, timeEnterCar - Time::deltaTime());
+  ani->setBool("Driving", drivingAnimation_);
+  if (!input_->_Player) input_->_Player = &object();
+  if (!driving) {
+    if (life > 0.0f) setCollidersEnabled(true);
+    CustonUpdate();
+    return;
+  }
+  rideSeat();
+}
+
+void Player::rideSeat() {
+  if (!chair_) return;
+  if (Input::getKeyDown("f") && timeEnterCar <= 0.0f) ExitingCar();
+  if (!chair_) return;
+  object().setPositionAndRotation(chair_->position(), chair_->rotation());
+  setCollidersEnabled(false);
+}
+
+void Player::setCollidersEnabled(bool on) {
+  if (CC) CC->setEnabled(on);
+  for (const Ref<RigidBody>& body : rigiddoll)
+    if (body)
+      if (auto* shape = body->object().get<CollisionShape>()) shape->setEnabled(on);
+}
+
+void Player::CustonUpdate() {
+  followCameraYaw();
+  updateBars();
+  decayKnockBack();
+  sampleInput();
+  if (life > 0.0f) {
+    turnTowardStick();
+    smoothLean();
+    if (Hold)
+      moveHanging();
+    else if (CC->isGrounded())
+      moveGrounded();
+    else
+      moveAirborne();
+  } else {
+    becomeRagdoll();
+  }
+  if (delay_giro > 0.0f) delay_giro -= Time::deltaTime();
+  ani->setBool("Slow", input_->mag <= 0.5f);
+  SystemJump();
+  FunctionHold();
+  systemCombo();
+  setAnimParameters();
+  relaxRadius();
+  if (Input::getButtonDown("Jump")) Jump_Ok();
+}
+
+void Player::followCameraYaw() {
+  ForwardCam->setRotation(yawOnly(Camera_->rotation()));
+  object().setRotation(yawOnly(object().rotation()));
+}
+
+void Player::updateBars() {
+  if (lifeImage) lifeImage->fillAmount = life / backlife_;
+  if (protectionImage) protectionImage->fillAmount = protection / backprotection_;
+}
+
+void Player::decayKnockBack() {
+  if (force_ > 0.0f)
+    force_ -= 5.0f * force_ * Time::deltaTime();
+  else
+    force_ = 0.0f;
+}
+
+void Player::sampleInput() {
+  if (delay > 0.0f) {
+    Input_Axis_ = Vec3::zero();
+    delay -= Time::deltaTime();
+  } else if (CC->isGrounded()) {
+    Input_Axis_.x = input_->Horizontal();
+    Input_Axis_.z = input_->Vertical();
+  }
+}
+
+// Swings toward the stick direction, faster the further the stick is pushed: the sum is
+// deliberately not normalised.
+void Player::turnTowardStick() {
+  if (!input_->pressAnalogic || Hold || !CC->isGrounded() || delay_giro > 0.0f) return;
+  const Vec3 stick = Camera_->right() * input_->Horizontal() + ForwardCam->forward() * input_->Vertical();
+  const Vec3 facing = object().forward() + stick * (Time::deltaTime() * 25.0f);
+  if (facing.sqrMagnitude() > Mathf::Epsilon) object().setRotation(Quat::lookRotation(facing, object().up()));
+}
+
+void Player::smoothLean() {
+  const float target = input_->Vertical() > -0.7f ? Input_Axis_.x : 0.0f;
+  inputRot_ = Mathf::lerp(inputRot_, target, 0.01f);
+  const float drag = input_->Analogic_H();
+  if (drag > 10.0f)
+    inputRot2_ += 2.0f * Time::deltaTime();
+  else if (drag < -10.0f)
+    inputRot2_ -= 2.0f * Time::deltaTime();
+  else
+    inputRot2_ = Mathf::lerp(inputRot2_, 0.0f, 0.5f);
+}
+
+void Player::moveGrounded() {
+  const float dt = Time::deltaTime();
+  // Three sprint samples, in this order: each call moves the smoothed value on.
+  const float a1 = input_->Acceleration();
+  const float a2 = input_->Acceleration();
+  const Vec3 sideways = ForwardCam->right() * (Input_Axis_.x * (speed + 2.5f * a1) * dt);
+  const Vec3 fall = object().up() * (gravity * dt);
+  const Vec3 ahead = ForwardCam->forward() * (Input_Axis_.z * (speed + 2.5f * a2) * dt);
+  const Vec3 knock = object().forward() * (-force_ * dt);
+  CC->move(sideways + fall + ahead + knock);
+  const float a3 = input_->Acceleration();
+  forceJump_ = input_->mag * (speed + 2.5f * a3);
+}
+
+void Player::moveAirborne() {
+  const float dt = Time::deltaTime();
+  if (forceJump_ > 0.0f) forceJump_ -= dt;
+  CC->move(object().forward() * (forceJump_ * dt) + object().up() * (gravity * dt));
+}
+
+void Player::becomeRagdoll() {
+  CC->setEnabled(false);
+  ani->setEnabled(false);
+  for (const Ref<RigidBody>& body : rigiddoll)
+    if (body) body->isKinematic = false;
+}
+
+void Player::setAnimParameters() {
+  ani->setBool("Press", input_->pressAnalogic);
+  ani->setBool("Hold", Hold);
+  ani->setFloat("inputRot", inputRot_);
+  ani->setFloat("inputRot2", inputRot2_);
+  ani->setBool("MoveUp", MoveUp);
+  ani->setInteger("combo", combo);
+  ani->setFloat("AxisHorizontal", HorAxisHold_);
+  ani->setFloat("AtvAttack", smothAttack);
+  ani->setFloat("Velocity", CC->velocity().magnitude() / speed * 1.5f);
+}
+
+// Hooks widen the capsule for a while; it shrinks back at 5 units per second.
+void Player::relaxRadius() {
+  if (CC->radius > RestRadius)
+    CC->radius -= 5.0f * Time::deltaTime();
+  else
+    CC->radius = RestRadius;
+}
+
+void Player::SystemJump() {
+  checkJumpRequest();
+  verticalBookkeeping();
+}
+
+void Player::verticalBookkeeping() {
+  const float dt = Time::deltaTime();
+  if (!CC->isGrounded() && !Hold) {
+    if (gravity > -20.0f) gravity -= 7.0f * dt;
+    time_air_ += dt;
+    if (time_air_ > 0.1f) ani->setBool("stuck", false);
+    timeJump_ += dt;
+    ani->setBool("DamageJump", timeJump_ > 0.7f);
+    air_ = false;
+    return;
+  }
+  if (time_air_ > 1.5f) life -= 5.0f * time_air_;
+  time_air_ = 0.0f;
+  // Settles the vertical speed near -2 so the mover stays pressed to the ground.
+  if (gravity <= -2.0f)
+    gravity += 10.0f * dt;
+  else
+    gravity -= 10.0f * dt;
+  ani->setBool("stuck", true);
+  if (!air_) {
+    timeJump_ = 0.0f;
+    jump = false;
+  }
+}
+
+void Player::Damage(SceneObject& Enemy, float value) {
+  if (Impulse_) Impulse_->generateImpulse(40.0f);
+  // A hit never splits: protection may go below 0 and the rest of that hit is lost.
+  if (protection > 0.0f)
+    protection -= value;
+  else
+    life -= value;
+  delay = 1.0f;
+  delay_giro = 1.0f;
+  if (ani) {
+    if (aleDamage_ == 2) {
+      ani->play("Damage1");
+      aleDamage_ = 1;
+    } else {
+      ani->play("Damage2");
+      aleDamage_ = 2;
+    }
+  } else {
+    aleDamage_ = aleDamage_ == 2 ? 1 : 2;
+  }
+  force_ = 5.0f;
+  faceToward(Enemy.position());
+}
+
+void Player::faceToward(const Vec3& point) {
+  Vec3 flat = point - object().position();
+  flat.y = 0.0f;
+  if (flat.sqrMagnitude() > Mathf::Epsilon) object().setRotation(Quat::lookRotation(flat));
+}
+
+// Jump and ledges: filled by the jump-and-hold feature.
+void Player::checkJumpRequest() {}
+void Player::FunctionHold() {}
+void Player::moveHanging() {}
+void Player::Jump_Ok() {}
+
+// Punch-and-kick combos: filled by the combat feature.
+void Player::systemCombo() {}
+void Player::OK_attack() {}
+
+// Getting out of a car: filled by the vehicle-entry feature.
+void Player::ExitingCar() {}
+
+bool Player::callOperation(std::string_view name) {
+  if (name == "Jump_Ok") {
+    Jump_Ok();
+  } else if (name == "OK_attack") {
+    OK_attack();
+  } else if (name == "ExitingCar") {
+    ExitingCar();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Player::registerProbes() {
+  probeOwner_ = this;
+  ReportProbes::add("player.position", [this] { return ReportProbes::vec3(object().position()); });
+  ReportProbes::add("player.life", [this] { return nlohmann::json(life); });
+  ReportProbes::add("player.protection", [this] { return nlohmann::json(protection); });
+  ReportProbes::add("player.driving", [this] { return nlohmann::json(driving); });
+  ReportProbes::add("player.car", [this] {
+    return vehicle_ && driving ? nlohmann::json(vehicle_->name) : nlohmann::json(nullptr);
+  });
+  DebugCommands::add("placePlayer", [this](const nlohmann::json& args) { return place(args); });
+  DebugCommands::add("damagePlayer", [this](const nlohmann::json& args) -> std::string {
+    if (!args.contains("amount") || !args["amount"].is_number()) return "damagePlayer needs \"amount\", a number";
+    Damage(object(), args["amount"].get<float>());
+    return "";
+  });
+}
+
+std::string Player::place(const nlohmann::json& args) {
+  Vec3 at;
+  if (args.contains("position")) {
+    const auto& p = args["position"];
+    if (!p.is_array() || p.size() != 3) return "placePlayer: \"position\" must be [x, y, z]";
+    at = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+  } else if (args.contains("near") && args["near"].is_string()) {
+    const std::string name = args["near"].get<std::string>();
+    SceneObject* target = scene().findByName(name);
+    if (!target) return "placePlayer: no object named \"" + name + "\" in the scene";
+    at = target->position() + target->right() * 2.0f;
+  } else {
+    return "placePlayer needs \"position\" [x, y, z] or \"near\", an object's name";
+  }
+  object().setPosition(at);
+  time_air_ = 0.0f;  // a teleport is not a fall
+  return "";
+}
+
+// A reloaded scene's player may register before the old one goes: only the owner removes.
+void Player::removeProbes() {
+  if (probeOwner_ != this) return;
+  probeOwner_ = nullptr;
+  for (const char* field : {"player.position", "player.life", "player.protection", "player.driving", "player.car"})
+    ReportProbes::remove(field);
+  DebugCommands::remove("placePlayer");
+  DebugCommands::remove("damagePlayer");
+}

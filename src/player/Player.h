@@ -1,0 +1,141 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/math/Vec3.h"
+#include "core/scene/Component.h"
+#include "core/scene/Ref.h"
+
+class AnimController;
+class CharacterMover;
+class InputManager;
+class RigidBody;
+class SceneObject;
+class ShakeSource;
+class UiImage;
+
+// The character the user steers: walking and running relative to the camera, falling,
+// life and protection with their bars, knock-back and hit reactions, the ragdoll at death.
+// Jumps and ledges, combos and cars hook into its frame loop through named steps.
+class Player : public Component {
+ public:
+  static inline Ref<CharacterMover> CC;  // the player's mover, taken before the first frame
+
+  float life = 100.0f;       // designer: starting life; dead at 0 or below
+  float protection = 50.0f;  // designer: starting protection, absorbs whole hits while above 0
+  Ref<UiImage> lifeImage;
+  Ref<UiImage> protectionImage;
+  float speed = 3.0f;  // m/s walking; sprinting adds up to 2.5
+
+  static inline float gravity = -10.0f;  // m/s along the player's up axis; positive lifts
+
+  bool left = true, right = true, up = true;  // may shimmy left, right and climb while hanging
+  Ref<AnimController> ani;
+  bool jump = false;
+  float delay = 0.0f;       // s left with the stick ignored
+  float delay_giro = 0.0f;  // s left without turning toward the stick
+
+  static inline bool Hold = false;  // hanging from a ledge
+
+  bool MoveUp = false;
+  Ref<SceneObject> ForwardCam;  // pivot whose yaw follows the main camera
+  Ref<SceneObject> objectDamageRightHand;
+  Ref<SceneObject> objectDamageLefttHand;
+  Ref<SceneObject> objectDamageRightFoot;
+  std::vector<Ref<RigidBody>> rigiddoll;
+  bool driving = false;
+  float timeEnterCar = 0.0f;  // s of cool-down after getting in or out of a car
+
+  // Ledge state, filled by the jump-and-hold steps.
+  Ref<SceneObject> fixeToHold;
+  bool atvHold = false;
+  float timeHold = 0.0f;
+  float timeHoldOff = 0.0f;
+
+  // Combo state, filled by the combat steps.
+  int clicks = 0;
+  int combo = 0;
+  bool atvCombo = true;
+  bool AtvAttack = false;
+  bool podeDARclick = true;
+  float smothAttack = 0.0f;
+  float timeCombo = 0.0f;
+  float timeBlockClick = 0.0f;
+
+  void Damage(SceneObject& Enemy, float value);
+
+  // Steps that the jump, ledge, combat and car features fill.
+  void Jump_Ok();
+  void OK_attack();
+  void ExitingCar();
+
+  bool callOperation(std::string_view name) override;
+
+  void onStart() override;
+  void onFrame() override;
+  void onDestroy() override;
+
+  // Read-outs for tests and tools.
+  float backLife() const { return backlife_; }
+  float backProtection() const { return backprotection_; }
+  float timeAir() const { return time_air_; }
+  float knockBack() const { return force_; }
+  float inputRotValue() const { return inputRot_; }
+  float inputRot2Value() const { return inputRot2_; }
+  float forwardSpeedInAir() const { return forceJump_; }
+  int nextDamageAnimation() const { return aleDamage_; }
+  Vec3 inputAxis() const { return Input_Axis_; }
+
+ private:
+  void CustonUpdate();
+  void followCameraYaw();
+  void updateBars();
+  void decayKnockBack();
+  void sampleInput();
+  void turnTowardStick();
+  void smoothLean();
+  void moveGrounded();
+  void moveAirborne();
+  void becomeRagdoll();
+  void setCollidersEnabled(bool on);
+  void relaxRadius();
+  void setAnimParameters();
+  void rideSeat();
+  void faceToward(const Vec3& point);
+  void ignoreOwnRagdoll();
+  std::string place(const nlohmann::json& args);
+
+  void SystemJump();
+  void checkJumpRequest();  // jump request of the jump feature
+  void verticalBookkeeping();
+  void FunctionHold();      // ledge step of the jump feature
+  void moveHanging();       // hanging move of the jump feature
+  void systemCombo();       // combo step of the combat feature
+
+  void registerProbes();
+  void removeProbes();
+
+  float backlife_ = 0.0f;
+  float backprotection_ = 0.0f;
+  Vec3 Input_Axis_;
+  float inputRot_ = 0.0f;
+  float inputRot2_ = 0.0f;
+  Ref<InputManager> input_;
+  float timeJump_ = 0.0f;
+  bool air_ = false;
+  float HorAxisHold_ = 0.0f;
+  float forceJump_ = 0.0f;
+  float force_ = 0.0f;
+  bool drivingAnimation_ = false;
+  Ref<ShakeSource> Impulse_;
+  Ref<SceneObject> Camera_;
+  Ref<SceneObject> chair_, door_, vehicle_;
+  bool atvJump_ = false;
+  float time_air_ = 0.0f;
+  int aleDamage_ = 0;  // 2: "Damage1" plays next; anything else: "Damage2"
+
+  static inline Player* probeOwner_ = nullptr;  // the player whose probes and commands are registered
+};
