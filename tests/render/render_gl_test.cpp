@@ -5,6 +5,10 @@
 
 #include "core/Screen.h"
 #include "core/render/Camera.h"
+#include "core/render/DetailGroup.h"
+#include "core/render/ParticleEmitter.h"
+#include "core/render/QualitySettings.h"
+#include "core/render/WorldText.h"
 #include "core/render/Greyscale.h"
 #include "core/render/LightSource.h"
 #include "core/render/MeshVisual.h"
@@ -126,6 +130,22 @@ TEST_F(RenderGlTest, FaceTowardTheSunIsBrighterThanTheFaceAway) {
   EXPECT_NEAR(sky.r, 26, 2);  // the camera's background where nothing is drawn
 }
 
+TEST_F(RenderGlTest, SkyLayerDrawsBehindTheScene) {
+  auto before = render();
+  auto stars = MaterialRef::create({1, 1, 1, 0.5f});
+  stars->shader = MaterialShader::Unlit;
+  stars->blend = BlendMode::Alpha;
+  stars->fog = false;
+  auto& dome = scene_->create("Stars").add<MeshVisual>(Mesh::dome(), stars);
+  dome.skyLayer = true;
+  auto after = render();
+  Pixel skyBefore = at(before, {W / 2, H - 2}), skyAfter = at(after, {W / 2, H - 2});
+  EXPECT_NEAR(skyAfter.r, (skyBefore.r + 255) / 2, 3);
+  Pixel box = at(before, project({-0.5f, 0.5f, 0}));
+  Pixel boxAfter = at(after, project({-0.5f, 0.5f, 0}));
+  EXPECT_EQ(box.sum(), boxAfter.sum());
+}
+
 TEST_F(RenderGlTest, PointLightBrightensTheGroundNearIt) {
   Vec3 spot{-2.5f, 0, -2.5f};
   Pixel before = at(render(), project(spot));
@@ -136,6 +156,34 @@ TEST_F(RenderGlTest, PointLightBrightensTheGroundNearIt) {
   Pixel after = at(render(), project(spot));
   EXPECT_GT(after.r, before.r + 40);
   EXPECT_GT(after.r - after.b, before.r - before.b + 20);  // in the lamp's warm colour
+}
+
+TEST_F(RenderGlTest, LightCookiesMaskWhatTheirLightReaches) {
+  // A spot looking straight down through a pattern dark on its left, clear on its right.
+  Vec3 under{-2.5f, 0, -2.5f};
+  auto before = render();
+  SceneObject& lamp = scene_->create("Zone light");
+  lamp.setPosition(under + Vec3{0, 3, 0});
+  lamp.setRotation(Quat::lookRotation({0, -1, 0}, {0, 0, 1}));
+  auto& spot = lamp.add<LightSource>(LightType::Spot, Rgba::white(), 3.0f);
+  spot.range = 8;
+  spot.spotAngle = 100;
+  auto pattern = Texture::fromPixels(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
+  pattern->smooth = false;
+  pattern->repeat = false;
+  spot.cookie = pattern;
+  auto after = render();
+  auto gain = [&](Vec3 p) { return at(after, project(p)).sum() - at(before, project(p)).sum(); };
+  Vec3 right = lamp.right();
+  EXPECT_GT(gain(under + right * 1.2f), 150);
+  EXPECT_LT(gain(under - right * 1.2f), 10);
+
+  // A black pattern on the sun leaves the sunny face with ambient light only.
+  Pixel sunny = at(after, project({-0.5f, 0.5f, 0}));
+  for (LightSource* l : scene_->findObjectsOfType<LightSource>())
+    if (l->type == LightType::Directional) l->cookie = Texture::solid(Rgba::black());
+  Pixel masked = at(render(), project({-0.5f, 0.5f, 0}));
+  EXPECT_LT(masked.sum(), sunny.sum() - 150);
 }
 
 TEST_F(RenderGlTest, FarGroundTendsToTheFogColour) {
@@ -208,6 +256,77 @@ TEST_F(RenderGlTest, CameraTextureShowsOnAMaterialAndTheCanvasDrawsOnTop) {
   EXPECT_GT(corner.r, 240);
   EXPECT_GT(corner.g, 240);
   EXPECT_LT(corner.b, 20);
+}
+
+TEST_F(RenderGlTest, DetailLevelAndDrawDistanceChooseWhatIsDrawn) {
+  // Two stand-ins at one spot: the near one (red) within 5 m, the far one (green) to 50 m.
+  SceneObject& group = scene_->create("Block");
+  group.setPosition({3, 0, 3});
+  auto& lod = group.add<DetailGroup>();
+  auto& near = scene_->create("Near", &group).add<MeshVisual>(Mesh::box(), MaterialRef::create(Rgba::red()));
+  auto& far = scene_->create("Far", &group).add<MeshVisual>(Mesh::box(), MaterialRef::create(Rgba::green()));
+  near.object().setLocalPosition({0, 0.5f, 0});
+  far.object().setLocalPosition({0, 0.5f, 0});
+  lod.levels = {{5, {Ref<MeshVisual>(near)}}, {50, {Ref<MeshVisual>(far)}}};
+  auto spot = project({3, 0.5f, 2.5f});
+  Pixel seen = at(render(), spot);
+  EXPECT_GT(seen.g, seen.r + 50);  // the camera is about 10 m away: the far level
+
+  int savedLevel = QualitySettings::qualityLevel();
+  float savedDistance = QualitySettings::levels[static_cast<std::size_t>(savedLevel)].drawDistance;
+  QualitySettings::levels[static_cast<std::size_t>(savedLevel)].drawDistance = 6;
+  Pixel culled = at(render(), spot);
+  QualitySettings::levels[static_cast<std::size_t>(savedLevel)].drawDistance = savedDistance;
+  EXPECT_LT(std::abs(culled.r - culled.g), 20);  // beyond the draw distance: the grey ground or background
+}
+
+TEST_F(RenderGlTest, TextAndParticlesDrawInTheScene) {
+  auto before = render();
+  SceneObject& sign = scene_->create("Sign");
+  sign.setPosition({-2.5f, 2.5f, -1});
+  sign.lookAt(sign.position() + camera_->object().forward());
+  auto& text = sign.add<WorldText>("ABC 123");
+  text.size = 0.6f;
+  text.color = {1, 1, 0, 1};
+  SceneObject& fire = scene_->create("Sparks");
+  fire.setPosition({2, 1.5f, -2});
+  auto& sparks = fire.add<ParticleEmitter>();
+  sparks.applyPreset(ParticlePreset::Smoke);
+  sparks.startColor = sparks.endColor = {0, 1, 1, 1};
+  sparks.startSize = sparks.endSize = 0.5f;
+  sparks.rate = 200;
+  sparks.simulate(0.5f, {});  // no runtime here, so game time stands still at present
+  auto after = render();
+  int yellow = 0, cyan = 0;
+  for (std::size_t i = 0; i < after.size(); i += 4) {
+    bool changed = after[i] != before[i] || after[i + 1] != before[i + 1] || after[i + 2] != before[i + 2];
+    if (!changed) continue;
+    yellow += after[i] > 200 && after[i + 1] > 200 && after[i + 2] < 80;
+    cyan += after[i] < 120 && after[i + 1] > 150 && after[i + 2] > 150;
+  }
+  EXPECT_GT(yellow, 20);
+  EXPECT_GT(cyan, 20);
+}
+
+TEST_F(RenderGlTest, CanvasShapesDiscAndRadialFill) {
+  camera_->object().setActive(false);  // canvas only, over black
+  UiQuad disc;
+  disc.min = {10, 10};
+  disc.max = {70, 70};
+  disc.color = Rgba::white();
+  disc.sprite = UiSprite::Disc;
+  UiQuad quarter = disc;
+  quarter.min = {100, 10};
+  quarter.max = {160, 70};
+  quarter.sprite = UiSprite::Solid;
+  quarter.radialFill = 0.25f;  // the top-right quarter, clockwise from the top
+  UiDrawList::frame().quads = {disc, quarter};
+  auto px = render();
+  EXPECT_GT(at(px, {40, 40}).sum(), 700);
+  EXPECT_LT(at(px, {12, 12}).sum(), 30);      // the disc's corner is empty
+  EXPECT_GT(at(px, {145, 55}).sum(), 700);    // top right
+  EXPECT_LT(at(px, {115, 55}).sum(), 30);     // top left
+  EXPECT_LT(at(px, {145, 25}).sum(), 30);     // bottom right
 }
 
 }  // namespace

@@ -309,8 +309,7 @@ bool AnimController::fireEvents(int l, int index, float from, float to, bool fre
   return true;
 }
 
-bool AnimController::exitTimeReached(const AnimTransition& t, const AnimState& s, float from, float to,
-                                     bool fresh) const {
+bool AnimController::exitTimeReached(const AnimTransition& t, float from, float to, bool fresh) const {
   if (!t.hasExitTime) return true;
   if (t.exitTime >= 1.0f) return to >= t.exitTime;
   return crossed(t.exitTime, fresh ? from - kFreshStart : from, to, true);
@@ -353,7 +352,7 @@ bool AnimController::startTransition(int l, float from, float to, bool fresh) {
     if (target < 0) return false;
     if (anyState && ((target == r.current && !t.canTransitionToSelf) || (t.conditions.empty() && !t.hasExitTime)))
       return false;
-    if (!exitTimeReached(t, playing, from, to, fresh) || !conditionsHold(t)) return false;
+    if (!exitTimeReached(t, from, to, fresh) || !conditionsHold(t)) return false;
     consumeTriggers(t);
     beginBlend(l, target, t.duration, t.offset);
     return true;

@@ -89,7 +89,7 @@ class AnimController : public Component {
   void advanceLayer(int layer, float dt);
   bool fireEvents(int layer, int index, float from, float to, bool fresh, long generation);
   bool startTransition(int layer, float from, float to, bool fresh);
-  bool exitTimeReached(const AnimTransition& t, const AnimState& s, float from, float to, bool fresh) const;
+  bool exitTimeReached(const AnimTransition& t, float from, float to, bool fresh) const;
   bool conditionsHold(const AnimTransition& t) const;
   void consumeTriggers(const AnimTransition& t);
   void beginBlend(int layer, int target, float seconds, float offset);

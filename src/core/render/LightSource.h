@@ -5,7 +5,8 @@
 
 enum class LightType { Directional, Point, Spot };
 
-// A light of the scene. Directional lights shine along their object's forward axis;
+// A light of the scene. Directional lights shine along their object's forward axis (the
+// brightest is the sun; others light like it);
 // point and spot lights fade to nothing at `range`; spots along forward within
 // `spotAngle`.
 class LightSource : public Component {
@@ -15,7 +16,10 @@ class LightSource : public Component {
   float intensity = 1.0f;
   float range = 10.0f;      // metres
   float spotAngle = 30.0f;  // full cone, degrees
-  TextureRef cookie;        // a light pattern multiplied over what the light lights
+  // A light pattern multiplied over what the light lights: tiled across a directional
+  // light every cookieSize metres, stretched over a spot's cone; point lights take none.
+  // One pattern shows per view (the sun's first).
+  TextureRef cookie;
   float cookieSize = 10.0f; // metres covered by one repeat of the cookie (directional)
 
   LightSource() = default;

@@ -162,10 +162,16 @@ void Mesh::append(const Mesh& part, const Vec3& position, const Quat& rotation, 
   if (subMeshes.empty()) subMeshes.push_back({0, static_cast<std::uint32_t>(indices.size())});
   while (static_cast<int>(subMeshes.size()) <= slot)
     subMeshes.push_back({static_cast<std::uint32_t>(indices.size()), 0});
+  const bool wasEmpty = vertices.empty();
   auto base = static_cast<std::uint32_t>(vertices.size());
   Vec3 inv{1.0f / scale.x, 1.0f / scale.y, 1.0f / scale.z};
-  for (const MeshVertex& v : part.vertices)
-    vertices.push_back({position + rotation * Vec3::scale(v.position, scale), (rotation * Vec3::scale(v.normal, inv)).normalized(), v.uv});
+  for (const MeshVertex& v : part.vertices) {
+    Vec3 p = position + rotation * Vec3::scale(v.position, scale);
+    vertices.push_back({p, (rotation * Vec3::scale(v.normal, inv)).normalized(), v.uv});
+    // Bounds grow with each part, so merging thousands of parts stays linear.
+    min_ = wasEmpty && vertices.size() == base + 1 ? p : Vec3::min(min_, p);
+    max_ = wasEmpty && vertices.size() == base + 1 ? p : Vec3::max(max_, p);
+  }
   std::vector<std::uint32_t> added;
   added.reserve(part.indices.size());
   bool mirrored = scale.x * scale.y * scale.z < 0;
@@ -180,5 +186,5 @@ void Mesh::append(const Mesh& part, const Vec3& position, const Quat& rotation, 
   target.indexCount += static_cast<std::uint32_t>(added.size());
   for (std::size_t s = static_cast<std::size_t>(slot) + 1; s < subMeshes.size(); ++s)
     subMeshes[s].firstIndex += static_cast<std::uint32_t>(added.size());
-  markChanged();
+  ++version_;
 }

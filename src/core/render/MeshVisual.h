@@ -12,6 +12,10 @@ class MeshVisual : public Component {
   MeshRef mesh;
   std::vector<MaterialRef> materials;
   int layer = 0;  // cameras draw the layers in their cullingMask
+  // A sky layer (stars, clouds) is drawn around each camera near its far clip, turned
+  // with its object, behind everything else; its object's position and scale are unused.
+  // Its materials usually want fog off.
+  bool skyLayer = false;
 
   MeshVisual() = default;
   MeshVisual(MeshRef m, MaterialRef mat) : mesh(std::move(m)), materials{std::move(mat)} {}

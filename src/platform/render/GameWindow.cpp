@@ -24,7 +24,8 @@ void GameWindow::preferOffscreenWithoutDisplay() {
 }
 
 std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string& error) {
-  preferOffscreenWithoutDisplay();
+  // The GL driver's own allocations stay reachable only while it stays loaded.
+  keepVideoLoaded();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video: ") + SDL_GetError();
     return nullptr;
@@ -55,6 +56,14 @@ std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string& 
   }
   SDL_GL_SetSwapInterval(0);  // the loop paces itself to the game's target frame rate
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
+}
+
+void GameWindow::keepVideoLoaded() {
+  static bool kept = false;
+  if (!kept) {
+    preferOffscreenWithoutDisplay();
+    kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+  }
 }
 
 void GameWindow::swap() { SDL_GL_SwapWindow(impl_->window); }

@@ -22,6 +22,10 @@ class GameWindow {
   // Picks the offscreen video driver when there is no display and none was chosen.
   static void preferOffscreenWithoutDisplay();
 
+  // Keeps the video system and the GL driver loaded until the process ends (open does
+  // it): windows come and go, the driver is loaded once and its memory stays reachable.
+  static void keepVideoLoaded();
+
   void swap();
   // Drawable size in pixels, read fresh (the window is resizable).
   int width() const;

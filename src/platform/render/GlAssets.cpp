@@ -52,7 +52,7 @@ GlAssets::GlMesh& GlAssets::mesh(const MeshRef& m) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)), m->indices.data(), GL_STATIC_DRAW);
-  for (GLuint i = 0; i < 4; ++i) {
+  for (GLuint i = 0; i < kInstanceVec4s; ++i) {
     glEnableVertexAttribArray(3 + i);
     glVertexAttribDivisor(3 + i, 1);
   }
@@ -64,8 +64,8 @@ GlAssets::GlMesh& GlAssets::mesh(const MeshRef& m) {
 void GlAssets::pointInstances(GlMesh& m, std::size_t byteOffset) const {
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  for (GLuint i = 0; i < 4; ++i)
-    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(byteOffset + i * 16));
+  for (GLuint i = 0; i < kInstanceVec4s; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceBytes, reinterpret_cast<void*>(byteOffset + i * 16));
 }
 
 GLuint GlAssets::texture(const Texture* t) {
@@ -92,9 +92,21 @@ GLuint GlAssets::texture(const Texture* t) {
   return g.id;
 }
 
+GLuint GlAssets::textureById(int id) {
+  if (Texture* t = Texture::find(id)) return texture(t);
+  auto it = targets_.find(id);
+  return it != targets_.end() ? it->second.color : white_;
+}
+
 GlTarget& GlAssets::target(int id, int width, int height) {
   GlTarget& t = targets_[id];
   if (!t.fbo) {
+    // A render-target texture decides its own size; a bare id takes the camera's.
+    if (Texture* tex = Texture::find(id); tex && tex->isRenderTarget()) {
+      width = tex->width();
+      height = tex->height();
+      fromTexture_.insert(id);
+    }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     t.ensure(width, height, true);
@@ -112,6 +124,15 @@ void GlAssets::sweep() {
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ibo);
       it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    if (fromTexture_.count(it->first) && !Texture::find(it->first)) {
+      it->second.release();
+      fromTexture_.erase(it->first);
+      it = targets_.erase(it);
     } else {
       ++it;
     }

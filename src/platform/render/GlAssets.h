@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/render/Mesh.h"
 #include "core/render/Texture.h"
@@ -13,6 +14,10 @@
 // and refreshed when their source changes.
 class GlAssets {
  public:
+  // Per instance: the model matrix, then colour and emission (six vec4s).
+  static constexpr GLuint kInstanceVec4s = 6;
+  static constexpr GLsizei kInstanceBytes = kInstanceVec4s * 16;
+
   struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint32_t version = 0;
@@ -33,6 +38,9 @@ class GlAssets {
   // The GL texture for a texture (render targets included); white for null.
   GLuint texture(const Texture* t);
   GLuint white() const { return white_; }
+  // The GL texture a texture id names: a live texture, or a render target a camera
+  // made under that id; white for neither.
+  GLuint textureById(int id);
   // The render target named by id: the registered render-target texture, or the
   // renderer's own one of the given size.
   GlTarget& target(int id, int width, int height);
@@ -48,6 +56,7 @@ class GlAssets {
   std::unordered_map<const Mesh*, GlMesh> meshes_;
   std::unordered_map<int, GlTexture> textures_;
   std::unordered_map<int, GlTarget> targets_;
+  std::unordered_set<int> fromTexture_;  // targets made for a render-target texture
   GLuint instances_ = 0;
   GLuint white_ = 0;
   bool released_ = false;

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <unordered_set>
 
 #include "core/Screen.h"
@@ -43,6 +46,15 @@ Rgba colorOr(const Material& m, const char* name, const Rgba& fallback) {
   return it == m.colors.end() ? fallback : it->second;
 }
 
+// Orders materials by what a draw call must switch; colour and emission travel with each
+// instance, so materials that differ only in those draw together. 0: the same state.
+auto drawStateKey(const Material& m) {
+  return std::make_tuple(m.mainTexture.get(), m.detailTexture.get(), static_cast<int>(m.shader), static_cast<int>(m.blend), m.doubleSided,
+                           m.fog, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
+                           m.mainTextureScale.y, m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
+}
+using DrawStateKey = decltype(drawStateKey(std::declval<const Material&>()));
+
 struct Plane {
   Vec3 n;
   float d;
@@ -70,6 +82,7 @@ struct DrawItem {
   const Material* material;
   Mat4 model;
   float distance;
+  int state = 0;  // materials with equal draw state share a number
 };
 
 // What every pass of a frame shares: the sun, the chosen lights, the sky.
@@ -168,9 +181,16 @@ struct RenderService::Impl {
   void chooseLights(const Vec3& eye);
   void drawSky(const Pass& pass);
   void collect(const Pass& pass);
+  void collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance);
+  template <class It>
+  void numberDrawStates(It first, It last);
+  std::unordered_map<const Material*, int> stateOfMaterial;
+  std::map<DrawStateKey, int> stateIds;
   void drawMeshes(const Pass& pass);
   void setSceneUniforms(GlProgram& p, const Pass& pass);
   void setMaterial(const Material& m);
+  void setCookie(GlProgram& p);
+  GlState& g() { return *gl; }
   void drawSprites(const Pass& pass);
   std::vector<ScreenEffect*> effectsOn(const SceneObject& cameraObject) const;
 };
@@ -355,9 +375,12 @@ void RenderService::Impl::drawFrame(Scene& scene) {
 void RenderService::Impl::chooseLights(const Vec3& eye) {
   pixelLights.clear();
   for (const LightSource* l : lights)
-    if (l->type != LightType::Directional && l->intensity > 0 && l->isActiveAndEnabled()) pixelLights.push_back(l);
-  // Nearest first, counting a light's reach: a big light a little farther wins.
-  auto score = [&](const LightSource* l) { return Vec3::distance(l->object().position(), eye) - l->range; };
+    if (l != lighting.sun && l->intensity > 0 && l->isActiveAndEnabled()) pixelLights.push_back(l);
+  // Directional lights besides the sun first, then the nearest, counting a light's
+  // reach: a big light a little farther wins.
+  auto score = [&](const LightSource* l) {
+    return l->type == LightType::Directional ? -1e30f : Vec3::distance(l->object().position(), eye) - l->range;
+  };
   std::size_t keep = static_cast<std::size_t>(std::clamp(QualitySettings::current().pixelLights, 0, kMaxLights));
   if (pixelLights.size() > keep) {
     std::partial_sort(pixelLights.begin(), pixelLights.begin() + static_cast<std::ptrdiff_t>(keep), pixelLights.end(),
@@ -374,8 +397,13 @@ void RenderService::Impl::drawView(const Camera& cam, GlTarget& target) {
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   chooseLights(pass.position);
-  if (!RenderSettings::skybox) lighting.skyTop = lighting.skyHorizon = lighting.ground = bg, lighting.exposure = 1.0f;
-  else drawSky(pass);
+  if (RenderSettings::skybox) {
+    drawSky(pass);
+  } else {
+    // No sky: reflections mirror the background colour.
+    lighting.skyTop = lighting.skyHorizon = lighting.ground = bg;
+    lighting.exposure = 1.0f;
+  }
   collect(pass);
   drawMeshes(pass);
   drawSprites(pass);
@@ -412,6 +440,11 @@ void RenderService::Impl::collect(const Pass& pass) {
     if (hiddenByDetail.count(v)) continue;
     const SceneObject& o = v->object();
     const Mesh& mesh = *v->mesh;
+    if (v->skyLayer) {
+      float size = 1.8f * std::max(pass.camera->farClip, pass.camera->nearClip + 0.01f);
+      collectSubMeshes(*v, Mat4::trs(pass.position, o.rotation(), {size, size, size}), 1e9f);
+      continue;
+    }
     Vec3 scale = o.lossyScale();
     Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
     Vec3 centre = model.transformPoint((mesh.boundsMin() + mesh.boundsMax()) * 0.5f);
@@ -426,14 +459,20 @@ void RenderService::Impl::collect(const Pass& pass) {
         break;
       }
     if (outside) continue;
-    GlAssets::GlMesh& glMesh = g.assets.mesh(v->mesh);
-    int subs = mesh.subMeshCount();
-    for (int i = 0; i < subs; ++i) {
-      const MaterialRef& m = v->materials[static_cast<std::size_t>(std::min(i, static_cast<int>(v->materials.size()) - 1))];
-      SubMesh range = mesh.subMesh(i);
-      if (!m || range.indexCount == 0) continue;
-      g.items.push_back({&glMesh, &mesh, range, m.get(), model, distance});
-    }
+    collectSubMeshes(*v, model, distance);
+  }
+}
+
+void RenderService::Impl::collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance) {
+  GlState& g = *gl;
+  const Mesh& mesh = *v.mesh;
+  GlAssets::GlMesh& glMesh = g.assets.mesh(v.mesh);
+  int subs = mesh.subMeshCount();
+  for (int i = 0; i < subs; ++i) {
+    const MaterialRef& m = v.materials[static_cast<std::size_t>(std::min(i, static_cast<int>(v.materials.size()) - 1))];
+    SubMesh range = mesh.subMesh(i);
+    if (!m || range.indexCount == 0) continue;
+    g.items.push_back({&glMesh, &mesh, range, m.get(), model, distance});
   }
 }
 
@@ -449,8 +488,6 @@ void RenderService::Impl::setSceneUniforms(GlProgram& p, const Pass& pass) {
 void RenderService::Impl::setMaterial(const Material& m) {
   GlState& g = *gl;
   GlProgram& p = g.lit;
-  glUniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-  setRgb(p.uniform("uEmission"), m.emission);
   glUniform4f(p.uniform("uMainST"), m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y);
   glUniform4f(p.uniform("uDetailST"), m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
   glUniform1i(p.uniform("uLit"), m.shader == MaterialShader::Lit ? 1 : 0);
@@ -475,14 +512,57 @@ void RenderService::Impl::setMaterial(const Material& m) {
   }
 }
 
+// Colour and emission travel with each instance, so materials that differ only in
+// those share a number and draw together.
+template <class It>
+void RenderService::Impl::numberDrawStates(It first, It last) {
+  stateOfMaterial.clear();
+  stateIds.clear();
+  for (It it = first; it != last; ++it) {
+    auto [known, fresh] = stateOfMaterial.try_emplace(it->material, 0);
+    if (fresh) known->second = stateIds.try_emplace(drawStateKey(*it->material), static_cast<int>(stateIds.size())).first->second;
+    it->state = known->second;
+  }
+}
+
+// One light pattern per view: the sun's, else the first pixel light with one (point
+// lights take none).
+void RenderService::Impl::setCookie(GlProgram& p) {
+  int index = -2;
+  const LightSource* owner = nullptr;
+  if (lighting.sun && lighting.sun->cookie) {
+    index = -1;
+    owner = lighting.sun;
+  } else {
+    for (std::size_t i = 0; i < pixelLights.size() && !owner; ++i)
+      if (pixelLights[i]->cookie && pixelLights[i]->type != LightType::Point) {
+        index = static_cast<int>(i);
+        owner = pixelLights[i];
+      }
+  }
+  glUniform1i(p.uniform("uCookieLight"), index);
+  if (!owner) return;
+  const SceneObject& o = owner->object();
+  bool tiled = owner->type == LightType::Directional;
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, g().assets.texture(owner->cookie.get()));
+  glUniform1i(p.uniform("uCookieMode"), tiled ? 1 : 2);
+  setVec3(p.uniform("uCookieRight"), o.right());
+  setVec3(p.uniform("uCookieUp"), o.up());
+  setVec3(p.uniform("uCookieForward"), o.forward());
+  setVec3(p.uniform("uCookieOrigin"), o.position());
+  glUniform1f(p.uniform("uCookieSize"), tiled ? std::max(0.01f, owner->cookieSize) : std::tan(0.5f * owner->spotAngle * Mathf::Deg2Rad));
+}
+
 void RenderService::Impl::drawMeshes(const Pass& pass) {
   GlState& g = *gl;
   auto& items = g.items;
   // Opaque first, grouped so that one material and mesh draw as one instanced call;
   // then blended ones from far to near.
   auto firstBlended = std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return d.material->blend == BlendMode::Opaque; });
+  numberDrawStates(items.begin(), firstBlended);
   std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
-    if (a.material != b.material) return a.material < b.material;
+    if (a.state != b.state) return a.state < b.state;
     if (a.source != b.source) return a.source < b.source;
     return a.range.firstIndex < b.range.firstIndex;
   });
@@ -491,8 +571,16 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
     return a.distance > b.distance;
   });
   if (items.empty()) return;
-  g.instanceData.resize(items.size() * 16);
-  for (std::size_t i = 0; i < items.size(); ++i) std::copy(items[i].model.m, items[i].model.m + 16, g.instanceData.begin() + static_cast<std::ptrdiff_t>(i * 16));
+  constexpr std::size_t stride = GlAssets::kInstanceBytes / sizeof(float);
+  g.instanceData.resize(items.size() * stride);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    float* out = g.instanceData.data() + i * stride;
+    std::copy(items[i].model.m, items[i].model.m + 16, out);
+    const Rgba& c = items[i].material->color;
+    const Rgba& e = items[i].material->emission;
+    const float extra[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 0.0f};
+    std::copy(extra, extra + 8, out + 16);
+  }
   glBindBuffer(GL_ARRAY_BUFFER, g.assets.instanceBuffer());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceData.size() * sizeof(float)), g.instanceData.data(), GL_STREAM_DRAW);
 
@@ -508,15 +596,7 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
   glUniform1i(p.uniform("uCookie"), 2);
   setVec3(p.uniform("uSunToward"), lighting.sunToward);
   setRgb(p.uniform("uSunColor"), lighting.sun ? lighting.sunColor : Rgba::black());
-  bool cookie = lighting.sun && lighting.sun->cookie;
-  glUniform1i(p.uniform("uUseCookie"), cookie ? 1 : 0);
-  if (cookie) {
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, g.assets.texture(lighting.sun->cookie.get()));
-    setVec3(p.uniform("uCookieRight"), lighting.sun->object().right());
-    setVec3(p.uniform("uCookieUp"), lighting.sun->object().up());
-    glUniform1f(p.uniform("uCookieSize"), std::max(0.01f, lighting.sun->cookieSize));
-  }
+  setCookie(p);
   Rgba amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
   setRgb(p.uniform("uAmbient"), amb);
   glUniform1f(p.uniform("uReflection"), RenderSettings::reflectionIntensity);
@@ -531,7 +611,7 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
     float* D = dir + i * 4;
     P[0] = at.x, P[1] = at.y, P[2] = at.z, P[3] = std::max(0.01f, l.range);
     C[0] = l.color.r * l.intensity, C[1] = l.color.g * l.intensity, C[2] = l.color.b * l.intensity;
-    C[3] = l.type == LightType::Spot ? 2.0f : 1.0f;
+    C[3] = l.type == LightType::Directional ? 3.0f : l.type == LightType::Spot ? 2.0f : 1.0f;
     D[0] = fwd.x, D[1] = fwd.y, D[2] = fwd.z, D[3] = std::cos(0.5f * l.spotAngle * Mathf::Deg2Rad);
   }
   glUniform1i(p.uniform("uLightCount"), static_cast<GLint>(pixelLights.size()));
@@ -545,14 +625,14 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
     bool blended = d.material->blend != BlendMode::Opaque;
     std::size_t n = 1;
     if (!blended)
-      while (i + n < items.size() && items[i + n].material == d.material && items[i + n].source == d.source &&
-             items[i + n].range.firstIndex == d.range.firstIndex)
+      while (i + n < items.size() && items[i + n].source == d.source && items[i + n].range.firstIndex == d.range.firstIndex &&
+             items[i + n].state == d.state)
         ++n;
     if (d.material != bound) {
       setMaterial(*d.material);
       bound = d.material;
     }
-    g.assets.pointInstances(*d.mesh, i * 64);
+    g.assets.pointInstances(*d.mesh, i * GlAssets::kInstanceBytes);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ibo);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) * 4), static_cast<GLsizei>(n));

@@ -23,6 +23,8 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aEmission;
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
 uniform vec4 uDetailST;
@@ -30,7 +32,11 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec2 vDetailUv;
+out vec4 vColor;
+out vec3 vEmission;
 void main() {
+  vColor = aColor;
+  vEmission = aEmission.rgb;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 w = model * vec4(aPos, 1.0);
   // Normals of a scaled object: divide by the squared scale (no shear in our poses).
@@ -48,8 +54,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec2 vDetailUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+in vec4 vColor;
+in vec3 vEmission;
 uniform sampler2D uMainTex;
 uniform sampler2D uDetailTex;
 uniform sampler2D uCookie;
@@ -61,10 +67,13 @@ uniform float uReflectivity;
 uniform vec3 uCameraPos;
 uniform vec3 uSunToward;
 uniform vec3 uSunColor;
-uniform int uUseCookie;
+uniform int uCookieLight;  // -2 none, -1 the sun, else that pixel light
+uniform int uCookieMode;   // 1 tiled across a directional light, 2 projected by a spot
 uniform vec3 uCookieRight;
 uniform vec3 uCookieUp;
-uniform float uCookieSize;
+uniform vec3 uCookieForward;
+uniform vec3 uCookieOrigin;
+uniform float uCookieSize;  // metres per repeat (tiled) or tan of the half cone (projected)
 uniform vec3 uAmbient;
 uniform float uReflection;
 uniform vec3 uSkyTop;
@@ -75,10 +84,19 @@ uniform vec4 uLightColor[16];
 uniform vec4 uLightDir[16];
 out vec4 fragColor;
 
+vec3 cookieAt(vec3 p) {
+  if (uCookieMode == 1) return texture(uCookie, vec2(dot(p, uCookieRight), dot(p, uCookieUp)) / uCookieSize).rgb;
+  vec3 d = p - uCookieOrigin;
+  float z = dot(d, uCookieForward);
+  if (z <= 1e-3) return vec3(0.0);
+  vec2 uv = vec2(dot(d, uCookieRight), dot(d, uCookieUp)) / (z * uCookieSize) * 0.5 + 0.5;
+  return texture(uCookie, clamp(uv, 0.0, 1.0)).rgb;
+}
+
 vec3 skyColor(vec3 d) { return mix(uSkyHorizon, uSkyTop, sqrt(clamp(d.y, 0.0, 1.0))); }
 
 void main() {
-  vec4 albedo = texture(uMainTex, vUv) * uColor;
+  vec4 albedo = texture(uMainTex, vUv) * vColor;
   if (uUseDetail == 1) albedo.rgb *= texture(uDetailTex, vDetailUv).rgb * 2.0;
   vec3 c = albedo.rgb;
   vec3 toEye = uCameraPos - vWorld;
@@ -87,29 +105,36 @@ void main() {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 v = toEye / max(dist, 1e-4);
     vec3 sun = uSunColor;
-    if (uUseCookie == 1)
-      sun *= texture(uCookie, vec2(dot(vWorld, uCookieRight), dot(vWorld, uCookieUp)) / uCookieSize).rgb;
+    if (uCookieLight == -1) sun *= cookieAt(vWorld);
     float ndl = max(dot(n, uSunToward), 0.0);
     vec3 h = normalize(uSunToward + v);
     vec3 light = uAmbient + sun * ndl;
     vec3 spec = sun * (uSpecular * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
     for (int i = 0; i < 16; ++i) {
       if (i >= uLightCount) break;
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float len = length(d);
-      vec3 l = d / max(len, 1e-4);
-      float x = len / uLightPos[i].w;
-      float att = clamp(1.0 - x * x, 0.0, 1.0);
-      att *= att;
-      if (uLightColor[i].w > 1.5) {  // spot: fade at the cone's edge
-        float cosA = dot(-l, uLightDir[i].xyz);
-        att *= clamp((cosA - uLightDir[i].w) / max(1.0 - uLightDir[i].w, 1e-3) * 4.0, 0.0, 1.0);
+      vec3 l;
+      float att = 1.0;
+      if (uLightColor[i].w > 2.5) {  // another directional light
+        l = -uLightDir[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float len = length(d);
+        l = d / max(len, 1e-4);
+        float x = len / uLightPos[i].w;
+        att = clamp(1.0 - x * x, 0.0, 1.0);
+        att *= att;
+        if (uLightColor[i].w > 1.5) {  // spot: fade at the cone's edge
+          float cosA = dot(-l, uLightDir[i].xyz);
+          att *= clamp((cosA - uLightDir[i].w) / max(1.0 - uLightDir[i].w, 1e-3) * 4.0, 0.0, 1.0);
+        }
       }
-      light += uLightColor[i].rgb * (att * max(dot(n, l), 0.0));
+      vec3 lc = uLightColor[i].rgb;
+      if (i == uCookieLight) lc *= cookieAt(vWorld);
+      light += lc * (att * max(dot(n, l), 0.0));
     }
     c = c * light + spec + skyColor(reflect(-v, n)) * (uReflectivity * uReflection);
   }
-  c += uEmission;
+  c += vEmission;
   if (uUseFog == 1) c = applyFog(c, dist);
   fragColor = vec4(c, albedo.a);
 }

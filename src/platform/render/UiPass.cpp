@@ -86,7 +86,7 @@ void UiPass::draw(const UiDrawList& list, int width, int height, GlAssets& asset
   GLuint image = assets.white();
   for (const UiQuad& q : list.quads) {
     if (q.sprite == UiSprite::Image) {
-      GLuint t = assets.texture(Texture::find(q.texture));
+      GLuint t = assets.textureById(q.texture);
       if (t != image) {
         flush(image);
         image = t;
