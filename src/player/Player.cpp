@@ -302,19 +302,28 @@ bool Player::callOperation(std::string_view name) {
   return true;
 }
 
+// A scene torn down for the next one skips onDestroy, so every probe and command holds
+// the player by a handle and reads null (or refuses) once it has gone.
 void Player::registerProbes() {
   probeOwner_ = this;
-  ReportProbes::add("player.position", [this] { return ReportProbes::vec3(object().position()); });
-  ReportProbes::add("player.life", [this] { return nlohmann::json(life); });
-  ReportProbes::add("player.protection", [this] { return nlohmann::json(protection); });
-  ReportProbes::add("player.driving", [this] { return nlohmann::json(driving); });
-  ReportProbes::add("player.car", [this] {
-    return vehicle_ && driving ? nlohmann::json(vehicle_->name) : nlohmann::json(nullptr);
+  const Ref<Player> self(this);
+  auto probe = [self](auto read) {
+    return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
+  };
+  ReportProbes::add("player.position", probe([](Player& p) { return ReportProbes::vec3(p.object().position()); }));
+  ReportProbes::add("player.life", probe([](Player& p) { return nlohmann::json(p.life); }));
+  ReportProbes::add("player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
+  ReportProbes::add("player.driving", probe([](Player& p) { return nlohmann::json(p.driving); }));
+  ReportProbes::add("player.car", probe([](Player& p) {
+    return p.vehicle_ && p.driving ? nlohmann::json(p.vehicle_->name) : nlohmann::json(nullptr);
+  }));
+  DebugCommands::add("placePlayer", [self](const nlohmann::json& args) -> std::string {
+    return self ? self->place(args) : "placePlayer: there is no player in this scene";
   });
-  DebugCommands::add("placePlayer", [this](const nlohmann::json& args) { return place(args); });
-  DebugCommands::add("damagePlayer", [this](const nlohmann::json& args) -> std::string {
+  DebugCommands::add("damagePlayer", [self](const nlohmann::json& args) -> std::string {
+    if (!self) return "damagePlayer: there is no player in this scene";
     if (!args.contains("amount") || !args["amount"].is_number()) return "damagePlayer needs \"amount\", a number";
-    Damage(object(), args["amount"].get<float>());
+    self->Damage(self->object(), args["amount"].get<float>());
     return "";
   });
 }

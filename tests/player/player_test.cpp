@@ -283,6 +283,13 @@ TEST_F(PlayerFixture, ProbesAndDebugCommandsReachThePlayer) {
   EXPECT_FALSE(DebugCommands::has("damagePlayer"));
 }
 
+TEST_F(PlayerFixture, ProbesOfAPlayerWhoseSceneWasReplacedReadNull) {
+  runtime.setScene(std::make_unique<Scene>("next", 2));  // a torn-down scene runs no onDestroy
+  EXPECT_TRUE(ReportProbes::read("player.life").is_null());
+  EXPECT_TRUE(ReportProbes::lookup("player.position.x").is_null());
+  EXPECT_NE(DebugCommands::run("damagePlayer", {{"amount", 5}}), "");
+}
+
 TEST_F(PlayerFixture, TheMapCameraKeepsAboveThePointAheadOfTheView) {
   frames(60);  // the view has settled, so last frame's camera pose is this frame's
   SceneObject& main = *stage.mainCamera;
