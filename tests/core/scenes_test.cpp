@@ -57,6 +57,29 @@ TEST_F(ScenesTest, AsyncLoadReportsProgressOverFramesThenTakesOver) {
   EXPECT_EQ(Marker::survivors, 5);
 }
 
+struct Registered : Component {
+  static inline int live = 0;
+  static inline bool neighbourReadable = false;
+  Ref<SceneObject> neighbour;
+  void onCreate() override { ++live; }
+  void onDestroy() override {
+    --live;
+    neighbourReadable = neighbour && neighbour->name == "other";
+  }
+};
+
+TEST_F(ScenesTest, AReplacedSceneTellsItsComponentsTheyAreGone) {
+  Scene& menu = *runtime.scene();
+  SceneObject& other = menu.create("other");
+  menu.create("a").add<Registered>().neighbour = other;
+  ASSERT_EQ(Registered::live, 1);
+  SceneManager::loadScene("City");
+  runtime.frame(0.01f);
+  EXPECT_EQ(runtime.scene()->name(), "City");
+  EXPECT_EQ(Registered::live, 0);
+  EXPECT_TRUE(Registered::neighbourReadable) << "objects are still readable while the scene tears down";
+}
+
 TEST_F(ScenesTest, UnknownScenesAreRefusedWithAMessage) {
   testing::internal::CaptureStderr();
   SceneManager::loadScene("Nowhere");

@@ -9,7 +9,9 @@ Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIn
 }
 
 Scene::~Scene() {
-  // Everything goes quietly: hooks of a scene being torn down do not run.
+  // A scene going away tells its components as a destroy would (probes and registrations
+  // come off in onDestroy), while every object is still there to be read.
+  for (std::size_t i = 0; i < components_.size(); ++i) retire(*components_[i]);
   tasks_.clear();
   calls_.clear();
   for (Component* c : components_) {
