@@ -5,6 +5,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "app/script/ScriptedRun.h"
 #include "core/Application.h"
 #include "core/Runtime.h"
 #include "core/Screen.h"
@@ -31,7 +32,7 @@ int saveScreenshot(RenderService& renderer, const std::string& path) {
 
 }  // namespace
 
-int runWindowed(Runtime& runtime, const Options& options) {
+int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted) {
   GameWindow::Config config;
   config.width = options.width;
   config.height = options.height;
@@ -64,8 +65,11 @@ int runWindowed(Runtime& runtime, const Options& options) {
     double now = GameWindow::now();
     float dt = screenshot ? options.frameTime : static_cast<float>(now - last);
     last = now;
+    if (scripted) scripted->beforeFrame(runtime);
     runtime.frame(dt);
+    if (scripted) scripted->afterFrame(runtime, GameWindow::now() - now);
     ++frames;
+    if (scripted && scripted->stopRequested()) break;
     if (!renderer->healthy()) {
       code = 1;
       break;
@@ -81,5 +85,9 @@ int runWindowed(Runtime& runtime, const Options& options) {
   runtime.setPresenting(false);
   window.reset();
   printSummary(runtime);
+  if (scripted) {
+    int scriptCode = scripted->finish(runtime);
+    if (code == 0) code = scriptCode;
+  }
   return code;
 }

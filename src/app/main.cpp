@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.headless) {
-    int code = runWindowed(runtime, options);
+    int code = runWindowed(runtime, options, scripted.get());
     if (code >= 0) return code;
     std::fprintf(stderr, "boulevard: could not open a window; running headless\n");
     Application::setHeadless(true);

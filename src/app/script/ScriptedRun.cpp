@@ -20,7 +20,8 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
     if (!ScriptParser::parseFile(options.script, script, error)) return nullptr;
     run->runner_.emplace(std::move(script), run->input_);
   }
-  run->scriptSetsLength_ = run->runner_ && !options.seconds && !options.frames;
+  // A screenshot sets its own length: the run goes on to the picture's time.
+  run->scriptSetsLength_ = run->runner_ && !options.seconds && !options.frames && options.screenshot.empty();
   run->reportPath_ = options.report;
   run->reportEvery_ = options.reportEvery;
   run->seed_ = options.seed;
