@@ -112,3 +112,31 @@ TEST_F(CityPlayer, DyingBringsTheCityBackThroughTheOverlayWithAFreshPlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three minutes of the autopilot in the city: the run ends cleanly and the player is
+// still on the map, not through the ground or out past its edge.
+TEST(CityLongRun, ThreeMinutesOfAutopilotKeepThePlayerInTheCity) {
+  fs::path dir = fs::temp_directory_path() / ("scenario_long_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string cmd = std::string(BOULEVARD_BINARY_DIR) + "/boulevard --headless --scene 2 --seed 7 --autopilot --seconds 180 --config-dir " +
+                          (dir / "config").string() + " --report " + (dir / "report.json").string() + " >" +
+                          (dir / "out.txt").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::stringstream out;
+  out << std::ifstream(dir / "out.txt").rdbuf();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out.str();
+  json r = json::parse(std::ifstream(dir / "report.json"));
+  fs::remove_all(dir);
+  EXPECT_EQ(r["scene"], "City");
+  EXPECT_EQ(r["frames"], 180 * 60);
+  ASSERT_FALSE(r["player"]["position"].is_null());
+  const json& p = r["player"]["position"];
+  EXPECT_GT(p["y"].get<double>(), -2.0);
+  EXPECT_LT(std::fabs(p["x"].get<double>()), 400.0);
+  EXPECT_LT(std::fabs(p["z"].get<double>()), 400.0);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "core/scene/Scene.h"
 #include "pedestrians/WAY_NPC.h"
 #include "traffic/Waypoint.h"
+#include "world/LimitMap.h"
 
 namespace {
 
@@ -365,7 +366,10 @@ void CitySceneBuilder::makeBoundary(SceneObject& parent) {
   const GroundRect& w = plan_.water;
   float top = plan_.params.waterLevel - 0.4f;
   objects_.boundary.push_back(&box("LimitMap", parent, {w.centerX(), top - 5, w.centerZ()}, {w.width(), 10, w.depth()}));
-  for (SceneObject* o : objects_.boundary) o->add<CollisionShape>().isTrigger = true;
+  for (SceneObject* o : objects_.boundary) {
+    o->add<CollisionShape>().isTrigger = true;
+    o->add<LimitMap>().PosZero = plan_.PosZero;
+  }
 }
 
 // Each mission's start is named "PONTO"; its checkpoints follow it in order, as siblings
