@@ -1,3 +1,4 @@
 set(BOULEVARD_SOURCES
   scenes/GameScenes.cpp
+  scenes/StandInScenes.cpp
 )

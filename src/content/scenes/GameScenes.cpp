@@ -6,6 +6,7 @@
 #include "content/city/CitySceneBuilder.h"
 #include "content/player/PlayerStage.h"
 #include "content/scenes/CityScene.h"
+#include "content/scenes/StandInScenes.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
 #include "core/render/LightSource.h"
@@ -13,16 +14,6 @@
 #include "core/scene/Scene.h"
 
 namespace {
-
-void buildCamera(Scene& scene, const Vec3& at, const Vec3& lookAt) {
-  SceneObject& cam = scene.create("Main Camera");
-  cam.tag = "MainCamera";
-  cam.add<Camera>();
-  cam.setPosition(at);
-  cam.lookAt(lookAt);
-}
-
-void buildEmpty(Scene& scene) { buildCamera(scene, {0, 1, -5}, {0, 1, 0}); }
 
 // A fixed afternoon sun and sky until the day-night clock drives them.
 void buildDaylight(Scene& scene) {
@@ -81,7 +72,7 @@ const CityPlan& cityPlan() {
 }
 
 void registerGameScenes() {
-  SceneManager::registerScene(0, "Intro", buildEmpty);
-  SceneManager::registerScene(1, "Start", buildEmpty);
+  SceneManager::registerScene(0, "Intro", buildIntroStandIn);
+  SceneManager::registerScene(1, "Start", buildMenuStandIn);
   SceneManager::registerScene(2, "City", cityStages());
 }
