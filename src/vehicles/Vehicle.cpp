@@ -174,7 +174,9 @@ void Vehicle::stepParked() {
   }
 }
 
+// An AI asking for more than full lock gets full lock: the wheels stop at 30 degrees.
 void Vehicle::steerToward(float target) {
+  target = Mathf::clamp(target, -1.0f, 1.0f);
   m_SmoothedSteeringInput_ = Mathf::moveTowards(m_SmoothedSteeringInput_, target, SteeringRate * Time::deltaTime());
 }
 
