@@ -150,16 +150,21 @@ TEST_F(VehicleTest, PlatesAreThreeLettersADigitALetterAndTwoDigits) {
   EXPECT_EQ(digits.size(), 10u);
 }
 
+int carsFull() {
+  const nlohmann::json n = ReportProbes::read("objects.carsFull");
+  return n.is_null() ? 0 : n.get<int>();  // no car made yet in this run
+}
+
 TEST_F(VehicleTest, ReportCountsActiveFullCars) {
-  const int before = ReportProbes::read("objects.carsFull").get<int>();
+  const int before = carsFull();
   Vehicle& a = car(CarSedanPath, {0, 0.5f, 0});
   car(CarVanPath, {6, 0.6f, 0});
-  EXPECT_EQ(ReportProbes::read("objects.carsFull").get<int>(), before + 2);
+  EXPECT_EQ(carsFull(), before + 2);
   a.object().setActive(false);
-  EXPECT_EQ(ReportProbes::read("objects.carsFull").get<int>(), before + 1);
+  EXPECT_EQ(carsFull(), before + 1);
   scene->destroy(a.object());
   steps(1);
-  EXPECT_EQ(ReportProbes::read("objects.carsFull").get<int>(), before + 1);
+  EXPECT_EQ(carsFull(), before + 1);
 }
 
 TEST_F(VehicleTest, EveryTemplateIsACompleteParkedCar) {
