@@ -3,7 +3,11 @@
 #include <set>
 #include <string>
 
+#include "content/city/CityPlan.h"
+#include "content/vehicles/ParkedCars.h"
 #include "core/ReportProbes.h"
+#include "core/render/Material.h"
+#include "core/render/MeshVisual.h"
 #include "vehicle_fixture.h"
 
 namespace {
@@ -187,6 +191,33 @@ TEST_F(VehicleTest, EveryTemplateIsACompleteParkedCar) {
     EXPECT_NEAR(v.object().up().y, 1.0f, 0.01f);
     scene->destroy(v.object());
     steps(1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VehicleTest, ParkingFillsTheNearestParkingPlacesWithPaintedParkedCars) {
+  CityPlan plan;
+  plan.PosZero = {0, 0, 0};
+  for (int i = 0; i < 6; ++i)
+    plan.spawners.push_back({SpawnerKind::Parked, {static_cast<float>(5 - i) * 10.0f, 0, 5}, 90, -1, -1});
+  plan.spawners.push_back({SpawnerKind::Car, {0, 0, -20}, 0, 3, -1});
+  parkCars(*scene, plan, 4);
+  seconds(2);
+  const std::vector<Vehicle*> cars = scene->findObjectsOfType<Vehicle>();
+  ASSERT_EQ(cars.size(), 4u);
+  for (Vehicle* v : cars) {
+    EXPECT_FALSE(v->ATV || v->IA);
+    EXPECT_LT(v->object().position().x, 35.0f);  // the four places nearest the start
+    EXPECT_NEAR(v->object().position().z, 5.0f, 0.2f);
+    EXPECT_NEAR(v->object().forward().x, 1.0f, 0.02f);  // facing the lane's heading
+    EXPECT_LT(v->rb->velocity.magnitude(), 0.05f);
+    ASSERT_GE(v->_Color, 0);
+    ASSERT_LT(v->_Color, static_cast<int>(carPaints().size()));
+    EXPECT_EQ(v->object().find("Body")->get<MeshVisual>()->material()->color.r,
+              carPaints()[static_cast<std::size_t>(v->_Color)].r);
   }
 }
 
