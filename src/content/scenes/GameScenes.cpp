@@ -7,6 +7,7 @@
 #include "content/player/PlayerStage.h"
 #include "content/scenes/CityScene.h"
 #include "content/scenes/StandInScenes.h"
+#include "content/vehicles/ParkedCars.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
 #include "core/render/LightSource.h"
@@ -60,6 +61,8 @@ std::vector<SceneManager::Stage> cityStages() {
         buildDaylight(scene);
         // The player, its main camera, rigs, HUD and map corner, at the start point.
         buildPlayerStage(scene, cityPlan().PosZero, cityStartYaw(cityPlan()));
+        // A few cars standing at the parking places near the start.
+        parkCars(scene, cityPlan());
       },
   };
 }

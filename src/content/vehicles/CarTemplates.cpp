@@ -1,0 +1,218 @@
+#include "content/vehicles/CarTemplates.h"
+
+#include <functional>
+
+#include "content/sounds/GameSounds.h"
+#include "core/Resources.h"
+#include "core/audio/AudioChannel.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/PhysicsWheel.h"
+#include "core/physics/RigidBody.h"
+#include "core/render/Material.h"
+#include "core/render/MaterialRef.h"
+#include "core/render/Mesh.h"
+#include "core/render/MeshVisual.h"
+#include "core/render/TrailEmitter.h"
+#include "core/render/WorldText.h"
+#include "core/scene/Scene.h"
+#include "vehicles/Vehicle.h"
+
+namespace {
+
+// What sets one model apart from another. Metres and kilograms.
+struct CarShape {
+  const char* name;
+  Vec3 body;         // lower body, full extents
+  float bodyLift;    // height of the lower body's centre above the root
+  Vec3 cabin;        // glasshouse, full extents
+  float cabinShift;  // along the car, + forward
+  float track;       // half the distance between left and right wheels
+  float wheelbase;   // half the distance between front and rear axles
+  float wheelRadius;
+  float mass;
+  float maxSpeed;    // m/s
+};
+
+constexpr CarShape Sedan{"Sedan", {1.8f, 0.6f, 4.3f}, 0.35f, {1.6f, 0.5f, 2.2f}, -0.2f, 0.78f, 1.35f, 0.34f, 1200, 25};
+constexpr CarShape Hatch{"Hatch", {1.7f, 0.6f, 3.7f}, 0.35f, {1.55f, 0.55f, 2.0f}, -0.45f, 0.74f, 1.2f, 0.32f, 1000, 23};
+constexpr CarShape Van{"Van", {1.95f, 0.8f, 4.8f}, 0.5f, {1.9f, 0.9f, 3.6f}, -0.5f, 0.84f, 1.55f, 0.38f, 1700, 20};
+
+// Plain paints only; the dent and colour-swap features pick from the same list.
+const std::vector<Rgba> Paints = {
+    {0.75f, 0.1f, 0.1f, 1},  {0.1f, 0.25f, 0.65f, 1}, {0.9f, 0.9f, 0.88f, 1}, {0.12f, 0.12f, 0.13f, 1},
+    {0.55f, 0.56f, 0.58f, 1}, {0.95f, 0.75f, 0.1f, 1}, {0.15f, 0.45f, 0.25f, 1},
+};
+
+MaterialRef lit(const Rgba& color, const char* name) { return MaterialRef::create(color, name); }
+
+MaterialRef glow(const Rgba& color, const char* name) {
+  MaterialRef m = MaterialRef::create(color, name);
+  m->shader = MaterialShader::Unlit;
+  return m;
+}
+
+SceneObject& child(SceneObject& parent, const char* name, const Vec3& at) {
+  SceneObject& o = parent.scene().create(name, &parent);
+  o.setLocalPosition(at);
+  return o;
+}
+
+void boxVisual(SceneObject& parent, const char* name, const Vec3& at, const Vec3& size, const MaterialRef& m) {
+  SceneObject& o = child(parent, name, at);
+  o.setLocalScale(size);
+  o.add<MeshVisual>(Mesh::box(), m);
+}
+
+// The sideways grip of a road tyre: peak at a small slip angle, a long slide beyond.
+FrictionCurve sideways() { return {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}; }
+FrictionCurve forwards() { return {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}; }
+
+Vehicle::Wheel wheel(SceneObject& root, const CarShape& s, const char* name, float x, float z, const MaterialRef& tyre,
+                     const MaterialRef& rim) {
+  SceneObject& sim = child(root, name, {x, 0, z});
+  auto& w = sim.add<PhysicsWheel>();
+  w.radius = s.wheelRadius;
+  w.mass = 20;
+  w.suspensionDistance = 0.3f;
+  w.spring = 35000.0f * s.mass / 1200.0f;
+  w.damper = 4500.0f * s.mass / 1200.0f;
+  w.forwardFriction = forwards();
+  w.sidewaysFriction = sideways();
+
+  // The visible wheel is posed by the car; its tyre lies on its side along the axle.
+  SceneObject& visual = child(root, (std::string(name) + "Visual").c_str(), {x, 0, z});
+  SceneObject& tyreObj = child(visual, "Tyre", {});
+  tyreObj.setLocalEulerAngles({0, 0, 90});
+  tyreObj.setLocalScale({s.wheelRadius * 2, 0.12f, s.wheelRadius * 2});
+  tyreObj.add<MeshVisual>(Mesh::cylinder(14), tyre);
+  SceneObject& hub = child(tyreObj, "Hub", {});
+  hub.setLocalScale({0.6f, 1.05f, 0.6f});
+  hub.add<MeshVisual>(Mesh::cylinder(10), rim);
+  return {&visual, &w};
+}
+
+Ref<TrailEmitter> skidTrail(SceneObject& root, const char* name) {
+  auto& t = child(root, name, {}).add<TrailEmitter>();
+  t.emitting = false;
+  t.flat = true;
+  t.width = 0.22f;
+  t.time = 6.0f;
+  t.minVertexDistance = 0.25f;
+  t.color = {0.05f, 0.05f, 0.05f, 0.7f};
+  return &t;
+}
+
+Ref<AudioChannel> sound(SceneObject& root, const char* name, const char* clip, bool loop, float volume) {
+  auto& a = child(root, name, {0, 0.5f, 1.2f}).add<AudioChannel>();
+  a.clip = GameSounds::get(clip);
+  a.loop = loop;
+  a.playOnActivate = true;
+  a.volume = volume;
+  a.minDistance = 3.0f;
+  a.maxDistance = 60.0f;
+  return &a;
+}
+
+void lampGlows(SceneObject& flare, const CarShape& s) {
+  const MaterialRef head = glow({1, 0.97f, 0.85f, 1}, "HeadLamp");
+  const MaterialRef tail = glow({0.9f, 0.05f, 0.05f, 1}, "TailLamp");
+  const float front = s.body.z * 0.5f + 0.01f, back = -front;
+  const float y = s.bodyLift + 0.1f, x = s.body.x * 0.5f - 0.25f;
+  for (float side : {-1.0f, 1.0f}) {
+    boxVisual(flare, "Head", {side * x, y, front}, {0.3f, 0.12f, 0.02f}, head);
+    boxVisual(flare, "Tail", {side * x, y, back}, {0.3f, 0.1f, 0.02f}, tail);
+  }
+}
+
+SceneObject& buildCar(Scene& scene, const CarShape& s) {
+  Scene::BuildScope scope(scene);
+  SceneObject& root = scene.create(s.name);
+  const float cabinLift = s.bodyLift + (s.body.y + s.cabin.y) * 0.5f;
+
+  root.add<CollisionShape>().setBox(s.body, {0, s.bodyLift, 0});
+  root.add<CollisionShape>().setBox(s.cabin, {0, cabinLift, s.cabinShift});
+  auto& rb = root.add<RigidBody>();
+  rb.mass = s.mass;
+  rb.drag = 0.05f;
+  rb.angularDrag = 0.5f;
+  rb.setCenterOfMass({0, s.bodyLift, 0});  // the car's own offset goes on top before its first frame
+
+  const MaterialRef paint = lit(Paints[0], "CarPaint");
+  paint->specular = 0.5f;
+  paint->reflectivity = 0.15f;
+  const MaterialRef glass = lit({0.12f, 0.16f, 0.2f, 1}, "CarGlass");
+  glass->specular = 0.8f;
+  glass->reflectivity = 0.4f;
+  const MaterialRef trim = lit({0.08f, 0.08f, 0.08f, 1}, "CarTrim");
+  boxVisual(root, "Body", {0, s.bodyLift, 0}, s.body, paint);
+  boxVisual(root, "Cabin", {0, cabinLift, s.cabinShift}, {s.cabin.x, s.cabin.y, s.cabin.z}, glass);
+  boxVisual(root, "Roof", {0, cabinLift + s.cabin.y * 0.5f, s.cabinShift}, {s.cabin.x + 0.02f, 0.06f, s.cabin.z * 0.9f},
+            paint);
+  boxVisual(root, "BumperFront", {0, s.bodyLift - 0.2f, s.body.z * 0.5f}, {s.body.x, 0.18f, 0.12f}, trim);
+  boxVisual(root, "BumperBack", {0, s.bodyLift - 0.2f, -s.body.z * 0.5f}, {s.body.x, 0.18f, 0.12f}, trim);
+
+  auto& car = root.add<Vehicle>();
+  car.maxSpeed = s.maxSpeed;
+  car.aro = s.wheelRadius;
+  car.pivo = &child(root, "Pivo", {0, s.bodyLift, s.body.z * 0.5f});
+
+  const MaterialRef tyre = lit({0.06f, 0.06f, 0.06f, 1}, "Tyre");
+  const MaterialRef rim = lit({0.7f, 0.7f, 0.72f, 1}, "Rim");
+  car.WheelForwardLeft = wheel(root, s, "WheelFL", -s.track, s.wheelbase, tyre, rim);
+  car.WheelForwardRight = wheel(root, s, "WheelFR", s.track, s.wheelbase, tyre, rim);
+  car.WheelBackLeft = wheel(root, s, "WheelBL", -s.track, -s.wheelbase, tyre, rim);
+  car.WheelBackRight = wheel(root, s, "WheelBR", s.track, -s.wheelbase, tyre, rim);
+
+  child(root, "Seat", {-0.38f, s.bodyLift + 0.1f, s.cabinShift + 0.2f});
+  child(root, "DoorPoint", {-s.body.x * 0.5f - 0.6f, 0, s.cabinShift + 0.3f});
+
+  SceneObject& flare = child(root, "LightFlare", {});
+  lampGlows(flare, s);
+  flare.setActive(false);
+  car.LightFlare = &flare;
+
+  car.VFXdrift_forwardLeft = skidTrail(root, "SkidFL");
+  car.VFXdrift_forwardRight = skidTrail(root, "SkidFR");
+  car.VFXdrift_backLeft = skidTrail(root, "SkidBL");
+  car.VFXdrift_backRight = skidTrail(root, "SkidBR");
+
+  car.IdleSound = sound(root, "IdleSound", GameSounds::EngineIdle, true, 0);
+  car.RunningSound = sound(root, "RunningSound", GameSounds::EnginePulling, true, 0);
+  car.SpeedSound = sound(root, "SpeedSound", GameSounds::EngineCruising, true, 0);
+  car.Drift = sound(root, "DriftSound", GameSounds::Skid, true, 0);
+  car.ReverseSound = sound(root, "ReverseSound", GameSounds::ReverseWhine, true, 0);
+  car.StartSound = sound(root, "StartSound", GameSounds::EngineStart, false, 1);
+  car.StartSound->object().setActive(false);
+
+  SceneObject& plate = child(root, "Plate", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.07f});
+  // Read from behind the car; the plate text is written by the car's lamps and plates.
+  auto& text = plate.add<WorldText>();
+  text.size = 0.09f;
+  text.color = {0.1f, 0.1f, 0.15f, 1};
+  boxVisual(root, "PlateBoard", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.065f}, {0.52f, 0.13f, 0.01f},
+            lit({0.92f, 0.92f, 0.9f, 1}, "Plate"));
+  return root;
+}
+
+}  // namespace
+
+void registerCarTemplates() {
+  for (const CarShape* s : {&Sedan, &Hatch, &Van}) {
+    const std::string path = std::string("Cars/") + s->name;
+    if (!Resources::has(path)) Resources::add(path, [s](Scene& scene) -> SceneObject& { return buildCar(scene, *s); });
+  }
+}
+
+std::vector<std::string> carTemplatePaths() { return {CarSedanPath, CarHatchPath, CarVanPath}; }
+
+const std::vector<Rgba>& carPaints() { return Paints; }
+
+void applyCarPaint(SceneObject& car, int color) {
+  Vehicle* v = car.get<Vehicle>();
+  const int n = static_cast<int>(Paints.size());
+  const int index = ((color % n) + n) % n;
+  if (v) v->_Color = index;
+  for (const char* part : {"Body", "Roof"})
+    if (SceneObject* o = car.find(part))
+      if (MeshVisual* mv = o->get<MeshVisual>()) mv->material()->color = Paints[static_cast<std::size_t>(index)];
+}

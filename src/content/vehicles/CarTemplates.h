@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/math/Rgba.h"
+
+class SceneObject;
+
+// The city's cars as templates under "Cars/": a body of boxes on a rigid body, four
+// wheels with their visible tyres, the seat, the door point, the engine, skid and
+// reversing sounds, skid trails per wheel, the lamp glows and the number plate.
+// Every car comes out parked (neither the player nor an AI drives it).
+inline constexpr const char* CarSedanPath = "Cars/Sedan";
+inline constexpr const char* CarHatchPath = "Cars/Hatch";
+inline constexpr const char* CarVanPath = "Cars/Van";
+
+// Registers the templates once; later calls do nothing.
+void registerCarTemplates();
+std::vector<std::string> carTemplatePaths();
+
+// Paint of the car bodies, chosen by `_Color` of the car's Vehicle.
+const std::vector<Rgba>& carPaints();
+// Gives the car the paint `_Color` names (wrapped into the list).
+void applyCarPaint(SceneObject& car, int color);

@@ -1,0 +1,41 @@
+#include "content/vehicles/ParkedCars.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/city/CityPlan.h"
+#include "content/vehicles/CarTemplates.h"
+#include "core/Resources.h"
+#include "core/math/Quat.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "core/time/Random.h"
+
+namespace {
+constexpr float DropHeight = 0.45f;  // m above the road, so the springs take the car gently
+}
+
+void parkCars(Scene& scene, const CityPlan& plan, int count) {
+  registerCarTemplates();
+  std::vector<const SpawnerPlace*> places;
+  for (const SpawnerPlace& p : plan.spawners)
+    if (p.kind == SpawnerKind::Parked) places.push_back(&p);
+  const Vec3 start = plan.PosZero;
+  auto nearer = [&start](const SpawnerPlace* a, const SpawnerPlace* b) {
+    return (a->position - start).sqrMagnitude() < (b->position - start).sqrMagnitude();
+  };
+  std::stable_sort(places.begin(), places.end(), nearer);
+  if (static_cast<int>(places.size()) > count) places.resize(static_cast<std::size_t>(count));
+
+  const std::vector<std::string> models = carTemplatePaths();
+  const int paints = static_cast<int>(carPaints().size());
+  for (const SpawnerPlace* p : places) {
+    const std::string& model = models[static_cast<std::size_t>(Random::range(0, static_cast<int>(models.size()) - 1))];
+    Ref<SceneObject> car = Resources::instantiate(model, scene, p->position + Vec3{0, DropHeight, 0},
+                                                  Quat::euler(0, p->yaw, 0));
+    if (!car) continue;
+    car->name = "Parked" + car->name;
+    applyCarPaint(*car, Random::range(0, paints - 1));
+  }
+}

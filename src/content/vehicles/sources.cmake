@@ -1,0 +1,4 @@
+set(BOULEVARD_SOURCES
+  CarTemplates.cpp
+  ParkedCars.cpp
+)
