@@ -21,18 +21,19 @@ namespace {
 constexpr Rgba DayFog{0.7f, 0.75f, 0.8f, 1};
 constexpr Rgba NightFog{0.04f, 0.05f, 0.09f, 1};
 constexpr float FogDensity = 0.004f;            // per metre
-constexpr Rgba AmbientColour{0.55f, 0.57f, 0.62f, 1};
-constexpr Rgba SunColour{1, 0.96f, 0.9f, 1};
+constexpr Rgba AmbientColour{0.45f, 0.48f, 0.56f, 1};
+constexpr Rgba SunColour{0.8f, 0.77f, 0.72f, 1};  // the clock drives the sun to 1.2 by day
 constexpr float SunIntensity = 1.0f;            // where the clock's blends start
 constexpr Rgba MoonColour{0.55f, 0.63f, 0.85f, 1};
-constexpr float MoonIntensity = 0.35f;
+constexpr float MoonIntensity = 0.25f;
 // The sky's colours at exposure 1; the clock runs the exposure from 0 at night to 1.8 by day.
 constexpr Rgba SkyTint{0.18f, 0.29f, 0.49f, 1};
 constexpr Rgba SkyHorizon{0.42f, 0.44f, 0.48f, 1};
 constexpr Rgba SkyGround{0.2f, 0.19f, 0.18f, 1};
-constexpr int StarCount = 900;
-constexpr float StarSize = 0.0025f;             // of the sky dome's diameter
+constexpr int StarCount = 4000;
+constexpr float StarSize = 0.0022f;             // of the sky dome's diameter
 constexpr unsigned StarSeed = 1907;
+constexpr float PathTilt = 25.0f;  // degrees the sun and moon pass beside the zenith
 
 MaterialRef skyMaterial() {
   MaterialRef sky = MaterialRef::create(Rgba::white(), "Sky");
@@ -53,7 +54,8 @@ void setUpEnvironment(const MaterialRef& sky) {
   RenderSettings::skybox = sky;
 }
 
-// Small quads scattered over the dome, most of them high; the same sky every run.
+// Small quads scattered over the whole dome, which turns with the clock, so every part
+// of the sky has stars at every hour; the same sky every run.
 MeshRef starMesh() {
   auto mesh = std::make_shared<Mesh>();
   const auto quad = Mesh::quad();
@@ -61,7 +63,7 @@ MeshRef starMesh() {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (int i = 0; i < StarCount; ++i) {
     const float yaw = unit(gen) * 360.0f;
-    const float height = std::asin(unit(gen) * 1.1f - 0.1f) * Mathf::Rad2Deg;  // a few below the horizon
+    const float height = std::asin(unit(gen) * 2.0f - 1.0f) * Mathf::Rad2Deg;  // even over the sphere
     const Quat facing = Quat::euler(-height, yaw, 0);
     const Vec3 at = facing * Vec3{0, 0, 0.49f};
     const float size = StarSize * (0.5f + unit(gen));
@@ -85,7 +87,7 @@ MeshVisual& buildStars(Scene& scene, SceneObject& pivot) {
 
 LightSource& hangLight(Scene& scene, SceneObject& pivot, const char* name, float pitch, Rgba colour, float power) {
   SceneObject& o = scene.create(name, &pivot);
-  o.setLocalEulerAngles({pitch, 0, 0});
+  o.setLocalRotation(Quat::euler(pitch, 0, 0) * Quat::euler(0, PathTilt, 0));
   return o.add<LightSource>(LightType::Directional, colour, power);
 }
 
@@ -111,7 +113,8 @@ TIME& buildClockRig(Scene& scene) {
   setUpEnvironment(sky);
   SceneObject& pivot = scene.create("TIME");
   // The pivot pitches by the clock's angle (90 at six): the sun hangs a quarter turn
-  // back so it rises at six and stands overhead at noon; the moon hangs opposite it.
+  // back so it rises at six and stands highest at noon, turned aside so its path misses
+  // the zenith; the moon hangs opposite it.
   LightSource& sun = hangLight(scene, pivot, "Sun", -90.0f, SunColour, SunIntensity);
   LightSource& moon = hangLight(scene, pivot, "Moon", 90.0f, MoonColour, MoonIntensity);
   auto& clock = pivot.add<TIME>();
