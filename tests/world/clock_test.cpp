@@ -206,11 +206,7 @@ TEST_F(ClockFixture, ExposureRisesByDayAndFallsByNightAtTheirStepRates) {
     float hour, from, target, share;
   };
   for (Case c : {Case{12, 0, 1.8f, 0.005f}, Case{20, 1.8f, 0, 0.001f}}) {
-    holdAt(c.hour);
-    frames(1);
-    clock->settle();
-    // Start from the other end by settling at the opposite hour, then come back.
-    holdAt(c.hour < 18 ? 20.0f : 12.0f);
+    holdAt(c.hour < 18 ? 20.0f : 12.0f);  // start from the other end
     clock->settle();
     holdAt(c.hour);
     ASSERT_FLOAT_EQ(clock->exposure(), c.from);
@@ -292,7 +288,7 @@ TEST_F(ClockFixture, ScriptsSetTheHourAndReadTheClock) {
   EXPECT_EQ(ReportProbes::read("clock.day"), false);
   EXPECT_EQ(ReportProbes::read("clock.rain"), false);
   EXPECT_EQ(clock->Real, kNight);  // the night shows at once
-  EXPECT_EQ(RenderSettings::ambientIntensity, 0.4f + (0.4f - 0.4f) * 0.002f);
+  EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 0.4f);
   EXPECT_NE(DebugCommands::run("setHour", {{"hour", 25}}), "");
   EXPECT_NE(DebugCommands::run("setHour", nlohmann::json::object()), "");
   scene->destroy(clock->object());
