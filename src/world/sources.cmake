@@ -1,3 +1,5 @@
 set(BOULEVARD_SOURCES
   LimitMap.cpp
+  TIME.cpp
+  MOTO.cpp
 )

@@ -8,27 +8,12 @@
 #include "content/scenes/CityScene.h"
 #include "content/scenes/StandInScenes.h"
 #include "content/vehicles/ParkedCars.h"
+#include "content/world/ClockRig.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
-#include "core/render/LightSource.h"
-#include "core/render/RenderSettings.h"
 #include "core/scene/Scene.h"
 
 namespace {
-
-// A fixed afternoon sun and sky until the day-night clock drives them.
-void buildDaylight(Scene& scene) {
-  SceneObject& sun = scene.create("Sun");
-  sun.setEulerAngles({50, 330, 0});
-  sun.add<LightSource>(LightType::Directional, Rgba{1, 0.96f, 0.9f, 1}, 1.1f);
-  RenderSettings::reset();
-  RenderSettings::fog = true;
-  RenderSettings::fogColor = {0.7f, 0.75f, 0.8f, 1};
-  RenderSettings::fogDensity = 0.004f;
-  RenderSettings::skybox = MaterialRef::create(Rgba::white(), "Sky");
-  RenderSettings::skybox->shader = MaterialShader::Sky;
-  RenderSettings::skybox->setFloat("_Exposure", 1.0f);
-}
 
 // The city loads in stages, one a frame: the plan, the static city, the networks, the rest.
 std::vector<SceneManager::Stage> cityStages() {
@@ -58,7 +43,8 @@ std::vector<SceneManager::Stage> cityStages() {
         Scene::BuildScope scope(scene);
         loading->builder->buildMarkers();
         loading->builder.reset();
-        buildDaylight(scene);
+        // The day-night clock drives the sun, moon, stars, fog and sky.
+        buildClockRig(scene);
         // The player, its main camera, rigs, HUD and map corner, at the start point.
         buildPlayerStage(scene, cityPlan().PosZero, cityStartYaw(cityPlan()));
         // A few cars standing at the parking places near the start.

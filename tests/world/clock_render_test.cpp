@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/world/ClockRig.h"
+#include "core/Screen.h"
+#include "core/render/Camera.h"
+#include "core/render/RenderSettings.h"
+#include "core/scene/Scene.h"
+#include "core/ui/UiDrawList.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/RenderService.h"
+#include "world/TIME.h"
+
+namespace {
+
+// The city's clock rig under an empty sky, seen by a camera looking up.
+class ClockRenderTest : public ::testing::Test {
+ protected:
+  static constexpr int W = 160, H = 120;
+
+  void SetUp() override {
+    GameWindow::Config cfg;
+    cfg.width = W;
+    cfg.height = H;
+    cfg.hidden = true;
+    std::string error;
+    window_ = GameWindow::open(cfg, error);
+    if (!window_) GTEST_SKIP() << "no GL context here: " << error;
+    savedW_ = Screen::width, savedH_ = Screen::height;
+    Screen::width = W, Screen::height = H;
+    UiDrawList::frame().quads.clear();
+    renderer_ = std::make_unique<RenderService>();
+    scene_ = std::make_unique<Scene>("sky");
+    renderer_->attach(*scene_);
+    SceneObject& cam = scene_->create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.add<Camera>().farClip = 600.0f;
+    cam.setEulerAngles({-60, 0, 0});
+    clock_ = &buildClockRig(*scene_);
+  }
+  void TearDown() override {
+    if (!window_) return;
+    renderer_->detach(*scene_);
+    renderer_.reset();
+    scene_.reset();
+    window_.reset();
+    Screen::width = savedW_, Screen::height = savedH_;
+    RenderSettings::reset();
+    UiDrawList::frame().quads.clear();
+  }
+
+  // Sum of the brightest pixel's channels and the mean brightness of the picture.
+  std::pair<int, double> brightness() {
+    renderer_->present(*scene_);
+    int w = 0, h = 0;
+    auto px = renderer_->readPixels(w, h);
+    int best = 0;
+    double total = 0;
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+      int s = px[i] + px[i + 1] + px[i + 2];
+      best = std::max(best, s);
+      total += s;
+    }
+    return {best, total / (w * h)};
+  }
+
+  std::unique_ptr<GameWindow> window_;
+  std::unique_ptr<RenderService> renderer_;
+  std::unique_ptr<Scene> scene_;
+  TIME* clock_ = nullptr;
+  int savedW_ = 0, savedH_ = 0;
+};
+
+TEST_F(ClockRenderTest, NightShowsStarsOnADarkSkyAndDayABrightSkyWithout) {
+  clock_->setHour(22);
+  clock_->settle();
+  auto [nightPeak, nightMean] = brightness();
+  EXPECT_GT(nightPeak, 400) << "a star";
+  EXPECT_LT(nightMean, 60) << "a dark sky";
+  clock_->setHour(11);
+  clock_->settle();
+  auto [dayPeak, dayMean] = brightness();
+  EXPECT_GT(dayMean, 250) << "a bright sky";
+  EXPECT_GT(dayMean, nightMean * 4);
+}
+
+}  // namespace
