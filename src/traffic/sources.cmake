@@ -1,3 +1,6 @@
 set(BOULEVARD_SOURCES
   Waypoint.cpp
+  Pool.cpp
+  SystemPooling.cpp
+  DestroyOnDeactivate.cpp
 )

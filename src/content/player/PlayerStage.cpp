@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/city/CityPlan.h"
 #include "content/hud/PlayerHud.h"
 #include "content/player/PlayerTemplate.h"
+#include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
 #include "core/camera/OrbitCamera.h"
 #include "core/camera/ShakeSource.h"
@@ -19,6 +22,8 @@
 #include "player/Player.h"
 #include "player/SystemCamera.h"
 #include "player/miniCAM.h"
+#include "traffic/Pool.h"
+#include "traffic/SystemPooling.h"
 
 namespace {
 
@@ -110,6 +115,33 @@ void buildMapCorner(Scene& scene) {
   image.texture = mapTexture()->id();
 }
 
+// --- pools: begin ---
+// The pools the spawners and cars draw from, as root objects beside the start so their
+// copies never follow the camera. Only cars have templates so far; the other pools wait
+// for theirs and stay empty.
+Pool& buildPool(Scene& scene, const char* name, const Vec3& at, std::string prefix,
+                std::vector<Pool::Template> templates, int amount) {
+  SceneObject& o = scene.create(name);
+  o.setPosition(at);
+  auto& pool = o.add<Pool>();
+  pool.prefix = std::move(prefix);
+  pool.obj = std::move(templates);
+  pool.amount = amount;
+  return pool;
+}
+
+void buildPools(Scene& scene, SceneObject& cam, const Vec3& at) {
+  registerCarTemplates();
+  auto& pooling = cam.add<SystemPooling>();
+  pooling.PoolNpcLow = &buildPool(scene, "PoolNpcLow", at, "Npc/", {}, 40);
+  pooling.PoolNpc = &buildPool(scene, "PoolNpc", at, "Npc/", {}, 40);
+  // Cars carry no tag, so this pool counts nothing until traffic cars with a tag exist.
+  pooling.PoolVehicle = &buildPool(scene, "PoolVehicle", at, "Cars/", {{"Sedan", ""}, {"Hatch", ""}, {"Van", ""}}, 40);
+  pooling.PoolNpcLowDriver = &buildPool(scene, "PoolNpcLowDriver", at, "Npc/", {}, 40);
+  pooling.PoolBus = &buildPool(scene, "PoolBus", at, "Cars/", {}, 10);
+}
+// --- pools: end ---
+
 }  // namespace
 
 PlayerStage buildPlayerStage(Scene& scene, const Vec3& start, float yaw) {
@@ -127,6 +159,7 @@ PlayerStage buildPlayerStage(Scene& scene, const Vec3& start, float yaw) {
     player->lifeImage = hud.lifeBar;
     player->protectionImage = hud.protectionBar;
   }
+  buildPools(scene, cam, start);  // pools
   stage.mapCamera = &buildMapCamera(scene);
   buildMapCorner(scene);
   return stage;

@@ -1,0 +1,92 @@
+#include "traffic/Pool.h"
+
+#include <cstdio>
+#include <set>
+
+#include "core/Resources.h"
+#include "core/math/Quat.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "core/time/Random.h"
+#include "traffic/DestroyOnDeactivate.h"
+
+namespace {
+
+// Content mistakes are told once per pool and kind of mistake, not on every scene load.
+void tellOnce(const std::string& key, const std::string& message) {
+  static std::set<std::string> told;
+  if (told.insert(key).second) std::fprintf(stderr, "boulevard: %s\n", message.c_str());
+}
+
+}  // namespace
+
+void Pool::onCreate() {
+  Instances.clear();
+  fill();
+}
+
+void Pool::fill() {
+  const std::string& who = object().name;
+  if (amount > 0 && obj.empty()) {
+    tellOnce(who + ":empty", "pool \"" + who + "\" has no templates; it stays empty and hands out nothing");
+    return;
+  }
+  if (amount > 0 && (Random_ < 0 || Random_ >= static_cast<int>(obj.size()))) {
+    tellOnce(who + ":index", "pool \"" + who + "\" starts at template " + std::to_string(Random_) + " of " +
+                                 std::to_string(obj.size()) + "; it stays empty");
+    return;
+  }
+  for (int i = 0; i < amount; ++i) {
+    const Template& t = obj[static_cast<std::size_t>(Random_)];
+    Ref<SceneObject> copy = cloneAtPool(t);
+    if (!copy) {
+      tellOnce(who + ":missing:" + t.name, "pool \"" + who + "\" stopped filling at " + std::to_string(i) + " of " +
+                                               std::to_string(amount) + " copies: no template \"" + prefix + t.name +
+                                               "\"");
+      return;
+    }
+    advanceTemplate();
+    copy->setActive(false);
+    copy->setParent(&object(), true);
+    Instances.push_back(copy);
+  }
+}
+
+Ref<SceneObject> Pool::cloneAtPool(const Template& t) {
+  return Resources::instantiate(prefix + t.name, scene(), object().position(), Quat::identity());
+}
+
+// The templates are used in turn, from the designer's starting index.
+void Pool::advanceTemplate() {
+  if (obj.size() <= 1) return;
+  if (++Random_ >= static_cast<int>(obj.size())) Random_ = 0;
+}
+
+void Pool::onFrame() {
+  NpcActive.clear();
+  if (!kindTag().empty())
+    for (SceneObject* o : scene().findAllWithTag(kindTag())) NpcActive.emplace_back(o);
+  LowCount = static_cast<int>(NpcActive.size());
+}
+
+const std::string& Pool::kindTag() const {
+  static const std::string none;
+  return obj.empty() ? none : obj.front().tag;
+}
+
+Ref<SceneObject> Pool::GetInstance() {
+  SceneObject* free = nullptr;
+  for (const Ref<SceneObject>& copy : Instances)
+    if (copy && !copy->activeSelf()) free = copy.get();
+  if (!free) return {};
+  free->setActive(true);
+  return Ref<SceneObject>(free);
+}
+
+Ref<SceneObject> Pool::GetNpcDestroy() {
+  if (obj.empty()) return {};
+  const int i = Random::range(0, static_cast<int>(obj.size()) - 1);
+  Ref<SceneObject> copy = cloneAtPool(obj[static_cast<std::size_t>(i)]);
+  if (copy) copy->add<DestroyOnDeactivate>();
+  return copy;
+}

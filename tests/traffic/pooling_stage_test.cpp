@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/player/PlayerStage.h"
+#include "core/ReportProbes.h"
+#include "core/Runtime.h"
+#include "core/SettingsStore.h"
+#include "core/input/Input.h"
+#include "core/scene/Scene.h"
+#include "core/time/Time.h"
+#include "platform/physics/physics_service.h"
+#include "traffic/Pool.h"
+#include "traffic/SystemPooling.h"
+#include "vehicles/Vehicle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's own player stage, where the main camera carries the pools.
+struct PoolingStageTest : ::testing::Test {
+  Runtime runtime;
+  Scene* scene = nullptr;
+  PlayerStage stage;
+  fs::path configDir;
+
+  void SetUp() override {
+    TimeControl::reset();
+    Input::reset();
+    ReportProbes::clear();
+    configDir = fs::temp_directory_path() / ("pooling_test_" + std::to_string(::getpid()));
+    fs::remove_all(configDir);
+    SettingsStore::openGlobal(configDir);
+    runtime.addService(std::make_unique<PhysicsService>());
+    runtime.setScene(std::make_unique<Scene>("city", 2));
+    scene = runtime.scene();
+    stage = buildPlayerStage(*scene, {0, 0.05f, 0}, 0.0f);
+  }
+  void TearDown() override {
+    Input::reset();
+    ReportProbes::clear();
+    fs::remove_all(configDir);
+  }
+};
+
+TEST_F(PoolingStageTest, TheMainCameraCarriesFivePoolsAndTheCarPoolHoldsParkedCarsPutAway) {
+  SystemPooling* pooling = SystemPooling::ofMainCamera(*scene);
+  ASSERT_NE(pooling, nullptr);
+  for (const Ref<Pool>& p :
+       {pooling->PoolNpcLow, pooling->PoolNpc, pooling->PoolVehicle, pooling->PoolNpcLowDriver, pooling->PoolBus})
+    ASSERT_TRUE(p);
+  // Pedestrians and buses have no templates yet: their pools stay empty and hand out nothing.
+  for (const Ref<Pool>& p : {pooling->PoolNpcLow, pooling->PoolNpc, pooling->PoolNpcLowDriver, pooling->PoolBus}) {
+    EXPECT_TRUE(p->Instances.empty()) << p->object().name;
+    EXPECT_FALSE(p->GetInstance());
+  }
+
+  Pool& cars = *pooling->PoolVehicle;
+  ASSERT_EQ(cars.Instances.size(), static_cast<std::size_t>(cars.amount));
+  EXPECT_EQ(cars.Instances[0]->get<Vehicle>() != nullptr, true);
+  for (const auto& c : cars.Instances) EXPECT_FALSE(c->activeSelf());
+  EXPECT_EQ(Vehicle::activeCount(), 0);  // put away cars are not in the street
+
+  runtime.frame(0.02f);
+  Ref<SceneObject> car = cars.GetInstance();
+  ASSERT_TRUE(car);
+  EXPECT_EQ(Vehicle::activeCount(), 1);
+  car->setActive(false);
+  EXPECT_EQ(Vehicle::activeCount(), 0);
+  runtime.frame(0.02f);
+}
+
+TEST_F(PoolingStageTest, ReportLeavesCountsOfKindsThatDoNotExistYetEmpty) {
+  runtime.frame(0.02f);
+  for (const char* field : {"objects.carsLow", "objects.pedestriansFull", "objects.pedestriansLow", "objects.buses"})
+    EXPECT_TRUE(ReportProbes::read(field).is_null()) << field;
+}
+
+}  // namespace
