@@ -61,7 +61,11 @@ TEST_F(PoolingStageTest, TheMainCameraCarriesFivePoolsAndTheCarPoolHoldsParkedCa
 
   Pool& cars = *pooling->PoolVehicle;
   ASSERT_EQ(cars.Instances.size(), static_cast<std::size_t>(cars.amount));
-  EXPECT_EQ(cars.Instances[0]->get<Vehicle>() != nullptr, true);
+  const char* turn[] = {"Sedan", "Hatch", "Van"};
+  for (std::size_t i = 0; i < cars.Instances.size(); ++i) {
+    EXPECT_EQ(cars.Instances[i]->name, turn[i % 3]);
+    EXPECT_NE(cars.Instances[i]->get<Vehicle>(), nullptr);
+  }
   for (const auto& c : cars.Instances) EXPECT_FALSE(c->activeSelf());
   EXPECT_EQ(Vehicle::activeCount(), 0);  // put away cars are not in the street
 
