@@ -18,6 +18,10 @@
 #include "core/time/Time.h"
 #include "core/ui/UiImage.h"
 #include "player/InputManager.h"
+#include "player/SystemCamera.h"
+#include "vehicles/DoorCollision.h"
+#include "vehicles/SystemDoor.h"
+#include "vehicles/Vehicle.h"
 
 namespace {
 
@@ -286,8 +290,52 @@ void Player::Jump_Ok() {}
 void Player::systemCombo() {}
 void Player::OK_attack() {}
 
-// Getting out of a car: filled by the vehicle-entry feature.
-void Player::ExitingCar() {}
+void Player::EnteringCar(SceneObject& _chair, SceneObject& _door, SceneObject& _vehicle,
+                         const std::array<OrbitSpec, 3>& _camera, float type) {
+  ani->setFloat("EnterType", type);
+  timeEnterCar = 3.0f;
+  chair_ = &_chair;
+  door_ = &_door;
+  vehicle_ = &_vehicle;
+  if (Camera_)
+    if (SystemCamera* cams = Camera_->get<SystemCamera>()) cams->IsertCamera(_vehicle, _camera);
+  if (SceneObject* root = carRoot())
+    if (Vehicle* car = root->get<Vehicle>()) car->DriverMan = &object();
+  drivingAnimation_ = true;
+  driving = true;
+  ani->play("enteringCar");
+}
+
+// The car stops answering at once; the player walks out through the door 1.65 s later,
+// or, with the door blocked, is put on the roof straight away.
+void Player::ExitingCar() {
+  if (timeEnterCar > 0.0f) return;
+  bool blocked = false;
+  if (vehicle_) {
+    if (door_)
+      if (DoorCollision* volume = door_->get<DoorCollision>()) blocked = volume->atv;
+    if (SceneObject* root = carRoot()) {
+      if (SystemDoor* carDoor = root->get<SystemDoor>()) carDoor->Out_door(!blocked);
+      if (Vehicle* car = root->get<Vehicle>()) car->DriverMan = nullptr;
+    }
+  }
+  drivingAnimation_ = false;
+  if (blocked) {
+    object().setPosition(vehicle_->position() + vehicle_->up() * 2.0f);
+    ani->play("Idle");
+    driving = false;
+  } else {
+    invoke("out_vehicle", 1.65f);
+  }
+  timeEnterCar = 4.0f;
+}
+
+void Player::out_vehicle() {
+  if (door_) object().setPositionAndRotation(door_->position(), door_->rotation());
+  driving = false;
+}
+
+SceneObject* Player::carRoot() const { return vehicle_ ? vehicle_->parent() : nullptr; }
 
 bool Player::callOperation(std::string_view name) {
   if (name == "Jump_Ok") {
@@ -296,6 +344,8 @@ bool Player::callOperation(std::string_view name) {
     OK_attack();
   } else if (name == "ExitingCar") {
     ExitingCar();
+  } else if (name == "out_vehicle") {
+    out_vehicle();
   } else {
     return false;
   }
@@ -315,7 +365,8 @@ void Player::registerProbes() {
   ReportProbes::add("player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
   ReportProbes::add("player.driving", probe([](Player& p) { return nlohmann::json(p.driving); }));
   ReportProbes::add("player.car", probe([](Player& p) {
-    return p.vehicle_ && p.driving ? nlohmann::json(p.vehicle_->name) : nlohmann::json(nullptr);
+    SceneObject* root = p.carRoot();
+    return root && p.driving ? nlohmann::json(root->name) : nlohmann::json(nullptr);
   }));
   DebugCommands::add("placePlayer", [self](const nlohmann::json& args) -> std::string {
     return self ? self->place(args) : "placePlayer: there is no player in this scene";
