@@ -76,7 +76,7 @@ void Player::onFrame() {
 void Player::rideSeat() {
   if (!chair_) return;
   if (Input::getKeyDown("f") && timeEnterCar <= 0.0f) ExitingCar();
-  if (!chair_) return;
+  if (!driving) return;  // put on the roof: the seat lets go this frame
   object().setPositionAndRotation(chair_->position(), chair_->rotation());
   setCollidersEnabled(false);
 }

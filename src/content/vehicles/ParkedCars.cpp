@@ -30,7 +30,8 @@ void parkCars(Scene& scene, const CityPlan& plan, int count) {
   if (static_cast<int>(places.size()) > count) places.resize(static_cast<std::size_t>(count));
 
   // The HUD's door button, when the HUD is in this scene already.
-  SceneObject* doorButton = scene.findByName("DoorButton");
+  SceneObject* hud = scene.findByName("HUD");
+  SceneObject* doorButton = hud ? hud->find("PlayerController/DoorButton") : nullptr;
   const std::vector<std::string> models = carTemplatePaths();
   const int paints = static_cast<int>(carPaints().size());
   for (const SpawnerPlace* p : places) {
