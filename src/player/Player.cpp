@@ -371,6 +371,9 @@ void Player::registerProbes() {
   DebugCommands::add("placePlayer", [self](const nlohmann::json& args) -> std::string {
     return self ? self->place(args) : "placePlayer: there is no player in this scene";
   });
+  DebugCommands::add("placePlayerAtDoor", [self](const nlohmann::json&) -> std::string {
+    return self ? self->placeAtNearestDoor() : "placePlayerAtDoor: there is no player in this scene";
+  });
   DebugCommands::add("damagePlayer", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "damagePlayer: there is no player in this scene";
     if (!args.contains("amount") || !args["amount"].is_number()) return "damagePlayer needs \"amount\", a number";
@@ -398,6 +401,23 @@ std::string Player::place(const nlohmann::json& args) {
   return "";
 }
 
+std::string Player::placeAtNearestDoor() {
+  SceneObject* best = nullptr;
+  float bestDistance = 0.0f;
+  for (SystemDoor* d : scene().findObjectsOfType<SystemDoor>()) {
+    if (!d->door) continue;
+    const float dist = Vec3::distance(d->door->position(), object().position());
+    if (!best || dist < bestDistance) {
+      best = &*d->door;
+      bestDistance = dist;
+    }
+  }
+  if (!best) return "placePlayerAtDoor: no car with a door in this scene";
+  object().setPositionAndRotation(best->position(), best->rotation());
+  time_air_ = 0.0f;
+  return "";
+}
+
 // A reloaded scene's player may register before the old one goes: only the owner removes.
 void Player::removeProbes() {
   if (probeOwner_ != this) return;
@@ -406,4 +426,5 @@ void Player::removeProbes() {
     ReportProbes::remove(field);
   DebugCommands::remove("placePlayer");
   DebugCommands::remove("damagePlayer");
+  DebugCommands::remove("placePlayerAtDoor");
 }

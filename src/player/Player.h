@@ -116,6 +116,7 @@ class Player : public Component {
   void faceToward(const Vec3& point);
   void ignoreOwnRagdoll();
   std::string place(const nlohmann::json& args);
+  std::string placeAtNearestDoor();
 
   void SystemJump();
   void checkJumpRequest();  // jump request of the jump feature
