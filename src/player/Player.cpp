@@ -368,6 +368,9 @@ void Player::registerProbes() {
     SceneObject* root = p.carRoot();
     return root && p.driving ? nlohmann::json(root->name) : nlohmann::json(nullptr);
   }));
+  // The nearest car door as the stick would have to point to reach it (right and ahead
+  // of the camera's heading, metres), for the autopilot and tools.
+  ReportProbes::add("player.door", probe([](Player& p) { return p.nearestDoorFromCamera(); }));
   DebugCommands::add("placePlayer", [self](const nlohmann::json& args) -> std::string {
     return self ? self->place(args) : "placePlayer: there is no player in this scene";
   });
@@ -401,7 +404,7 @@ std::string Player::place(const nlohmann::json& args) {
   return "";
 }
 
-std::string Player::placeAtNearestDoor() {
+SceneObject* Player::nearestDoor() const {
   SceneObject* best = nullptr;
   float bestDistance = 0.0f;
   for (SystemDoor* d : scene().findObjectsOfType<SystemDoor>()) {
@@ -412,6 +415,21 @@ std::string Player::placeAtNearestDoor() {
       bestDistance = dist;
     }
   }
+  return best;
+}
+
+nlohmann::json Player::nearestDoorFromCamera() const {
+  SceneObject* door = nearestDoor();
+  if (!door || !ForwardCam) return nullptr;
+  Vec3 to = door->position() - object().position();
+  to.y = 0.0f;
+  return {{"distance", to.magnitude()},
+          {"right", Vec3::dot(to, ForwardCam->right())},
+          {"ahead", Vec3::dot(to, ForwardCam->forward())}};
+}
+
+std::string Player::placeAtNearestDoor() {
+  SceneObject* best = nearestDoor();
   if (!best) return "placePlayerAtDoor: no car with a door in this scene";
   object().setPositionAndRotation(best->position(), best->rotation());
   time_air_ = 0.0f;
@@ -422,7 +440,8 @@ std::string Player::placeAtNearestDoor() {
 void Player::removeProbes() {
   if (probeOwner_ != this) return;
   probeOwner_ = nullptr;
-  for (const char* field : {"player.position", "player.life", "player.protection", "player.driving", "player.car"})
+  for (const char* field :
+       {"player.position", "player.life", "player.protection", "player.driving", "player.car", "player.door"})
     ReportProbes::remove(field);
   DebugCommands::remove("placePlayer");
   DebugCommands::remove("damagePlayer");

@@ -117,6 +117,8 @@ class Player : public Component {
   void ignoreOwnRagdoll();
   std::string place(const nlohmann::json& args);
   std::string placeAtNearestDoor();
+  SceneObject* nearestDoor() const;
+  nlohmann::json nearestDoorFromCamera() const;
 
   void SystemJump();
   void checkJumpRequest();  // jump request of the jump feature

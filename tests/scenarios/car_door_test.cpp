@@ -97,3 +97,33 @@ TEST_F(CarDoor, FTakesAParkedCarThatDrivesOnTheAcceleratorAndFLetsThePlayerOut) 
 }
 
 }  // namespace
+
+namespace {
+
+// The autopilot, left to itself, walks to the nearest parked car, drives it and gets out.
+TEST(CarDoorAutopilot, TheBotTakesTheNearestCarDrivesItAndGetsOut) {
+  const fs::path dir = fs::temp_directory_path() / ("car_door_autopilot_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string cmd = std::string(BOULEVARD_BINARY_DIR) +
+                          "/boulevard --headless --scene 2 --seed 7 --autopilot --seconds 30 --config-dir " +
+                          (dir / "config").string() + " --report " + (dir / "report.json").string() +
+                          " --report-every 0.5 >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream in(dir / "report.json");
+  const json r = json::parse(in);
+  json firstDriving, lastDriving;
+  for (const json& s : r["samples"])
+    if (s["player"]["driving"] == true) {
+      if (firstDriving.is_null()) firstDriving = s;
+      lastDriving = s;
+    }
+  ASSERT_FALSE(firstDriving.is_null()) << "the bot never got into a car";
+  EXPECT_GT(flatDistance(firstDriving["player"]["position"], lastDriving["player"]["position"]), 5.0);
+  EXPECT_EQ(r["player"]["driving"], false) << "the bot got out again";
+  EXPECT_GT(r["player"]["life"].get<double>(), 0.0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
