@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "content/player/PlayerStage.h"
 #include "content/vehicles/CarTemplates.h"
@@ -34,6 +35,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A door that writes down which driver it asked to get out.
+class DriverLogDoor : public SystemDoor {
+ public:
+  std::vector<SceneObject*> askedOut;
+
+ protected:
+  void DriverExitingCar(SceneObject& driver) override { askedOut.push_back(&driver); }
+};
 
 // The real player stage and two parked sedans on flat ground; one frame of 0.02 s is one
 // physics step.
@@ -224,6 +234,35 @@ TEST_F(DoorTest, ACarParkedAgainstTheDoorPutsThePlayerOnTheRoofAtOnce) {
   EXPECT_FALSE(car(*near).DriverMan);
   EXPECT_LT(Vec3::distance(player->object().position(), roof), 0.05f);
   EXPECT_FALSE(player->isInvoking("out_vehicle"));
+}
+
+TEST_F(DoorTest, APedestrianDriverIsAskedOutAsThePlayerSitsDown) {
+  SystemDoor& original = *near;
+  auto& door = original.object().add<DriverLogDoor>();
+  original.setEnabled(false);
+  door.chair = original.chair;
+  door.door = original.door;
+  door.scriptCar = original.scriptCar;
+  door.CamAttributes = original.CamAttributes;
+  door.but_door = button;
+  SceneObject& driver = scene->create("Driver");
+  car(door).DriverMan = &driver;
+  car(door).IA = true;
+  door.Ok_door();
+  ASSERT_EQ(door.askedOut.size(), 1u);
+  EXPECT_EQ(door.askedOut[0], &driver);
+  EXPECT_TRUE(player->driving);
+  EXPECT_EQ(car(door).DriverMan.get(), &player->object()) << "the player takes the seat in the same moment";
+
+  // A figure in the seat of a car no AI drives is not asked.
+  DriverLogDoor& other = far->object().add<DriverLogDoor>();
+  other.scriptCar = far->scriptCar;
+  car(other).DriverMan = &driver;
+  car(other).IA = false;
+  other.chair = far->chair;
+  other.door = far->door;
+  other.Ok_door();
+  EXPECT_TRUE(other.askedOut.empty());
 }
 
 TEST_F(DoorTest, PeopleBodiesAndFalseCollidersDoNotBlockTheDoor) {
