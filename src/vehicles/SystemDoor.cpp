@@ -13,6 +13,12 @@
 #include "player/Player.h"
 #include "vehicles/Vehicle.h"
 
+namespace {
+constexpr float Reach = 1.0f;          // m: the button shows closer than this to the door point
+constexpr float HandOverDelay = 2.0f;  // s from the door action until the car answers
+constexpr float BusDoorsOpen = 3.0f;   // s the bus doors stay open for each driver
+}  // namespace
+
 bool SystemDoor::callOperation(std::string_view name) {
   if (name == "Ok_door")
     Ok_door();
@@ -48,7 +54,7 @@ void SystemDoor::findPlayer() {
 
 bool SystemDoor::mayEnter() const {
   const Player* p = Player_->get<Player>();
-  return p && distace_ < reach && !scriptCar->ATV && !p->driving && p->life > 0.0f;
+  return p && distace_ < Reach && !scriptCar->ATV && !p->driving && p->life > 0.0f;
 }
 
 // Many cars share one button: a car hides it only if it was the one showing it, and the
@@ -75,9 +81,9 @@ void SystemDoor::Ok_door() {
   if (!p || !view) return;
   p->EnteringCar(*chair, *door, *view, CamAttributes, typeEnter);
   ResetCollisionTimer();
-  invoke("StarVehicle", handOverDelay);
+  invoke("StarVehicle", HandOverDelay);
   if (bus)
-    TimeDoorBus_ = busDoorsOpen;
+    TimeDoorBus_ = BusDoorsOpen;
   else if (doorAnimationReady())
     ani->play("LeftDoor");
 }
@@ -88,7 +94,7 @@ void SystemDoor::Out_door(bool value) {
   scriptCar->ATV = false;
   if (!value) return;
   if (bus)
-    TimeDoorBus_ = busDoorsOpen;
+    TimeDoorBus_ = BusDoorsOpen;
   else if (doorAnimationReady())
     ani->play("LeftDoorOut");
 }

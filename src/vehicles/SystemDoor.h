@@ -38,10 +38,6 @@ class SystemDoor : public Component {
   float TimeDoorBus_ = 0.0f;  // s the bus doors stay open
 
  public:
-  float reach = 1.0f;        // m: the button shows closer than this to the door point
-  float handOverDelay = 2.0f;  // s from the door action until the car answers
-  float busDoorsOpen = 3.0f;   // s the bus doors open for each driver
-
   void Ok_door();
   void Out_door(bool value);
 
