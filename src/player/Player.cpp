@@ -18,6 +18,10 @@
 #include "core/time/Time.h"
 #include "core/ui/UiImage.h"
 #include "player/InputManager.h"
+#include "player/SystemCamera.h"
+#include "vehicles/DoorCollision.h"
+#include "vehicles/SystemDoor.h"
+#include "vehicles/Vehicle.h"
 
 namespace {
 
@@ -72,7 +76,7 @@ void Player::onFrame() {
 void Player::rideSeat() {
   if (!chair_) return;
   if (Input::getKeyDown("f") && timeEnterCar <= 0.0f) ExitingCar();
-  if (!chair_) return;
+  if (!driving) return;  // put on the roof: the seat lets go this frame
   object().setPositionAndRotation(chair_->position(), chair_->rotation());
   setCollidersEnabled(false);
 }
@@ -286,8 +290,52 @@ void Player::Jump_Ok() {}
 void Player::systemCombo() {}
 void Player::OK_attack() {}
 
-// Getting out of a car: filled by the vehicle-entry feature.
-void Player::ExitingCar() {}
+void Player::EnteringCar(SceneObject& _chair, SceneObject& _door, SceneObject& _vehicle,
+                         const std::array<OrbitSpec, 3>& _camera, float type) {
+  ani->setFloat("EnterType", type);
+  timeEnterCar = 3.0f;
+  chair_ = &_chair;
+  door_ = &_door;
+  vehicle_ = &_vehicle;
+  if (Camera_)
+    if (SystemCamera* cams = Camera_->get<SystemCamera>()) cams->IsertCamera(_vehicle, _camera);
+  if (SceneObject* root = carRoot())
+    if (Vehicle* car = root->get<Vehicle>()) car->DriverMan = &object();
+  drivingAnimation_ = true;
+  driving = true;
+  ani->play("enteringCar");
+}
+
+// The car stops answering at once; the player walks out through the door 1.65 s later,
+// or, with the door blocked, is put on the roof straight away.
+void Player::ExitingCar() {
+  if (timeEnterCar > 0.0f) return;
+  bool blocked = false;
+  if (vehicle_) {
+    if (door_)
+      if (DoorCollision* volume = door_->get<DoorCollision>()) blocked = volume->atv;
+    if (SceneObject* root = carRoot()) {
+      if (SystemDoor* carDoor = root->get<SystemDoor>()) carDoor->Out_door(!blocked);
+      if (Vehicle* car = root->get<Vehicle>()) car->DriverMan = nullptr;
+    }
+  }
+  drivingAnimation_ = false;
+  if (blocked) {
+    object().setPosition(vehicle_->position() + vehicle_->up() * 2.0f);
+    ani->play("Idle");
+    driving = false;
+  } else {
+    invoke("out_vehicle", 1.65f);
+  }
+  timeEnterCar = 4.0f;
+}
+
+void Player::out_vehicle() {
+  if (door_) object().setPositionAndRotation(door_->position(), door_->rotation());
+  driving = false;
+}
+
+SceneObject* Player::carRoot() const { return vehicle_ ? vehicle_->parent() : nullptr; }
 
 bool Player::callOperation(std::string_view name) {
   if (name == "Jump_Ok") {
@@ -296,6 +344,8 @@ bool Player::callOperation(std::string_view name) {
     OK_attack();
   } else if (name == "ExitingCar") {
     ExitingCar();
+  } else if (name == "out_vehicle") {
+    out_vehicle();
   } else {
     return false;
   }
@@ -315,10 +365,17 @@ void Player::registerProbes() {
   ReportProbes::add("player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
   ReportProbes::add("player.driving", probe([](Player& p) { return nlohmann::json(p.driving); }));
   ReportProbes::add("player.car", probe([](Player& p) {
-    return p.vehicle_ && p.driving ? nlohmann::json(p.vehicle_->name) : nlohmann::json(nullptr);
+    SceneObject* root = p.carRoot();
+    return root && p.driving ? nlohmann::json(root->name) : nlohmann::json(nullptr);
   }));
+  // The nearest car door as the stick would have to point to reach it (right and ahead
+  // of the camera's heading, metres), for the autopilot and tools.
+  ReportProbes::add("player.door", probe([](Player& p) { return p.nearestDoorFromCamera(); }));
   DebugCommands::add("placePlayer", [self](const nlohmann::json& args) -> std::string {
     return self ? self->place(args) : "placePlayer: there is no player in this scene";
+  });
+  DebugCommands::add("placePlayerAtDoor", [self](const nlohmann::json&) -> std::string {
+    return self ? self->placeAtNearestDoor() : "placePlayerAtDoor: there is no player in this scene";
   });
   DebugCommands::add("damagePlayer", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "damagePlayer: there is no player in this scene";
@@ -347,12 +404,46 @@ std::string Player::place(const nlohmann::json& args) {
   return "";
 }
 
+SceneObject* Player::nearestDoor() const {
+  SceneObject* best = nullptr;
+  float bestDistance = 0.0f;
+  for (SystemDoor* d : scene().findObjectsOfType<SystemDoor>()) {
+    if (!d->door) continue;
+    const float dist = Vec3::distance(d->door->position(), object().position());
+    if (!best || dist < bestDistance) {
+      best = &*d->door;
+      bestDistance = dist;
+    }
+  }
+  return best;
+}
+
+nlohmann::json Player::nearestDoorFromCamera() const {
+  SceneObject* door = nearestDoor();
+  if (!door || !ForwardCam) return nullptr;
+  Vec3 to = door->position() - object().position();
+  to.y = 0.0f;
+  return {{"distance", to.magnitude()},
+          {"right", Vec3::dot(to, ForwardCam->right())},
+          {"ahead", Vec3::dot(to, ForwardCam->forward())}};
+}
+
+std::string Player::placeAtNearestDoor() {
+  SceneObject* best = nearestDoor();
+  if (!best) return "placePlayerAtDoor: no car with a door in this scene";
+  object().setPositionAndRotation(best->position(), best->rotation());
+  time_air_ = 0.0f;
+  return "";
+}
+
 // A reloaded scene's player may register before the old one goes: only the owner removes.
 void Player::removeProbes() {
   if (probeOwner_ != this) return;
   probeOwner_ = nullptr;
-  for (const char* field : {"player.position", "player.life", "player.protection", "player.driving", "player.car"})
+  for (const char* field :
+       {"player.position", "player.life", "player.protection", "player.driving", "player.car", "player.door"})
     ReportProbes::remove(field);
   DebugCommands::remove("placePlayer");
   DebugCommands::remove("damagePlayer");
+  DebugCommands::remove("placePlayerAtDoor");
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/camera/OrbitSpec.h"
 #include "core/math/Vec3.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
@@ -71,6 +73,10 @@ class Player : public Component {
   void Jump_Ok();
   void OK_attack();
   void ExitingCar();
+  // Seats the player: pinned to `_chair`, the car rig on `_vehicle` with the car's orbits,
+  // `type` picks the entering animation.
+  void EnteringCar(SceneObject& _chair, SceneObject& _door, SceneObject& _vehicle,
+                   const std::array<OrbitSpec, 3>& _camera, float type);
 
   bool callOperation(std::string_view name) override;
 
@@ -88,6 +94,8 @@ class Player : public Component {
   float forwardSpeedInAir() const { return forceJump_; }
   int nextDamageAnimation() const { return aleDamage_; }
   Vec3 inputAxis() const { return Input_Axis_; }
+  SceneObject* carView() const { return vehicle_.get(); }  // the view object of the car in use
+  bool drivingAnimation() const { return drivingAnimation_; }
 
  private:
   void CustonUpdate();
@@ -108,6 +116,9 @@ class Player : public Component {
   void faceToward(const Vec3& point);
   void ignoreOwnRagdoll();
   std::string place(const nlohmann::json& args);
+  std::string placeAtNearestDoor();
+  SceneObject* nearestDoor() const;
+  nlohmann::json nearestDoorFromCamera() const;
 
   void SystemJump();
   void checkJumpRequest();  // jump request of the jump feature
@@ -115,6 +126,9 @@ class Player : public Component {
   void FunctionHold();      // ledge step of the jump feature
   void moveHanging();       // hanging move of the jump feature
   void systemCombo();       // combo step of the combat feature
+
+  void out_vehicle();
+  SceneObject* carRoot() const;
 
   void registerProbes();
   void removeProbes();

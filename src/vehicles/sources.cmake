@@ -1,3 +1,5 @@
 set(BOULEVARD_SOURCES
   Vehicle.cpp
+  SystemDoor.cpp
+  DoorCollision.cpp
 )

@@ -15,6 +15,11 @@ const char* Autopilot::stateName(State s) {
     case State::Walk: return "walk";
     case State::Turn: return "turn";
     case State::Jump: return "jump";
+    case State::ToCar: return "toCar";
+    case State::EnterCar: return "enterCar";
+    case State::Drive: return "drive";
+    case State::Brake: return "brake";
+    case State::ExitCar: return "exitCar";
     default: return "rest";
   }
 }
@@ -38,15 +43,94 @@ void Autopilot::update(double now) {
     input_.releaseKey(jumpKey_);
     jumpKey_.clear();
   }
+  if (!tapKey_.empty()) {
+    input_.releaseKey(tapKey_);
+    tapKey_.clear();
+  }
   if (!started_) {
     started_ = true;
     enter(State::Walk, now);
+    return;
+  }
+  if (state_ >= State::ToCar) {
+    updateCarTrip(now);
+    return;
+  }
+  if (carTripDue(now)) {
+    enter(State::ToCar, now);
     return;
   }
   if (now < until_) return;
   switch (state_) {
     case State::Walk: enter(nextAfterWalk(), now); break;
     default: enter(State::Walk, now); break;
+  }
+}
+
+// The trip needs the game to tell where the nearest door is; without that the bot only walks.
+bool Autopilot::carTripDue(double now) const {
+  return !carTripDone_ && now >= carTripAfter && ReportProbes::read("player.door").is_object() &&
+         ReportProbes::read("player.driving") == false;
+}
+
+void Autopilot::tapKey(const std::string& key) {
+  input_.holdKey(key);
+  tapKey_ = key;
+}
+
+void Autopilot::stopStick() {
+  input_.setAxis(stickX, 0.0f);
+  input_.setAxis(stickY, 0.0f);
+}
+
+// Pushes the stick toward the door, as seen from the camera; F once close enough.
+void Autopilot::steerToDoor(double now) {
+  const nlohmann::json door = ReportProbes::read("player.door");
+  if (!door.is_object() || now >= until_) {
+    carTripDone_ = true;
+    stopStick();
+    enter(State::Walk, now);
+    return;
+  }
+  const float distance = door["distance"].get<float>();
+  if (distance < doorReach) {
+    stopStick();
+    tapKey(doorKey);
+    enter(State::EnterCar, now);
+    return;
+  }
+  input_.setAxis(stickX, door["right"].get<float>() / distance);
+  input_.setAxis(stickY, door["ahead"].get<float>() / distance);
+}
+
+void Autopilot::updateCarTrip(double now) {
+  const bool driving = ReportProbes::read("player.driving") == true;
+  switch (state_) {
+    case State::ToCar: steerToDoor(now); break;
+    case State::EnterCar:
+      if (!driving && now >= until_) {  // the door did not take the bot: walk on
+        carTripDone_ = true;
+        enter(State::Walk, now);
+      } else if (driving && now >= until_) {
+        enter(State::Drive, now);
+      }
+      break;
+    case State::Drive:
+      if (now >= until_) enter(State::Brake, now);
+      break;
+    case State::Brake:
+      if (now >= until_) {
+        input_.releaseKey(brakeKey);
+        tapKey(doorKey);
+        enter(State::ExitCar, now);
+      }
+      break;
+    default:  // ExitCar
+      if (!driving || now >= until_) {
+        carTripDone_ = true;
+        enter(State::Walk, now);
+      }
+      break;
   }
 }
 
@@ -74,5 +158,20 @@ void Autopilot::enter(State s, double now) {
       input_.setAxis(walkAxis, 0.0f);
       until_ = now + uniform(restMin, restMax);
       break;
+    case State::ToCar:
+      input_.setAxis(walkAxis, 0.0f);
+      until_ = now + carSearchTime;
+      break;
+    case State::EnterCar: until_ = now + handOver; break;
+    case State::Drive:
+      input_.setAxis(accelerateAxis, 1.0f);
+      until_ = now + driveTime;
+      break;
+    case State::Brake:
+      input_.setAxis(accelerateAxis, 0.0f);
+      input_.holdKey(brakeKey);
+      until_ = now + brakeTime;
+      break;
+    case State::ExitCar: until_ = now + 3.0; break;  // the walk out takes 1.65 s
   }
 }

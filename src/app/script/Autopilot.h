@@ -5,12 +5,14 @@
 #include "app/script/ScriptInput.h"
 
 // A bot that plays through the input queue, as a person with a game pad would: it walks,
-// turns the camera while it walks, jumps now and then and stops for a moment. Its choices
+// turns the camera while it walks, jumps now and then and stops for a moment. Once, when
+// the game tells it where the nearest car door is, it walks there, takes the car with F,
+// drives a little on the pedals, brakes and gets out again. Its choices
 // come from its own generator seeded with the run's seed, so a run is the same every time
 // and the game's own random draws are untouched.
 class Autopilot {
  public:
-  enum class State { Walk, Turn, Jump, Rest };
+  enum class State { Walk, Turn, Jump, Rest, ToCar, EnterCar, Drive, Brake, ExitCar };
 
   // Designer values.
   float walkMin = 2.0f, walkMax = 5.0f;       // seconds of walking straight
@@ -22,6 +24,14 @@ class Autopilot {
   std::string walkAxis = "Vertical";
   std::string turnAxis = "InputAnalogicRight_AxisX";
   std::string jumpButton = "Jump";
+  float carTripAfter = 4.0f;    // seconds of play before heading for a car
+  float carSearchTime = 40.0f;  // seconds to reach a door before giving up the trip
+  float doorReach = 0.7f;       // metres from the door point where it presses F
+  float handOver = 2.3f;        // seconds seated before the car answers
+  float driveTime = 3.0f;       // seconds on the accelerator
+  float brakeTime = 1.0f;       // seconds on the brake before getting out
+  std::string stickX = "InputAnalogicLeft_AxisX", stickY = "InputAnalogicLeft_AxisY";
+  std::string doorKey = "f", accelerateAxis = "Vertical", brakeKey = "space";
 
   Autopilot(std::uint64_t seed, ScriptInput& input);
   ~Autopilot();
@@ -37,6 +47,11 @@ class Autopilot {
  private:
   void enter(State s, double now);
   State nextAfterWalk();
+  bool carTripDue(double now) const;
+  void updateCarTrip(double now);
+  void steerToDoor(double now);
+  void tapKey(const std::string& key);
+  void stopStick();
   double uniform(double lo, double hi);
 
   ScriptInput& input_;
@@ -45,5 +60,7 @@ class Autopilot {
   double until_ = 0.0;  // when the current state ends
   bool started_ = false;
   std::string jumpKey_;  // the key held for this frame's jump
+  std::string tapKey_;   // a key down for this frame only
+  bool carTripDone_ = false;
   long changes_ = 0;
 };

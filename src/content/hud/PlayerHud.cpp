@@ -21,6 +21,7 @@
 namespace {
 
 constexpr Rgba kTouchArea{0, 0, 0, 0};  // invisible, still takes touches
+constexpr const char* DoorButtonName = "DoorButton";  // the parked cars link to it by name
 
 SceneObject& element(Scene& scene, const char* name, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
                      Vec2 pivot = {0.5f, 0.5f}) {
@@ -79,6 +80,17 @@ struct OnFootSet {
   UiButton *attack, *jump;  // call the hub
 };
 
+// Hidden until the player stands at a car's door; that car makes it get the player in.
+void buildDoorButton(Scene& scene, SceneObject& root) {
+  SceneObject& door = element(scene, DoorButtonName, root, {1, 1}, {-120, -220}, {150, 150});
+  image(door, UiSprite::Disc, {0.9f, 0.9f, 0.2f, 0.9f});
+  SceneObject& arrow = element(scene, "Arrow", door, {0.5f, 0.5f}, {0, 0}, {60, 70});
+  arrow.setLocalEulerAngles({0, 0, 90});
+  image(arrow, UiSprite::Arrow, {0.1f, 0.1f, 0.1f, 0.9f}).raycastTarget = false;
+  tapButton(door, "Ok_door");
+  door.setActive(false);
+}
+
 OnFootSet buildOnFootSet(Scene& scene, SceneObject& root) {
   // The drag area first, so the buttons drawn over it take their own touches.
   SceneObject& dragArea = area(scene, "CameraArea", root, {0.4f, 0}, {1, 1});
@@ -104,6 +116,7 @@ OnFootSet buildOnFootSet(Scene& scene, SceneObject& root) {
   SceneObject& arrow = element(scene, "Arrow", autoRun, {0.5f, 0.5f}, {0, 0}, {50, 60});
   image(arrow, UiSprite::Arrow, {0.1f, 0.1f, 0.1f, 0.8f}).raycastTarget = false;
   tapButton(autoRun, "automatico").target = &stick;
+  buildDoorButton(scene, root);
   return {&stick, &drag, &hold, &attackButton, &jumpButton};
 }
 

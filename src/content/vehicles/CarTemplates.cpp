@@ -1,5 +1,6 @@
 #include "content/vehicles/CarTemplates.h"
 
+#include <array>
 #include <functional>
 
 #include "content/sounds/GameSounds.h"
@@ -15,6 +16,8 @@
 #include "core/render/TrailEmitter.h"
 #include "core/render/WorldText.h"
 #include "core/scene/Scene.h"
+#include "vehicles/DoorCollision.h"
+#include "vehicles/SystemDoor.h"
 #include "vehicles/Vehicle.h"
 
 namespace {
@@ -31,11 +34,12 @@ struct CarShape {
   float wheelRadius;
   float mass;
   float maxSpeed;    // m/s
+  float typeEnter;   // the entering animation that fits the seat height
 };
 
-constexpr CarShape Sedan{"Sedan", {1.8f, 0.6f, 4.3f}, 0.35f, {1.6f, 0.5f, 2.2f}, -0.2f, 0.78f, 1.35f, 0.34f, 1200, 25};
-constexpr CarShape Hatch{"Hatch", {1.7f, 0.6f, 3.7f}, 0.35f, {1.55f, 0.55f, 2.0f}, -0.45f, 0.74f, 1.2f, 0.32f, 1000, 23};
-constexpr CarShape Van{"Van", {1.95f, 0.8f, 4.8f}, 0.5f, {1.9f, 0.9f, 3.6f}, -0.5f, 0.84f, 1.55f, 0.38f, 1700, 20};
+constexpr CarShape Sedan{"Sedan", {1.8f, 0.6f, 4.3f}, 0.35f, {1.6f, 0.5f, 2.2f}, -0.2f, 0.78f, 1.35f, 0.34f, 1200, 25, 0};
+constexpr CarShape Hatch{"Hatch", {1.7f, 0.6f, 3.7f}, 0.35f, {1.55f, 0.55f, 2.0f}, -0.45f, 0.74f, 1.2f, 0.32f, 1000, 23, 0};
+constexpr CarShape Van{"Van", {1.95f, 0.8f, 4.8f}, 0.5f, {1.9f, 0.9f, 3.6f}, -0.5f, 0.84f, 1.55f, 0.38f, 1700, 20, 1};
 
 // Plain paints only; the dent and colour-swap features pick from the same list.
 const std::vector<Rgba> Paints = {
@@ -124,10 +128,37 @@ void lampGlows(SceneObject& flare, const CarShape& s) {
   }
 }
 
+// The car rig circles the car wider and higher the bigger it is.
+std::array<OrbitSpec, 3> carOrbits(const CarShape& s) {
+  const float r = s.body.z * 1.3f;
+  return {OrbitSpec{s.body.y * 4.0f + 2.0f, r * 0.7f}, OrbitSpec{s.body.y * 2.0f + 0.6f, r},
+          OrbitSpec{0.2f, r * 0.8f}};
+}
+
+// The seat comes first and the view object second: the car rig finds the view object
+// as the root's second child.
+void seatAndDoor(SceneObject& root, const CarShape& s, float cabinLift) {
+  SceneObject& seat = child(root, "Seat", {-0.38f, s.bodyLift + 0.1f, s.cabinShift + 0.2f});
+  child(root, "View", {0, cabinLift, 0});
+  SceneObject& doorPoint = child(root, "DoorPoint", {-s.body.x * 0.5f - 0.6f, 0, s.cabinShift + 0.3f});
+  // Above the road and clear of the car's own side, so only a real obstacle fills it.
+  auto& volume = doorPoint.add<CollisionShape>().setBox({0.7f, 1.0f, 0.9f}, {-0.1f, 0.8f, 0});
+  volume.isTrigger = true;
+  doorPoint.add<DoorCollision>().vehicle = &root;
+  doorPoint.setActive(false);
+
+  auto& door = root.add<SystemDoor>();
+  door.chair = &seat;
+  door.door = &doorPoint;
+  door.CamAttributes = carOrbits(s);
+  door.typeEnter = s.typeEnter;
+}
+
 SceneObject& buildCar(Scene& scene, const CarShape& s) {
   Scene::BuildScope scope(scene);
   SceneObject& root = scene.create(s.name);
   const float cabinLift = s.bodyLift + (s.body.y + s.cabin.y) * 0.5f;
+  seatAndDoor(root, s, cabinLift);
 
   root.add<CollisionShape>().setBox(s.body, {0, s.bodyLift, 0});
   root.add<CollisionShape>().setBox(s.cabin, {0, cabinLift, s.cabinShift});
@@ -163,8 +194,7 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
   car.WheelBackLeft = wheel(root, s, "WheelBL", -s.track, -s.wheelbase, tyre, rim);
   car.WheelBackRight = wheel(root, s, "WheelBR", s.track, -s.wheelbase, tyre, rim);
 
-  child(root, "Seat", {-0.38f, s.bodyLift + 0.1f, s.cabinShift + 0.2f});
-  child(root, "DoorPoint", {-s.body.x * 0.5f - 0.6f, 0, s.cabinShift + 0.3f});
+  root.get<SystemDoor>()->scriptCar = &car;
 
   SceneObject& flare = child(root, "LightFlare", {});
   lampGlows(flare, s);

@@ -11,6 +11,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Random.h"
+#include "vehicles/SystemDoor.h"
 
 namespace {
 constexpr float DropHeight = 0.45f;  // m above the road, so the springs take the car gently
@@ -28,6 +29,9 @@ void parkCars(Scene& scene, const CityPlan& plan, int count) {
   std::stable_sort(places.begin(), places.end(), nearer);
   if (static_cast<int>(places.size()) > count) places.resize(static_cast<std::size_t>(count));
 
+  // The HUD's door button, when the HUD is in this scene already.
+  SceneObject* hud = scene.findByName("HUD");
+  SceneObject* doorButton = hud ? hud->find("PlayerController/DoorButton") : nullptr;
   const std::vector<std::string> models = carTemplatePaths();
   const int paints = static_cast<int>(carPaints().size());
   for (const SpawnerPlace* p : places) {
@@ -37,5 +41,6 @@ void parkCars(Scene& scene, const CityPlan& plan, int count) {
     if (!car) continue;
     car->name = "Parked" + car->name;
     applyCarPaint(*car, Random::range(0, paints - 1));
+    if (SystemDoor* door = car->get<SystemDoor>()) door->but_door = doorButton;
   }
 }

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The real program, headless, in the real city, taking one of the parked cars.
+struct CarDoor : ::testing::Test {
+  fs::path dir;
+  std::string errors;
+
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("car_door_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  json play(const std::string& script, double every) {
+    std::ofstream(dir / "script.json") << script;
+    const std::string cmd = std::string(BOULEVARD_BINARY_DIR) + "/boulevard --headless --scene 2 --config-dir " +
+                            (dir / "config").string() + " --script " + (dir / "script.json").string() +
+                            " --report " + (dir / "report.json").string() + " --report-every " +
+                            std::to_string(every) + " >" + (dir / "out.txt").string() + " 2>" +
+                            (dir / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    std::stringstream err;
+    err << std::ifstream(dir / "err.txt").rdbuf();
+    errors = err.str();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors;
+    std::ifstream in(dir / "report.json");
+    return json::parse(in);
+  }
+};
+
+json sampleAt(const json& report, double t) {
+  for (const json& s : report["samples"])
+    if (s["time"].get<double>() >= t - 1e-3) return s;
+  return nullptr;
+}
+
+double flatDistance(const json& a, const json& b) {
+  const double dx = b["x"].get<double>() - a["x"].get<double>();
+  const double dz = b["z"].get<double>() - a["z"].get<double>();
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// At the door of the nearest parked car: F, two seconds for the hand-over, three seconds
+// of accelerator, a second of brake, then F again to get out.
+TEST_F(CarDoor, FTakesAParkedCarThatDrivesOnTheAcceleratorAndFLetsThePlayerOut) {
+  json r = play(R"({"actions":[
+    {"at":0.5,"do":"debug","command":"placePlayerAtDoor","args":{}},
+    {"at":1,"do":"press","key":"f"},
+    {"do":"wait","until":"player.driving == true","timeout":2},
+    {"at":3.5,"do":"axis","name":"Vertical","value":1},
+    {"at":6.5,"do":"axis","name":"Vertical","value":0},
+    {"at":6.5,"do":"hold","key":"space"},
+    {"at":7.5,"do":"release","key":"space"},
+    {"at":8,"do":"press","key":"f"},
+    {"do":"wait","until":"player.driving == false","timeout":4},
+    {"after":0.5,"do":"quit"}
+  ]})",
+                0.25);
+  ASSERT_TRUE(r["script"]["error"].is_null()) << r["script"] << errors;
+  const json seated = sampleAt(r, 1.5);
+  ASSERT_FALSE(seated.is_null());
+  EXPECT_EQ(seated["player"]["driving"], true);
+  ASSERT_TRUE(seated["player"]["car"].is_string()) << seated["player"];
+  EXPECT_EQ(seated["player"]["car"].get<std::string>().rfind("Parked", 0), 0u) << seated["player"]["car"];
+
+  const json handedOver = sampleAt(r, 3.5);
+  const json driven = sampleAt(r, 6.5);
+  ASSERT_FALSE(handedOver.is_null());
+  ASSERT_FALSE(driven.is_null());
+  EXPECT_LT(flatDistance(seated["player"]["position"], handedOver["player"]["position"]), 0.5)
+      << "the car stands still until the accelerator";
+  EXPECT_GT(flatDistance(handedOver["player"]["position"], driven["player"]["position"]), 5.0)
+      << "three seconds on the accelerator move the car, and the player in its seat";
+  EXPECT_EQ(driven["player"]["driving"], true);
+
+  EXPECT_EQ(r["player"]["driving"], false);
+  EXPECT_TRUE(r["player"]["car"].is_null());
+  EXPECT_GT(r["player"]["life"].get<double>(), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The autopilot, left to itself, walks to the nearest parked car, drives it and gets out.
+TEST(CarDoorAutopilot, TheBotTakesTheNearestCarDrivesItAndGetsOut) {
+  const fs::path dir = fs::temp_directory_path() / ("car_door_autopilot_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string cmd = std::string(BOULEVARD_BINARY_DIR) +
+                          "/boulevard --headless --scene 2 --seed 7 --autopilot --seconds 30 --config-dir " +
+                          (dir / "config").string() + " --report " + (dir / "report.json").string() +
+                          " --report-every 0.5 >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream in(dir / "report.json");
+  const json r = json::parse(in);
+  json firstDriving, lastDriving;
+  for (const json& s : r["samples"])
+    if (s["player"]["driving"] == true) {
+      if (firstDriving.is_null()) firstDriving = s;
+      lastDriving = s;
+    }
+  ASSERT_FALSE(firstDriving.is_null()) << "the bot never got into a car";
+  EXPECT_GT(flatDistance(firstDriving["player"]["position"], lastDriving["player"]["position"]), 5.0);
+  EXPECT_EQ(r["player"]["driving"], false) << "the bot got out again";
+  EXPECT_GT(r["player"]["life"].get<double>(), 0.0);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "content/player/PlayerStage.h"
+#include "content/vehicles/CarTemplates.h"
+#include "core/Resources.h"
+#include "core/Runtime.h"
+#include "core/SceneManager.h"
+#include "core/SettingsStore.h"
+#include "core/anim/AnimController.h"
+#include "core/anim/AnimationService.h"
+#include "core/camera/CameraRigService.h"
+#include "core/camera/OrbitCamera.h"
+#include "core/input/Input.h"
+#include "core/input/InputSystem.h"
+#include "core/math/Quat.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/Physics.h"
+#include "core/scene/Scene.h"
+#include "core/time/Time.h"
+#include "core/ui/UiButton.h"
+#include "platform/physics/physics_service.h"
+#include "player/InputManager.h"
+#include "player/Player.h"
+#include "player/SystemCamera.h"
+#include "vehicles/DoorCollision.h"
+#include "vehicles/SystemDoor.h"
+#include "vehicles/Vehicle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A door that writes down which driver it asked to get out.
+class DriverLogDoor : public SystemDoor {
+ public:
+  std::vector<SceneObject*> askedOut;
+
+ protected:
+  void DriverExitingCar(SceneObject& driver) override { askedOut.push_back(&driver); }
+};
+
+// The real player stage and two parked sedans on flat ground; one frame of 0.02 s is one
+// physics step.
+struct DoorTest : ::testing::Test {
+  Runtime runtime;
+  Scene* scene = nullptr;
+  PlayerStage stage;
+  Player* player = nullptr;
+  InputManager* input = nullptr;
+  SystemDoor* near = nullptr;  // at the origin, facing +z
+  SystemDoor* far = nullptr;   // 30 m away
+  SceneObject* button = nullptr;
+  fs::path configDir;
+
+  void SetUp() override {
+    TimeControl::reset();
+    Input::reset();
+    Physics::clearIgnores();
+    configDir = fs::temp_directory_path() / ("door_test_" + std::to_string(::getpid()));
+    fs::remove_all(configDir);
+    SettingsStore::openGlobal(configDir);
+    runtime.addService(std::make_unique<InputSystem>());
+    runtime.addService(std::make_unique<PhysicsService>());
+    runtime.addService(std::make_unique<AnimationService>());
+    runtime.addService(std::make_unique<CameraRigService>());
+    runtime.setScene(std::make_unique<Scene>("city", 2));
+    scene = runtime.scene();
+    registerCarTemplates();
+    {
+      Scene::BuildScope scope(*scene);
+      SceneObject& ground = scene->create("Ground");
+      ground.tag = "chao";
+      ground.add<CollisionShape>().setBox({400, 1, 400}, {0, -0.5f, 0});
+      stage = buildPlayerStage(*scene, {6, 0.05f, 6}, 0.0f);
+      button = scene->findByName("HUD")->find("PlayerController/DoorButton");
+      near = &parked({0, 0.45f, 0});
+      far = &parked({30, 0.45f, 0});
+    }
+    player = stage.player->get<Player>();
+    input = stage.mainCamera->get<InputManager>();
+    frames(50);  // the cars settle on their springs, the player registers with the hub
+  }
+  void TearDown() override {
+    Input::reset();
+    SceneManager::clear();
+    Time::timeScale = 1.0f;
+    InputManager::player.reset();
+    fs::remove_all(configDir);
+  }
+
+  SystemDoor& parked(const Vec3& at) {
+    Ref<SceneObject> car = Resources::instantiate(CarSedanPath, *scene, at, Quat::identity());
+    SystemDoor& door = *car->get<SystemDoor>();
+    door.but_door = button;
+    return door;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) runtime.frame(Time::fixedDeltaTime);
+  }
+  void seconds(float s) { frames(static_cast<int>(std::lround(s / Time::fixedDeltaTime))); }
+  void pressF() {
+    Input::injectKey("f", true);
+    frames(1);
+    Input::injectKey("f", false);
+    frames(1);
+  }
+  // The player this far from the near car's door point, out to the car's left.
+  void standAtDoor(float distance) {
+    SceneObject& door = *near->door;
+    player->object().setPosition(door.position() - near->object().right() * distance);
+    frames(1);
+  }
+  Vehicle& car(SystemDoor& d) { return *d.scriptCar; }
+  SceneObject& view(SystemDoor& d) { return d.object().child(1); }
+  // Gets into the near car with F and waits until the car answers.
+  void takeNearCar() {
+    standAtDoor(0.3f);
+    pressF();
+    seconds(2.1f);
+    ASSERT_TRUE(car(*near).ATV);
+  }
+};
+
+TEST_F(DoorTest, TheButtonShowsOnlyCloserThanOneUnitWhileAliveAndOnFoot) {
+  struct Case {
+    float distance;
+    float life;
+    bool shows;
+  };
+  for (const Case c : {Case{0.99f, 100, true}, Case{1.0f, 100, false}, Case{3.0f, 100, false},
+                       Case{0.5f, 0, false}, Case{0.5f, -5, false}}) {
+    player->life = c.life;
+    standAtDoor(c.distance);
+    frames(1);
+    EXPECT_EQ(button->activeSelf(), c.shows) << "at " << c.distance << " with life " << c.life;
+    EXPECT_NEAR(near->distance(), c.distance, 0.02f);
+  }
+}
+
+TEST_F(DoorTest, FTakesTheCarWhichAnswersTwoSecondsLater) {
+  standAtDoor(0.5f);
+  ASSERT_TRUE(button->activeSelf());
+  pressF();
+  EXPECT_TRUE(player->driving);
+  EXPECT_EQ(car(*near).DriverMan.get(), &player->object());
+  EXPECT_EQ(player->carView(), &view(*near));
+  EXPECT_TRUE(player->ani->getBool("Driving"));
+  EXPECT_NEAR(player->ani->getFloat("EnterType"), near->typeEnter, 1e-6f);
+  OrbitCamera& rig = *stage.mainCamera->get<SystemCamera>()->CamVehicle->get<OrbitCamera>();
+  EXPECT_EQ(rig.follow.get(), &view(*near));
+  EXPECT_EQ(rig.lookAt.get(), &view(*near));
+  EXPECT_FLOAT_EQ(rig.orbits[1].radius, near->CamAttributes[1].radius);
+  EXPECT_FALSE(button->activeSelf()) << "no button while driving";
+
+  seconds(1.9f);
+  EXPECT_FALSE(car(*near).ATV);
+  EXPECT_FALSE(near->door->activeSelf());
+  seconds(0.2f);
+  EXPECT_TRUE(car(*near).ATV);
+  frames(1);
+  EXPECT_TRUE(near->door->activeSelf()) << "the door volume is on while the player drives";
+  EXPECT_LT(Vec3::distance(player->object().position(), near->chair->position()), 1e-3f) << "pinned to the seat";
+}
+
+TEST_F(DoorTest, TheSharedButtonGetsInTheCarThatShowedIt) {
+  standAtDoor(0.5f);
+  frames(3);  // the far car runs after the near one and must not hide the button
+  ASSERT_TRUE(button->activeSelf());
+  button->get<UiButton>()->click();
+  EXPECT_TRUE(player->driving);
+  EXPECT_EQ(car(*near).DriverMan.get(), &player->object());
+  EXPECT_FALSE(car(*far).DriverMan);
+}
+
+TEST_F(DoorTest, TheInCarControlsComeOneStepAfterTheDoor) {
+  standAtDoor(0.5f);
+  Input::injectKey("f", true);
+  frames(1);
+  Input::injectKey("f", false);
+  ASSERT_TRUE(player->driving);
+  EXPECT_FALSE(input->CarController->activeSelf());
+  EXPECT_EQ(input->typeMoviment(), InputManager::Moviment::Player_Controller);
+  frames(1);  // this step asks for the car set
+  EXPECT_EQ(input->typeMoviment(), InputManager::Moviment::Car_Controller);
+  frames(1);  // and the next shows it
+  EXPECT_TRUE(input->CarController->activeSelf());
+  EXPECT_FALSE(input->PlayerController->activeSelf());
+}
+
+TEST_F(DoorTest, GettingOutWaitsThreeSecondsThenLeavesThroughTheDoor) {
+  standAtDoor(0.5f);
+  pressF();
+  seconds(2.4f);
+  pressF();  // 2.5 s after the door: too early
+  EXPECT_TRUE(car(*near).ATV);
+  EXPECT_TRUE(player->driving);
+  seconds(0.55f);
+  pressF();
+  EXPECT_FALSE(car(*near).ATV) << "the car stops answering at once";
+  EXPECT_FALSE(car(*near).DriverMan);
+  EXPECT_FALSE(player->drivingAnimation());
+  EXPECT_TRUE(player->driving) << "still seated while the leaving animation plays";
+  EXPECT_NEAR(player->timeEnterCar, 4.0f, 0.05f);
+  seconds(1.55f);
+  EXPECT_TRUE(player->driving);
+  seconds(0.1f);
+  EXPECT_FALSE(player->driving);
+  EXPECT_LT(Vec3::distance(player->object().position(), near->door->position()), 0.2f);
+  frames(1);
+  EXPECT_FALSE(near->door->activeSelf());
+  EXPECT_TRUE(button->activeSelf()) << "back on foot at the door";
+}
+
+TEST_F(DoorTest, ACarParkedAgainstTheDoorPutsThePlayerOnTheRoofAtOnce) {
+  takeNearCar();
+  SystemDoor& blocker = parked(near->object().position() + near->object().right() * -2.6f);
+  seconds(1.0f);
+  DoorCollision& volume = *near->door->get<DoorCollision>();
+  ASSERT_TRUE(volume.atv);
+  EXPECT_EQ(volume.ex.get(), &blocker.object());
+  const Vec3 roof = view(*near).position() + view(*near).up() * 2.0f;
+  Input::injectKey("f", true);
+  frames(1);
+  Input::injectKey("f", false);
+  EXPECT_FALSE(player->driving) << "no leaving animation delay";
+  EXPECT_FALSE(car(*near).ATV);
+  EXPECT_FALSE(car(*near).DriverMan);
+  EXPECT_LT(Vec3::distance(player->object().position(), roof), 0.05f);
+  EXPECT_FALSE(player->isInvoking("out_vehicle"));
+}
+
+TEST_F(DoorTest, APedestrianDriverIsAskedOutAsThePlayerSitsDown) {
+  SystemDoor& original = *near;
+  auto& door = original.object().add<DriverLogDoor>();
+  original.setEnabled(false);
+  door.chair = original.chair;
+  door.door = original.door;
+  door.scriptCar = original.scriptCar;
+  door.CamAttributes = original.CamAttributes;
+  door.but_door = button;
+  SceneObject& driver = scene->create("Driver");
+  car(door).DriverMan = &driver;
+  car(door).IA = true;
+  door.Ok_door();
+  ASSERT_EQ(door.askedOut.size(), 1u);
+  EXPECT_EQ(door.askedOut[0], &driver);
+  EXPECT_TRUE(player->driving);
+  EXPECT_EQ(car(door).DriverMan.get(), &player->object()) << "the player takes the seat in the same moment";
+
+  // A figure in the seat of a car no AI drives is not asked.
+  DriverLogDoor& other = far->object().add<DriverLogDoor>();
+  other.scriptCar = far->scriptCar;
+  car(other).DriverMan = &driver;
+  car(other).IA = false;
+  other.chair = far->chair;
+  other.door = far->door;
+  other.Ok_door();
+  EXPECT_TRUE(other.askedOut.empty());
+}
+
+TEST_F(DoorTest, PeopleBodiesAndFalseCollidersDoNotBlockTheDoor) {
+  takeNearCar();
+  DoorCollision& volume = *near->door->get<DoorCollision>();
+  for (const char* tag : {"Body", "corpse", "FalseCollision"}) {
+    SceneObject& thing = scene->create(tag);
+    thing.tag = tag;
+    thing.setPosition(near->door->position() + Vec3{0, 0.8f, 0});
+    thing.add<CollisionShape>().setBox({0.3f, 0.3f, 0.3f});
+    frames(3);
+    EXPECT_FALSE(volume.atv) << tag;
+    scene->destroy(thing);
+    frames(1);
+  }
+  EXPECT_FALSE(volume.atv) << "the car's own body never blocks";
+}
+
+}  // namespace
