@@ -154,22 +154,28 @@ void plot(std::vector<std::uint8_t>& px, int size, int x, int y, float strength)
   a = static_cast<std::uint8_t>(std::max<float>(a, Mathf::clamp01(strength) * 255.0f));
 }
 
-// A bolt from the top edge to the bottom: a jagged line with a soft glow and a few forks.
+// A bolt from the top edge down: straight strokes between kinks, a soft glow, a few forks.
 void drawBolt(std::vector<std::uint8_t>& px, int size, std::mt19937& gen, float x, float y, float length,
               float width, int forks) {
-  std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+  std::uniform_real_distribution<float> kink(-10.0f, 10.0f);
+  std::uniform_real_distribution<float> stroke(6.0f, 16.0f);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  const int steps = static_cast<int>(length);
-  for (int i = 0; i < steps && y >= 0; ++i) {
-    x += jitter(gen) * 2.2f;
-    y -= 1.0f;
-    const int reach = static_cast<int>(width * 4);
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const float d = std::fabs(static_cast<float>(dx)) / width;
-      plot(px, size, static_cast<int>(x) + dx, static_cast<int>(y), d < 1 ? 1.0f : 0.35f / (d * d));
+  const float end = y - length;
+  while (y > end && y > 0) {
+    const float down = stroke(gen);
+    const float dx = kink(gen);
+    for (float t = 0; t < down; t += 0.5f) {
+      const float cx = x + dx * t / down, cy = y - t;
+      const int reach = static_cast<int>(width * 5);
+      for (int ox = -reach; ox <= reach; ++ox) {
+        const float d = std::fabs(static_cast<float>(ox)) / width;
+        plot(px, size, static_cast<int>(cx) + ox, static_cast<int>(cy), d < 1 ? 1.0f : 0.3f / (d * d));
+      }
     }
-    if (forks > 0 && unit(gen) < 0.012f) {
-      drawBolt(px, size, gen, x, y, length * 0.35f, width * 0.6f, forks - 1);
+    x += dx;
+    y -= down;
+    if (forks > 0 && unit(gen) < 0.15f) {
+      drawBolt(px, size, gen, x, y, length * 0.3f, width * 0.6f, forks - 1);
       --forks;
     }
   }
@@ -188,7 +194,7 @@ std::vector<TextureRef> lightningPictures() {
       px[i + 2] = 255;
       px[i + 3] = 40;  // the whole sky lights up a little
     }
-    drawBolt(px, size, gen, across(gen) * size, size - 1.0f, size * 0.9f, 1.2f, 3);
+    drawBolt(px, size, gen, across(gen) * size, size - 1.0f, size * 0.85f, 1.5f, 3);
     auto picture = Texture::fromPixels(size, size, std::move(px));
     picture->repeat = false;
     pictures.push_back(std::move(picture));
