@@ -271,7 +271,6 @@ void TIME::registerProbes() {
   ReportProbes::add("clock.hour", [self] { return self ? nlohmann::json(self->horas) : nlohmann::json(nullptr); });
   ReportProbes::add("clock.day", [] { return nlohmann::json(Day); });
   ReportProbes::add("clock.rain", [] { return nlohmann::json(rain); });
-  ReportProbes::add("clock.rainFalling", [] { return nlohmann::json(IA_Rain); });
   DebugCommands::add("startRain", [self](const nlohmann::json&) -> std::string {
     if (!self) return "startRain: there is no clock in this scene";
     self->startRain();
@@ -292,7 +291,7 @@ void TIME::registerProbes() {
 void TIME::removeProbes() {
   if (probeOwner_ != this) return;
   probeOwner_ = nullptr;
-  for (const char* field : {"clock.hour", "clock.day", "clock.rain", "clock.rainFalling"}) ReportProbes::remove(field);
+  for (const char* field : {"clock.hour", "clock.day", "clock.rain"}) ReportProbes::remove(field);
   DebugCommands::remove("setHour");
   DebugCommands::remove("startRain");
 }
