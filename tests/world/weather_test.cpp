@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "content/world/ClockRig.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/Runtime.h"
@@ -287,6 +288,28 @@ TEST_F(WeatherFixture, AMissingRainEffectEndsTheWeatherButNotTheClock) {
   frames(5);
   EXPECT_EQ(cloud->material(), fair);  // no rain clouds to swap in
   EXPECT_FALSE(clock->rainCloudsIn());
+}
+
+// The city's rig: fair clouds fade in over a clear sky and darken with it at night;
+// the rain and its lightning overlay wait switched off.
+TEST_F(Runner, TheCityRigStartsClearAndShadesItsCloudsWithTheSky) {
+  TIME& clock = buildClockRig(*scene);
+  frames(2);
+  EXPECT_EQ(clock.Cloud->material(), clock.Clouds[0]);  // swapped in at once, clear
+  EXPECT_FALSE(clock.rainParticle->activeSelf());
+  Storm* storm = clock.rainParticle->getInChildren<Storm>(true);
+  ASSERT_NE(storm, nullptr);
+  EXPECT_FALSE(storm->data.empty());
+  clock.setHour(12);
+  clock.settle();
+  frames(1);
+  const float dayRed = clock.Clouds[0]->color.r;
+  clock.setHour(22);
+  clock.settle();
+  frames(1);
+  EXPECT_LT(clock.Clouds[0]->color.r, dayRed * 0.2f);
+  EXPECT_LT(clock.Clouds[1]->color.r, 0.1f);
+  EXPECT_GT(clock.Cloud->material()->color.a, 0.0f);  // the alpha is the clock's alone
 }
 
 // A lightning overlay with two pictures.
