@@ -4,6 +4,8 @@
 
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
+#include "core/audio/AudioChannel.h"
+#include "core/input/Input.h"
 #include "core/math/Mathf.h"
 #include "core/render/LightSource.h"
 #include "core/render/MeshVisual.h"
@@ -152,12 +154,112 @@ void TIME::settle() {
   applyEnvironment();
 }
 
-// The weather work fills these in; until then the sky stays dry.
-int TIME::RandonRain() { return 0; }
-void TIME::MovingCloud() {}
-void TIME::SystemRain() {}
-void TIME::SystemThunder() {}
-void TIME::rainKey() {}
+int TIME::RandonRain() {
+  static const std::vector<int> afternoon{13, 14, 15};
+  static const std::vector<int> aroundIt{11, 12, 16, 17, 18};
+  static const std::vector<int> morningEvening{7, 8, 9, 10, 19, 20, 21};
+  static const std::vector<int> smallHours{0, 1, 2, 3, 4, 5, 6, 21};
+  const int r = Random::range(0, 100);
+  const std::vector<int>& hours = r < 60 ? afternoon : r < 85 ? aroundIt : r < 95 ? morningEvening : smallHours;
+  return hours[static_cast<std::size_t>(Random::range(0, static_cast<int>(hours.size()) - 1))];
+}
+
+void TIME::MovingCloud() {
+  const float step = 0.003f * Time::deltaTime();
+  Mtex_ = {Mtex_.x + step, Mtex_.y + step};
+  Cloud->material()->setTextureOffset("_MainTex", Mtex_);
+}
+
+void TIME::SystemRain() {
+  IA_Rain = rainParticle->activeSelf();
+  const float rainHour = static_cast<float>(GetRain_);
+  if (horas > rainHour && horas < rainHour + 0.1f) {
+    LimtRain_ = static_cast<float>(Random::range(60, 179));
+    rain = true;
+    rainingBranch();
+  } else if (rain) {
+    rainingBranch();
+  } else {
+    dryBranch();
+  }
+}
+
+// The fair clouds fade out, the rain clouds fade in, and only under full rain clouds
+// does rain fall and thunder roll.
+void TIME::rainingBranch() {
+  TimeRain_ += Time::deltaTime();
+  if (TimeRain_ > LimtRain_) {
+    rain = false;
+    TimeRain_ = 0.0f;
+  }
+  down_ = false;
+  if (up_) {
+    if (cloudAlpha() < 1.0f) {
+      fadeAlpha(*Cloud, 1);
+    } else {
+      rainParticle->setActive(true);
+      SystemThunder();
+    }
+  } else if (cloudAlpha() > 0.0f) {
+    fadeAlpha(*Cloud, -1);
+  } else {
+    swapClouds(Clouds.at(1));
+    up_ = true;
+  }
+}
+
+// The rain stops at once; the rain clouds fade out and the fair ones fade in.
+void TIME::dryBranch() {
+  up_ = false;
+  if (down_) {
+    if (cloudAlpha() < 1.0f) fadeAlpha(*Cloud, 1);
+    return;
+  }
+  rainParticle->setActive(false);
+  if (cloudAlpha() > 0.0f) {
+    fadeAlpha(*Cloud, -1);
+  } else {
+    swapClouds(Clouds.at(0));
+    down_ = true;
+  }
+}
+
+float TIME::cloudAlpha() const { return Cloud->material()->color.a; }
+
+void TIME::swapClouds(const MaterialRef& clouds) {
+  clouds->color.a = 0.0f;
+  Cloud->setMaterial(clouds);
+}
+
+// Three short flashes of the fog at the start of each period; the physics-step blend
+// pulls it back at the rain rate.
+void TIME::SystemThunder() {
+  TimeThunder += Time::deltaTime();
+  const bool flash = (TimeThunder > 0.0f && TimeThunder < 0.1f) || (TimeThunder > 0.3f && TimeThunder < 0.4f) ||
+                     (TimeThunder > 0.7f && TimeThunder < 0.8f);
+  if (flash) Real = Day ? Rgba{1, 1, 1, 1} : Rgba{0.5f, 0.5f, 0.5f, 1};
+  if (TimeThunder > LimtThunder) {
+    LimtThunder = static_cast<float>(Random::range(3, 9));
+    TimeThunder = 0.0f;
+    playThunder();
+  }
+}
+
+// The claps alternate so the sound takes nothing from the game's dice.
+void TIME::playThunder() {
+  if (!thunderSound || thunderClips.empty()) return;
+  thunderSound->clip = thunderClips[nextThunderClip_++ % thunderClips.size()];
+  thunderSound->play();
+}
+
+void TIME::rainKey() {
+  if (Input::getKeyDown("p")) startRain();
+}
+
+void TIME::startRain() {
+  LimtRain_ = static_cast<float>(Random::range(60, 179));
+  rain = true;
+}
 
 void TIME::onDestroy() { removeProbes(); }
 
@@ -169,6 +271,11 @@ void TIME::registerProbes() {
   ReportProbes::add("clock.hour", [self] { return self ? nlohmann::json(self->horas) : nlohmann::json(nullptr); });
   ReportProbes::add("clock.day", [] { return nlohmann::json(Day); });
   ReportProbes::add("clock.rain", [] { return nlohmann::json(rain); });
+  DebugCommands::add("startRain", [self](const nlohmann::json&) -> std::string {
+    if (!self) return "startRain: there is no clock in this scene";
+    self->startRain();
+    return "";
+  });
   DebugCommands::add("setHour", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "setHour: there is no clock in this scene";
     if (!args.contains("hour") || !args["hour"].is_number()) return "setHour needs \"hour\", a number from 0 to 24";
@@ -186,4 +293,5 @@ void TIME::removeProbes() {
   probeOwner_ = nullptr;
   for (const char* field : {"clock.hour", "clock.day", "clock.rain"}) ReportProbes::remove(field);
   DebugCommands::remove("setHour");
+  DebugCommands::remove("startRain");
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio/SoundClip.h"
 #include "core/math/Rgba.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
@@ -9,6 +10,7 @@
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
+class AudioChannel;
 class LightSource;
 class MeshVisual;
 class SceneObject;
@@ -43,6 +45,8 @@ class TIME : public Component {
   Ref<SceneObject> rainParticle;
   float TimeThunder = 0.0f;  // seconds into the thunder period
   float LimtThunder = 0.0f;  // seconds the thunder period lasts
+  Ref<AudioChannel> thunderSound;         // optional: plays a clap as each thunder period starts
+  std::vector<SoundClipPtr> thunderClips;  // taken in turn
 
   void onStart() override;
   void onFrame() override;
@@ -61,6 +65,17 @@ class TIME : public Component {
   float exposure() const { return exposure_; }
   float timeRotation() const { return TimeRotation_; }
   int getRain() const { return GetRain_; }
+  float timeRain() const { return TimeRain_; }
+  float limtRain() const { return LimtRain_; }
+  bool rainCloudsIn() const { return up_; }
+  bool fairCloudsIn() const { return down_; }
+  Vec2 cloudOffset() const { return Mtex_; }
+
+  // Starts a spell now, as the P key does: a fresh length, the clock's own spell untouched.
+  void startRain();
+
+  // Today's rain hour: 13 to 15 most days, seldom in the small hours.
+  static int RandonRain();
 
   static bool isDayHour(float hour) { return hour >= 6.0f && hour < 18.0f; }
   static bool isDawnHour(float hour) { return hour >= 5.0f && hour < 6.0f; }
@@ -75,12 +90,16 @@ class TIME : public Component {
   // Alpha of the visual's material colour, up (direction 1) or down (-1) by 0.2 a second.
   static void fadeAlpha(MeshVisual& visual, float direction);
 
-  // Weather: filled by the weather work.
-  int RandonRain();
   void MovingCloud();
   void SystemRain();
   void SystemThunder();
   void rainKey();
+  void rainingBranch();
+  void dryBranch();
+  float cloudAlpha() const;
+  // Gives the cloud layer `clouds`, made clear so it can fade in.
+  void swapClouds(const MaterialRef& clouds);
+  void playThunder();
 
   void registerProbes();
   void removeProbes();
@@ -94,4 +113,5 @@ class TIME : public Component {
   float LimtRain_ = 0.0f;
   int GetRain_ = 0;
   Vec2 Mtex_{0, 0};
+  std::size_t nextThunderClip_ = 0;
 };

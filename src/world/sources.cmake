@@ -2,4 +2,5 @@ set(BOULEVARD_SOURCES
   LimitMap.cpp
   TIME.cpp
   MOTO.cpp
+  Storm.cpp
 )

@@ -1,18 +1,26 @@
 #include "content/world/ClockRig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
+#include "content/sounds/GameSounds.h"
+#include "content/world/CloudShade.h"
+#include "core/audio/AudioChannel.h"
 #include "core/math/Mathf.h"
 #include "core/math/Quat.h"
 #include "core/render/LightSource.h"
 #include "core/render/Mesh.h"
 #include "core/render/MeshVisual.h"
+#include "core/render/ParticleEmitter.h"
+#include "core/render/Texture.h"
 #include "core/render/RenderSettings.h"
 #include "core/scene/Scene.h"
 #include "core/ui/Canvas.h"
+#include "core/ui/UiImage.h"
 #include "core/ui/UiRect.h"
 #include "core/ui/UiText.h"
+#include "world/Storm.h"
 #include "world/TIME.h"
 
 namespace {
@@ -34,6 +42,15 @@ constexpr int StarCount = 4000;
 constexpr float StarSize = 0.0022f;             // of the sky dome's diameter
 constexpr unsigned StarSeed = 1907;
 constexpr float PathTilt = 25.0f;  // degrees the sun and moon pass beside the zenith
+constexpr Rgba FairClouds{1.0f, 1.0f, 1.0f, 1};
+constexpr Rgba RainClouds{0.36f, 0.38f, 0.42f, 1};
+constexpr float CloudTiling = 3.0f;     // cloud pictures across the dome
+constexpr unsigned FairCloudSeed = 311;
+constexpr unsigned RainCloudSeed = 947;
+constexpr float RainVolume = 0.6f;      // 0..1
+constexpr float ThunderVolume = 0.9f;   // 0..1
+constexpr int LightningPictures = 3;
+constexpr unsigned LightningSeed = 5113;
 
 MaterialRef skyMaterial() {
   MaterialRef sky = MaterialRef::create(Rgba::white(), "Sky");
@@ -105,6 +122,124 @@ UiText& buildHourLabel(Scene& scene) {
   return text;
 }
 
+MaterialRef cloudMaterial(const char* name, const Rgba& colour, unsigned seed) {
+  MaterialRef look = MaterialRef::create(colour, name);
+  look->shader = MaterialShader::Unlit;
+  look->blend = BlendMode::Alpha;
+  look->fog = false;
+  look->doubleSided = true;
+  look->mainTexture = Texture::clouds(256, seed);
+  look->mainTextureScale = {CloudTiling, CloudTiling};
+  return look;
+}
+
+// The cloud layer does not turn with the clock; it drifts by its texture offset. It
+// starts clear, so the dry weather swaps in the fair clouds at once and fades them in.
+MeshVisual& buildClouds(Scene& scene, TIME& clock) {
+  clock.Clouds = {cloudMaterial("FairClouds", FairClouds, FairCloudSeed),
+                  cloudMaterial("RainClouds", RainClouds, RainCloudSeed)};
+  SceneObject& layer = scene.create("Clouds");
+  MaterialRef clear = cloudMaterial("NoClouds", FairClouds.withAlpha(0), FairCloudSeed);
+  auto& visual = layer.add<MeshVisual>(Mesh::dome(), clear);
+  visual.skyLayer = true;
+  auto& shade = layer.add<CloudShade>();
+  shade.clock = &clock;
+  shade.colours = {FairClouds, RainClouds};
+  return visual;
+}
+
+void plot(std::vector<std::uint8_t>& px, int size, int x, int y, float strength) {
+  if (x < 0 || y < 0 || x >= size || y >= size) return;
+  std::uint8_t& a = px[(static_cast<std::size_t>(y) * size + x) * 4 + 3];
+  a = static_cast<std::uint8_t>(std::max<float>(a, Mathf::clamp01(strength) * 255.0f));
+}
+
+// A bolt from the top edge down: straight strokes between kinks, a soft glow, a few forks.
+void drawBolt(std::vector<std::uint8_t>& px, int size, std::mt19937& gen, float x, float y, float length,
+              float width, int forks) {
+  std::uniform_real_distribution<float> kink(-10.0f, 10.0f);
+  std::uniform_real_distribution<float> stroke(6.0f, 16.0f);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const float end = y - length;
+  while (y > end && y > 0) {
+    const float down = stroke(gen);
+    const float dx = kink(gen);
+    for (float t = 0; t < down; t += 0.5f) {
+      const float cx = x + dx * t / down, cy = y - t;
+      const int reach = static_cast<int>(width * 5);
+      for (int ox = -reach; ox <= reach; ++ox) {
+        const float d = std::fabs(static_cast<float>(ox)) / width;
+        plot(px, size, static_cast<int>(cx) + ox, static_cast<int>(cy), d < 1 ? 1.0f : 0.3f / (d * d));
+      }
+    }
+    x += dx;
+    y -= down;
+    if (forks > 0 && unit(gen) < 0.15f) {
+      drawBolt(px, size, gen, x, y, length * 0.3f, width * 0.6f, forks - 1);
+      --forks;
+    }
+  }
+}
+
+std::vector<TextureRef> lightningPictures() {
+  constexpr int size = 256;
+  std::mt19937 gen(LightningSeed);
+  std::uniform_real_distribution<float> across(0.2f, 0.8f);
+  std::vector<TextureRef> pictures;
+  for (int p = 0; p < LightningPictures; ++p) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size * size) * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+      px[i] = 225;
+      px[i + 1] = 232;
+      px[i + 2] = 255;
+      px[i + 3] = 40;  // the whole sky lights up a little
+    }
+    drawBolt(px, size, gen, across(gen) * size, size - 1.0f, size * 0.85f, 1.5f, 3);
+    auto picture = Texture::fromPixels(size, size, std::move(px));
+    picture->repeat = false;
+    pictures.push_back(std::move(picture));
+  }
+  return pictures;
+}
+
+// The lightning overlay hangs under the rain, so it flashes only while rain falls.
+void buildStorm(Scene& scene, SceneObject& rain) {
+  SceneObject& canvas = scene.create("StormCanvas", &rain);
+  canvas.add<Canvas>().sortOrder = -2;  // under the HUD
+  canvas.add<UiRect>();
+  SceneObject& overlay = scene.create("Storm", &canvas);
+  overlay.add<UiRect>().stretch();
+  auto& image = overlay.add<UiImage>();
+  image.raycastTarget = false;
+  image.color = Rgba{1, 1, 1, 0};
+  auto& storm = overlay.add<Storm>();
+  storm.data = lightningPictures();
+  storm.img = &image;
+}
+
+// Rain falls in a volume over the camera, with its own loop, and starts switched off.
+SceneObject& buildRain(Scene& scene) {
+  SceneObject& rain = scene.create("Rain");
+  rain.add<ParticleEmitter>().applyPreset(ParticlePreset::Rain);
+  auto& loop = rain.add<AudioChannel>();
+  loop.clip = GameSounds::get(GameSounds::Rain);
+  loop.loop = true;
+  loop.spatial = false;
+  loop.volume = RainVolume;
+  loop.playOnActivate = true;
+  buildStorm(scene, rain);
+  rain.setActive(false);
+  return rain;
+}
+
+AudioChannel& buildThunder(Scene& scene, TIME& clock) {
+  auto& channel = scene.create("Thunder").add<AudioChannel>();
+  channel.spatial = false;
+  channel.volume = ThunderVolume;
+  clock.thunderClips = {GameSounds::get(GameSounds::Thunder1), GameSounds::get(GameSounds::Thunder2)};
+  return channel;
+}
+
 }  // namespace
 
 TIME& buildClockRig(Scene& scene) {
@@ -125,5 +260,8 @@ TIME& buildClockRig(Scene& scene) {
   clock.skybox = sky;
   clock.star = &buildStars(scene, pivot);
   clock.textTIME = &buildHourLabel(scene);
+  clock.Cloud = &buildClouds(scene, clock);
+  clock.rainParticle = &buildRain(scene);
+  clock.thunderSound = &buildThunder(scene, clock);
   return clock;
 }

@@ -1,3 +1,4 @@
 set(BOULEVARD_SOURCES
   ClockRig.cpp
+  CloudShade.cpp
 )
