@@ -171,6 +171,9 @@ HumanoidPose HumanoidPoseLibrary::climb(float progress) {
 
 HumanoidPose HumanoidPoseLibrary::seated() {
   HumanoidPose p;
+  // A seated character is pinned to the seat point: the pelvis rests on it, not a
+  // standing hip height above it.
+  p.hipsOffset = {0.0f, -0.95f, 0.0f};
   p.spine = bend(-6.0f);
   p.head = bend(2.0f);
   p.leftArm = limb(60.0f, 6.0f, kLeft);  // hands on the wheel
