@@ -1,62 +1,24 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "support/BoulevardRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The real program, headless, in the real city, taking one of the parked cars.
 struct CarDoor : ::testing::Test {
-  fs::path dir;
+  BoulevardRun run{std::string("car_door_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
   std::string errors;
 
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("car_door_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   json play(const std::string& script, double every) {
-    std::ofstream(dir / "script.json") << script;
-    const std::string cmd = std::string(BOULEVARD_BINARY_DIR) + "/boulevard --headless --scene 2 --config-dir " +
-                            (dir / "config").string() + " --script " + (dir / "script.json").string() +
-                            " --report " + (dir / "report.json").string() + " --report-every " +
-                            std::to_string(every) + " >" + (dir / "out.txt").string() + " 2>" +
-                            (dir / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    std::stringstream err;
-    err << std::ifstream(dir / "err.txt").rdbuf();
-    errors = err.str();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors;
-    std::ifstream in(dir / "report.json");
-    return json::parse(in);
+    EXPECT_TRUE(run.play("--scene 2 --report-every " + std::to_string(every), script)) << run.output();
+    errors = run.output();
+    return run.report();
   }
 };
-
-json sampleAt(const json& report, double t) {
-  for (const json& s : report["samples"])
-    if (s["time"].get<double>() >= t - 1e-3) return s;
-  return nullptr;
-}
-
-double flatDistance(const json& a, const json& b) {
-  const double dx = b["x"].get<double>() - a["x"].get<double>();
-  const double dz = b["z"].get<double>() - a["z"].get<double>();
-  return std::sqrt(dx * dx + dz * dz);
-}
 
 // At the door of the nearest parked car: F, two seconds for the hand-over, three seconds
 // of accelerator, a second of brake, then F again to get out.
@@ -102,17 +64,9 @@ namespace {
 
 // The autopilot, left to itself, walks to the nearest parked car, drives it and gets out.
 TEST(CarDoorAutopilot, TheBotTakesTheNearestCarDrivesItAndGetsOut) {
-  const fs::path dir = fs::temp_directory_path() / ("car_door_autopilot_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string cmd = std::string(BOULEVARD_BINARY_DIR) +
-                          "/boulevard --headless --scene 2 --seed 7 --autopilot --seconds 30 --config-dir " +
-                          (dir / "config").string() + " --report " + (dir / "report.json").string() +
-                          " --report-every 0.5 >/dev/null 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::ifstream in(dir / "report.json");
-  const json r = json::parse(in);
+  BoulevardRun run("car_door_autopilot");
+  ASSERT_TRUE(run.play("--scene 2 --seed 7 --autopilot --seconds 30 --report-every 0.5")) << run.output();
+  const json r = run.report();
   json firstDriving, lastDriving;
   for (const json& s : r["samples"])
     if (s["player"]["driving"] == true) {
@@ -123,7 +77,6 @@ TEST(CarDoorAutopilot, TheBotTakesTheNearestCarDrivesItAndGetsOut) {
   EXPECT_GT(flatDistance(firstDriving["player"]["position"], lastDriving["player"]["position"]), 5.0);
   EXPECT_EQ(r["player"]["driving"], false) << "the bot got out again";
   EXPECT_GT(r["player"]["life"].get<double>(), 0.0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,66 +1,26 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "support/BoulevardRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr double WalkSpeed = 3.0;  // the player template's walking speed, m/s
 
 // The real program, headless, in the real city, driven by a script.
 struct CityPlayer : ::testing::Test {
-  fs::path dir;
-  std::string errors;
-
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("scenario_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  BoulevardRun run{std::string("scenario_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
 
   // Runs the script; the report, with a sample every `every` game seconds.
   json play(const std::string& script, double every = 0.5) {
-    std::ofstream(dir / "script.json") << script;
-    const std::string cmd = std::string(BOULEVARD_BINARY_DIR) + "/boulevard --headless --scene 2 --config-dir " +
-                            (dir / "config").string() + " --script " + (dir / "script.json").string() +
-                            " --report " + (dir / "report.json").string() + " --report-every " +
-                            std::to_string(every) + " >" + (dir / "out.txt").string() + " 2>" +
-                            (dir / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    std::stringstream err;
-    err << std::ifstream(dir / "err.txt").rdbuf();
-    errors = err.str();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors;
-    std::ifstream in(dir / "report.json");
-    return json::parse(in);
+    EXPECT_TRUE(run.play("--scene 2 --report-every " + std::to_string(every), script)) << run.output();
+    return run.report();
   }
 };
-
-// The sample taken at (or first after) game time t.
-json sampleAt(const json& report, double t) {
-  for (const json& s : report["samples"])
-    if (s["time"].get<double>() >= t - 1e-3) return s;
-  return nullptr;
-}
-
-double flatDistance(const json& a, const json& b) {
-  const double dx = b["x"].get<double>() - a["x"].get<double>();
-  const double dz = b["z"].get<double>() - a["z"].get<double>();
-  return std::sqrt(dx * dx + dz * dz);
-}
 
 // Holds "Vertical" (and sprint, if asked) from 1 s to 4 s; the distance covered.
 double walkedInThreeSeconds(CityPlayer& run, bool sprint) {
@@ -118,18 +78,9 @@ namespace {
 // Three minutes of the autopilot in the city: the run ends cleanly and the player is
 // still on the map, not through the ground or out past its edge.
 TEST(CityLongRun, ThreeMinutesOfAutopilotKeepThePlayerInTheCity) {
-  fs::path dir = fs::temp_directory_path() / ("scenario_long_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string cmd = std::string(BOULEVARD_BINARY_DIR) + "/boulevard --headless --scene 2 --seed 7 --autopilot --seconds 180 --config-dir " +
-                          (dir / "config").string() + " --report " + (dir / "report.json").string() + " >" +
-                          (dir / "out.txt").string() + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  std::stringstream out;
-  out << std::ifstream(dir / "out.txt").rdbuf();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out.str();
-  json r = json::parse(std::ifstream(dir / "report.json"));
-  fs::remove_all(dir);
+  BoulevardRun run("scenario_long");
+  ASSERT_TRUE(run.play("--scene 2 --seed 7 --autopilot --seconds 180")) << run.output();
+  json r = run.report();
   EXPECT_EQ(r["scene"], "City");
   EXPECT_EQ(r["frames"], 180 * 60);
   ASSERT_FALSE(r["player"]["position"].is_null());
