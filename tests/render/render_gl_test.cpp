@@ -16,8 +16,8 @@
 #include "core/scene/Scene.h"
 #include "core/ui/UiDrawList.h"
 #include "platform/render/ClipSpace.h"
-#include "platform/render/GameWindow.h"
 #include "platform/render/RenderService.h"
+#include "support/OffscreenWindow.h"
 
 namespace {
 
@@ -33,15 +33,7 @@ class RenderGlTest : public ::testing::Test {
   static constexpr int W = 200, H = 150;
 
   void SetUp() override {
-    GameWindow::Config cfg;
-    cfg.width = W;
-    cfg.height = H;
-    cfg.hidden = true;
-    std::string error;
-    window_ = GameWindow::open(cfg, error);
-    if (!window_) GTEST_SKIP() << "no GL context here: " << error;
-    savedW_ = Screen::width, savedH_ = Screen::height;
-    Screen::width = W, Screen::height = H;
+    if (std::string error; !window_.open(W, H, error)) GTEST_SKIP() << "no GL context here: " << error;
     RenderSettings::reset();
     UiDrawList::frame().quads.clear();
     renderer_ = std::make_unique<RenderService>();
@@ -51,12 +43,11 @@ class RenderGlTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (!window_) return;
+    if (!window_.isOpen()) return;
     renderer_->detach(*scene_);
     renderer_.reset();
     scene_.reset();
-    window_.reset();
-    Screen::width = savedW_, Screen::height = savedH_;
+    window_.close();
     RenderSettings::reset();
     UiDrawList::frame().quads.clear();
   }
@@ -113,12 +104,11 @@ class RenderGlTest : public ::testing::Test {
     return {px.at(i), px.at(i + 1), px.at(i + 2)};
   }
 
-  std::unique_ptr<GameWindow> window_;
+  OffscreenWindow window_;
   std::unique_ptr<RenderService> renderer_;
   std::unique_ptr<Scene> scene_;
   Camera* camera_ = nullptr;
   MeshVisual* box_ = nullptr;
-  int savedW_ = 0, savedH_ = 0;
 };
 
 TEST_F(RenderGlTest, FaceTowardTheSunIsBrighterThanTheFaceAway) {

@@ -11,8 +11,8 @@
 #include "core/ui/LocalizationService.h"
 #include "core/ui/UiDrawList.h"
 #include "core/ui/UiRect.h"
-#include "platform/render/GameWindow.h"
 #include "platform/render/RenderService.h"
+#include "support/OffscreenWindow.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/canvas_service.h"
 
@@ -29,15 +29,7 @@ class HudScreenshotTest : public ::testing::Test {
   static constexpr int W = 960, H = 540;
 
   void SetUp() override {
-    GameWindow::Config cfg;
-    cfg.width = W;
-    cfg.height = H;
-    cfg.hidden = true;
-    std::string error;
-    window_ = GameWindow::open(cfg, error);
-    if (!window_) GTEST_SKIP() << "no GL context here: " << error;
-    savedW_ = Screen::width, savedH_ = Screen::height;
-    Screen::width = W, Screen::height = H;
+    if (std::string error; !window_.open(W, H, error)) GTEST_SKIP() << "no GL context here: " << error;
     RenderSettings::reset();
     registerUiTranslations();
     LocalizationService::reset();
@@ -55,15 +47,14 @@ class HudScreenshotTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (!window_) return;
+    if (!window_.isOpen()) return;
     renderer_->detach(*scene_);
     renderer_.reset();
     scene_.reset();
-    window_.reset();
+    window_.close();
     UiDrawList::frame().quads.clear();
     LocalizationService::reset();
     RenderSettings::reset();
-    Screen::width = savedW_, Screen::height = savedH_;
   }
 
   void shoot() {
@@ -91,13 +82,12 @@ class HudScreenshotTest : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<GameWindow> window_;
+  OffscreenWindow window_;
   std::unique_ptr<RenderService> renderer_;
   std::unique_ptr<Scene> scene_;
   CanvasService canvas_;
   SceneObject* hud_ = nullptr;
   std::vector<std::uint8_t> pixels_;
-  int savedW_ = 0, savedH_ = 0;
 };
 
 TEST_F(HudScreenshotTest, EachElementShowsWhereItsRectangleSays) {

@@ -8,8 +8,8 @@
 #include "core/render/RenderSettings.h"
 #include "core/scene/Scene.h"
 #include "core/ui/UiDrawList.h"
-#include "platform/render/GameWindow.h"
 #include "platform/render/RenderService.h"
+#include "support/OffscreenWindow.h"
 #include "world/TIME.h"
 
 namespace {
@@ -20,15 +20,7 @@ class ClockRenderTest : public ::testing::Test {
   static constexpr int W = 160, H = 120;
 
   void SetUp() override {
-    GameWindow::Config cfg;
-    cfg.width = W;
-    cfg.height = H;
-    cfg.hidden = true;
-    std::string error;
-    window_ = GameWindow::open(cfg, error);
-    if (!window_) GTEST_SKIP() << "no GL context here: " << error;
-    savedW_ = Screen::width, savedH_ = Screen::height;
-    Screen::width = W, Screen::height = H;
+    if (std::string error; !window_.open(W, H, error)) GTEST_SKIP() << "no GL context here: " << error;
     UiDrawList::frame().quads.clear();
     renderer_ = std::make_unique<RenderService>();
     scene_ = std::make_unique<Scene>("sky");
@@ -40,12 +32,11 @@ class ClockRenderTest : public ::testing::Test {
     clock_ = &buildClockRig(*scene_);
   }
   void TearDown() override {
-    if (!window_) return;
+    if (!window_.isOpen()) return;
     renderer_->detach(*scene_);
     renderer_.reset();
     scene_.reset();
-    window_.reset();
-    Screen::width = savedW_, Screen::height = savedH_;
+    window_.close();
     RenderSettings::reset();
     UiDrawList::frame().quads.clear();
   }
@@ -65,11 +56,10 @@ class ClockRenderTest : public ::testing::Test {
     return {best, total / (w * h)};
   }
 
-  std::unique_ptr<GameWindow> window_;
+  OffscreenWindow window_;
   std::unique_ptr<RenderService> renderer_;
   std::unique_ptr<Scene> scene_;
   TIME* clock_ = nullptr;
-  int savedW_ = 0, savedH_ = 0;
 };
 
 TEST_F(ClockRenderTest, NightShowsStarsOnADarkSkyAndDayABrightSkyWithout) {
