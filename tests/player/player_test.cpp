@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/GameplayServices.h"
 #include "content/player/PlayerStage.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
@@ -58,10 +59,7 @@ struct PlayerFixture : ::testing::Test {
     configDir = fs::temp_directory_path() / ("player_test_" + std::to_string(::getpid()));
     fs::remove_all(configDir);
     SettingsStore::openGlobal(configDir);
-    runtime.addService(std::make_unique<InputSystem>());
-    runtime.addService(std::make_unique<PhysicsService>());
-    runtime.addService(std::make_unique<AnimationService>());
-    runtime.addService(std::make_unique<CameraRigService>());
+    addGameplayServices(runtime);
     runtime.setScene(std::make_unique<Scene>("city", 2));
     scene = runtime.scene();
     {

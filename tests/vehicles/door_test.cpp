@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/GameplayServices.h"
 #include "content/player/PlayerStage.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
@@ -65,10 +66,7 @@ struct DoorTest : ::testing::Test {
     configDir = fs::temp_directory_path() / ("door_test_" + std::to_string(::getpid()));
     fs::remove_all(configDir);
     SettingsStore::openGlobal(configDir);
-    runtime.addService(std::make_unique<InputSystem>());
-    runtime.addService(std::make_unique<PhysicsService>());
-    runtime.addService(std::make_unique<AnimationService>());
-    runtime.addService(std::make_unique<CameraRigService>());
+    addGameplayServices(runtime);
     runtime.setScene(std::make_unique<Scene>("city", 2));
     scene = runtime.scene();
     registerCarTemplates();
