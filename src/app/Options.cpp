@@ -42,7 +42,7 @@ const std::vector<Flag>& flags() {
       {"--width", "PX", "window width", [](Options& o, const std::string& v) { return parseNumber(v, o.width) && o.width > 0; }},
       {"--height", "PX", "window height", [](Options& o, const std::string& v) { return parseNumber(v, o.height) && o.height > 0; }},
       {"--fullscreen", nullptr, "open full screen", [](Options& o, const std::string&) { return o.fullscreen = true; }},
-      {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then stop", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
+      {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then stop; needs a window, so not with --headless (with no display use SDL_VIDEODRIVER=offscreen)", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
       {"--at", "S", "game time of the screenshot (default 2)", [](Options& o, const std::string& v) { return parseNumber(v, o.screenshotAt) && o.screenshotAt >= 0; }},
       {"--map", "FILE", "write a PNG map of the city from above, then stop", [](Options& o, const std::string& v) { o.map = v; return !v.empty(); }},
       {"--script", "FILE", "play the timed input and debug actions of a JSON script", [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }},
@@ -96,5 +96,8 @@ ParseResult parseOptions(int argc, char** argv) {
       return r;
     }
   }
+  if (r.options.headless && !r.options.screenshot.empty())
+    r.error = "--screenshot needs a window and --headless draws nothing; leave out --headless (with no display, "
+              "set SDL_VIDEODRIVER=offscreen)";
   return r;
 }

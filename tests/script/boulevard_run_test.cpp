@@ -121,13 +121,15 @@ TEST_F(BoulevardRun, TheSameSeedAndScriptGiveTheSameReport) {
 }
 
 TEST_F(BoulevardRun, AnActionNobodyCanCarryOutFailsTheRunAndTheReportSaysWhy) {
-  auto script = write("fog.json", "{\"actions\":[\n  {\"at\":0.5,\"do\":\"debug\",\"command\":\"fogMachine\"}\n]}\n");
+  auto script =
+      write("fog.json", "{\"actions\":[\n  {\"at\":0.5,\"do\":\"debug\",\"command\":\"fogMachine\",\"timeout\":0.5}\n]}\n");
   EXPECT_EQ(run("--scene 2 --script " + script.string() + " --report " + (dir / "report.json").string()), 1);
-  EXPECT_NE(errors.find("fog.json:2: \"debug\": the debug command \"fogMachine\" is not available"), std::string::npos)
+  EXPECT_NE(errors.find("fog.json:2: \"debug\": the debug command \"fogMachine\" is not registered by the running scene"),
+            std::string::npos)
       << errors;
   json r = report();
   EXPECT_NE(r["script"]["error"].get<std::string>().find("fogMachine"), std::string::npos);
-  EXPECT_LT(r["time"].get<double>(), 1.0);  // the run ends at the failure
+  EXPECT_LT(r["time"].get<double>(), 1.5);  // the run ends at the failure
 }
 
 TEST_F(BoulevardRun, AScriptWithNoLengthGivenRunsToItsLastAction) {

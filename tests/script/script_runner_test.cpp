@@ -151,7 +151,8 @@ TEST_F(ScriptRunnerTest, FailuresNameTheActionsLine) {
   const Case cases[] = {
       {R"({"at":0,"do":"hold","key":"w"},
 {"at":0.2,"do":"wait","until":"clock.rain","timeout":0.5})", "t.json:3: \"wait\": waited 0.5 s for \"clock.rain\""},
-      {R"({"at":0,"do":"setHour","hour":20})", "t.json:2: \"setHour\": the debug command \"setHour\" is not available"},
+      {R"({"at":0,"do":"setHour","hour":20,"timeout":1})",
+       "t.json:2: \"setHour\": the debug command \"setHour\" is not registered by the running scene (waited 1 s)"},
       {R"({"at":0,"do":"tap","widget":"NoSuchButton"})", "t.json:2: \"tap\": the scene has no overlay object named \"NoSuchButton\""},
       {R"({"at":0,"do":"press","button":"Fly"})", "no key drives a button named \"Fly\""},
       {R"({"at":0,"do":"axis","name":"Throttle","value":1})", "no input axis is named \"Throttle\""},
