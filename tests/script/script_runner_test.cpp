@@ -183,6 +183,23 @@ TEST_F(ScriptRunnerTest, DebugCommandsGetTheActionsArgumentsAndQuitEndsTheRun) {
   EXPECT_FALSE(runner->failed());
 }
 
+TEST_F(ScriptRunnerTest, ASetUpCommandAtTheStartWaitsForTheSceneThatRegistersIt) {
+  int ran = 0;
+  load(R"({"at":0,"do":"setHour","hour":20},
+{"at":0,"do":"hold","key":"w"})");
+  frame();
+  frame();  // the scene registers its commands in its first frames
+  EXPECT_EQ(ran, 0);
+  EXPECT_FALSE(Input::getKey("w")) << "the actions behind it wait with it";
+  DebugCommands::add("setHour", [&](const nlohmann::json&) { return ++ran, std::string(); });
+  frame();
+  frame();
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(Input::getKey("w"));
+  EXPECT_FALSE(runner->failed()) << runner->error();
+  DebugCommands::remove("setHour");
+}
+
 TEST_F(ScriptRunnerTest, ACommandThatRefusesFailsTheRunWithItsReason) {
   DebugCommands::add("damagePlayer", [](const nlohmann::json&) { return std::string("the player is not in the scene"); });
   load(R"({"at":0,"do":"damagePlayer","amount":10})");

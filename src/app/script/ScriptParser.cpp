@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -142,6 +143,12 @@ double number(const json& a, const char* name, double low = -ScriptParser::maxMa
   return d;
 }
 
+// Seconds of game time: not negative, and not so many that the run could never get there.
+double secondsField(const json& a, const char* name) {
+  if (number(a, name, -DBL_MAX, DBL_MAX) < 0) throw ActionError(std::string("\"") + name + "\" must not be negative");
+  return number(a, name, 0, ScriptParser::maxSeconds);
+}
+
 std::string text(const json& a, const char* name) {
   const json& v = field(a, name);
   if (!v.is_string() || v.get_ref<const std::string&>().empty())
@@ -152,14 +159,10 @@ std::string text(const json& a, const char* name) {
 void readTiming(const json& a, ScriptAction& out) {
   if (a.contains("at") && a.contains("after")) throw ActionError("give \"at\" or \"after\", not both");
   if (a.contains("at")) {
-    out.at = number(a, "at");
-    if (*out.at < 0) throw ActionError("\"at\" must not be negative");
-    number(a, "at", 0, ScriptParser::maxSeconds);
+    out.at = secondsField(a, "at");
   }
   if (a.contains("after")) {
-    out.after = number(a, "after");
-    if (out.after < 0) throw ActionError("\"after\" must not be negative");
-    number(a, "after", 0, ScriptParser::maxSeconds);
+    out.after = secondsField(a, "after");
   }
 }
 
@@ -193,9 +196,9 @@ void readPlace(const json& a, ScriptAction& out, bool required) {
 
 void readTimeout(const json& a, ScriptAction& out) {
   if (!a.contains("timeout")) return;
-  out.timeout = number(a, "timeout");
-  if (out.timeout <= 0) throw ActionError("\"timeout\" must be a positive number of seconds");
-  number(a, "timeout", 0, ScriptParser::maxSeconds);
+  if (number(a, "timeout", -DBL_MAX, DBL_MAX) <= 0)
+    throw ActionError("\"timeout\" must be a positive number of seconds");
+  out.timeout = secondsField(a, "timeout");
 }
 
 void readDebug(const json& a, ScriptAction& out) {
@@ -266,9 +269,7 @@ ScriptAction readAction(const json& a) {
   } else if (n == "drag" || n == "tap") {
     out.kind = n == "drag" ? K::FingerMove : K::Tap;
     readPlace(a, out, true);
-    if (a.contains("over")) out.over = number(a, "over");
-    if (out.over < 0) throw ActionError("\"over\" must not be negative");
-    if (a.contains("over")) number(a, "over", 0, ScriptParser::maxSeconds);
+    if (a.contains("over")) out.over = secondsField(a, "over");
   } else if (n == "wait") {
     out.kind = K::Wait;
     std::string error;
