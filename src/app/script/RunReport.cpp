@@ -84,7 +84,8 @@ json RunReport::full() const {
 }
 
 bool RunReport::write(const std::string& path, std::string& error) const {
-  std::string why = AtomicFile::write(path, full().dump(2) + "\n");
+  // Text from a script or the scene could be cut mid-character; it must never stop the report.
+  std::string why = AtomicFile::write(path, full().dump(2, ' ', false, json::error_handler_t::replace) + "\n");
   if (why.empty()) return true;
   error = "cannot write the report to " + path + ": " + why;
   return false;
