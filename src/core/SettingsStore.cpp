@@ -56,7 +56,9 @@ std::string setAside(const fs::path& file, bool removeOriginal) {
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) { load(); }
 
-SettingsStore::~SettingsStore() { flush(); }
+SettingsStore::~SettingsStore() {
+  if (flushWhenDestroyed_) flush();
+}
 
 SettingsStore::Reading SettingsStore::parse(const std::string& text) {
   Reading r;
@@ -203,8 +205,11 @@ SettingsStore& SettingsStore::global() {
 }
 
 void SettingsStore::openGlobal(const fs::path& configDir) {
-  globalStore().reset();  // the old store writes what it holds first
+  flushGlobal();  // the old store writes what it holds first
   globalStore() = std::make_unique<SettingsStore>(configDir / "settings.json");
+  // The program flushes it at quit; at exit its folder may be gone (a test's scratch
+  // folder), and writing then would make it again.
+  globalStore()->flushWhenDestroyed_ = false;
 }
 
 void SettingsStore::flushGlobal() {

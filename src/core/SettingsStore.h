@@ -24,7 +24,7 @@ class SettingsStore {
   static constexpr std::size_t maxFileBytes = 1024 * 1024;
 
   explicit SettingsStore(std::filesystem::path file);
-  ~SettingsStore();
+  ~SettingsStore();  // writes what is not written yet (not the game's store: the program does)
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -73,6 +73,7 @@ class SettingsStore {
   std::map<std::string, Value> values_;
   mutable std::set<std::string> warnedKeys_;
   bool dirty_ = false;
+  bool flushWhenDestroyed_ = true;
   bool lastWriteOk_ = true;
   int writes_ = 0;
 };
