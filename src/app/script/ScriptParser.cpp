@@ -158,12 +158,8 @@ std::string text(const json& a, const char* name) {
 
 void readTiming(const json& a, ScriptAction& out) {
   if (a.contains("at") && a.contains("after")) throw ActionError("give \"at\" or \"after\", not both");
-  if (a.contains("at")) {
-    out.at = secondsField(a, "at");
-  }
-  if (a.contains("after")) {
-    out.after = secondsField(a, "after");
-  }
+  if (a.contains("at")) out.at = secondsField(a, "at");
+  if (a.contains("after")) out.after = secondsField(a, "after");
 }
 
 // Key or button, for the key actions.
