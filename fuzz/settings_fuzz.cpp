@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  SettingsStore::Reading r = SettingsStore::parse(text);
+  static const SettingsStore::Kinds kinds = {{"Camera", SettingsStore::Kind::Int}, {"Music", SettingsStore::Kind::Float}};
+  SettingsStore::Reading r = SettingsStore::parse(text, kinds);
   if (!r.error.empty()) {
     if (!r.values.empty()) std::abort();
     return 0;
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       back[key] = std::get<int>(v);
     }
   }
-  SettingsStore::Reading again = SettingsStore::parse(back.dump(2));
+  SettingsStore::Reading again = SettingsStore::parse(back.dump(2), kinds);
   if (!again.error.empty() || !again.dropped.empty() || again.values != r.values) std::abort();
   return 0;
 }

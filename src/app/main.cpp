@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/GameSettings.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/Services.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     options.headless = true;
   }
 
-  SettingsStore::openGlobal(options.configDir.empty() ? SettingsStore::defaultConfigDir() : options.configDir);
+  SettingsStore::openGlobal(options.configDir.empty() ? SettingsStore::defaultConfigDir() : options.configDir,
+                            gameSettingKinds());
   Random::seed(options.seed);
   registerGameScenes();
 

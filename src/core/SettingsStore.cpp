@@ -54,13 +54,13 @@ std::string setAside(const fs::path& file, bool removeOriginal) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) { load(); }
+SettingsStore::SettingsStore(fs::path file, Kinds kinds) : file_(std::move(file)), kinds_(std::move(kinds)) { load(); }
 
 SettingsStore::~SettingsStore() {
   if (flushWhenDestroyed_) flush();
 }
 
-SettingsStore::Reading SettingsStore::parse(const std::string& text) {
+SettingsStore::Reading SettingsStore::parse(const std::string& text, const Kinds& kinds) {
   Reading r;
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
@@ -76,12 +76,19 @@ SettingsStore::Reading SettingsStore::parse(const std::string& text) {
       bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
                                          : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                                                v.get<std::int64_t>() <= std::numeric_limits<int>::max();
-      if (fits)
+      auto kind = kinds.find(key);
+      if (fits && kind != kinds.end() && kind->second == Kind::Float)
+        r.values[key] = static_cast<float>(v.get<std::int64_t>());
+      else if (fits)
         r.values[key] = static_cast<int>(v.get<std::int64_t>());
       else
         r.dropped.push_back("\"" + key + "\" is out of range (" + v.dump() + ")");
     } else if (v.is_number_float()) {
       double d = v.get<double>();
+      if (auto kind = kinds.find(key); kind != kinds.end() && kind->second == Kind::Int) {
+        r.dropped.push_back("\"" + key + "\" is " + v.dump() + ", not a whole number");
+        continue;
+      }
       if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
         r.values[key] = static_cast<float>(d);
       else
@@ -113,7 +120,7 @@ void SettingsStore::load() {
                  file_.c_str(), why.c_str());
     return;
   }
-  Reading r = parse(text);
+  Reading r = parse(text, kinds_);
   if (!r.error.empty()) {
     std::string aside = setAside(file_, true);
     std::fprintf(stderr, "boulevard: settings file %s is unreadable (%s); kept it as %s and started with defaults\n",
@@ -204,9 +211,9 @@ SettingsStore& SettingsStore::global() {
   return *globalStore();
 }
 
-void SettingsStore::openGlobal(const fs::path& configDir) {
+void SettingsStore::openGlobal(const fs::path& configDir, Kinds kinds) {
   flushGlobal();  // the old store writes what it holds first
-  globalStore() = std::make_unique<SettingsStore>(configDir / "settings.json");
+  globalStore() = std::make_unique<SettingsStore>(configDir / "settings.json", std::move(kinds));
   // The program flushes it at quit; at exit its folder may be gone (a test's scratch
   // folder), and writing then would make it again.
   globalStore()->flushWhenDestroyed_ = false;

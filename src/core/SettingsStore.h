@@ -22,13 +22,18 @@ class SettingsStore {
  public:
   using Value = std::variant<int, float>;
   static constexpr std::size_t maxFileBytes = 1024 * 1024;
+  // What the game stores under a key, when it says: a fraction (or 1.0) under a key kept
+  // as a whole number is a wrong value, dropped like a string would be.
+  enum class Kind { Int, Float };
+  using Kinds = std::map<std::string, Kind>;
 
-  explicit SettingsStore(std::filesystem::path file);
+  explicit SettingsStore(std::filesystem::path file, Kinds kinds = {});
   ~SettingsStore();  // writes what is not written yet (not the game's store: the program does)
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  // A float with a whole value reads as that int; an int reads as a float.
+  // A float with a whole value reads as that int (a key of no declared kind); an int
+  // reads as a float.
   int getInt(const std::string& key, int defaultValue = 0) const;
   float getFloat(const std::string& key, float defaultValue = 0.0f) const;
   void setInt(const std::string& key, int value);
@@ -54,11 +59,11 @@ class SettingsStore {
     std::vector<std::string> dropped;  // "\"Camera\" is a string", ...
     std::string error;
   };
-  static Reading parse(const std::string& text);
+  static Reading parse(const std::string& text, const Kinds& kinds = {});
 
   // The game's store, opened by the program at start (settings.json in the config folder).
   static SettingsStore& global();
-  static void openGlobal(const std::filesystem::path& configDir);
+  static void openGlobal(const std::filesystem::path& configDir, Kinds kinds = {});
   // Writes the game's store if it changed; a no-op when none is open.
   static void flushGlobal();
   // $XDG_CONFIG_HOME/boulevard, else ~/.config/boulevard.
@@ -70,6 +75,7 @@ class SettingsStore {
   void markChanged();
 
   std::filesystem::path file_;
+  Kinds kinds_;
   std::map<std::string, Value> values_;
   mutable std::set<std::string> warnedKeys_;
   bool dirty_ = false;

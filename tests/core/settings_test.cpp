@@ -82,7 +82,7 @@ TEST_F(SettingsTest, BadValuesAreDroppedAndNamedAndTheGoodOnesKept) {
     EXPECT_NE(err.find(name), std::string::npos) << err;
   EXPECT_EQ(err.find("Volume"), std::string::npos) << err;
   EXPECT_FLOAT_EQ(s.getFloat("Volume"), 0.5f);
-  EXPECT_EQ(s.getInt("Camera", 7), 1);  // a whole number written with a point is still that number
+  EXPECT_EQ(s.getInt("Camera", 7), 1);  // with no declared kind, 1.0 reads as 1
   EXPECT_FLOAT_EQ(s.getFloat("Sensibility"), 2.0f);
   EXPECT_FALSE(s.hasKey("Wrapped"));
   ASSERT_EQ(asides().size(), 1u);
@@ -93,6 +93,22 @@ TEST_F(SettingsTest, BadValuesAreDroppedAndNamedAndTheGoodOnesKept) {
   EXPECT_FLOAT_EQ(again.getFloat("Volume"), 0.5f);
   EXPECT_FALSE(again.hasKey("Quality"));
   EXPECT_EQ(asides().size(), 1u);
+}
+
+TEST_F(SettingsTest, AValueOfTheWrongKindForItsKeyIsNamedAtTheStart) {
+  std::ofstream(file()) << R"({"Camera": 1.0, "Graphic": 2, "Music": 1, "Other": 1.0})";
+  const SettingsStore::Kinds kinds = {{"Camera", SettingsStore::Kind::Int},
+                                      {"Graphic", SettingsStore::Kind::Int},
+                                      {"Music", SettingsStore::Kind::Float}};
+  testing::internal::CaptureStderr();
+  SettingsStore s(file(), kinds);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("dropped \"Camera\" is 1.0, not a whole number"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(s.getInt("Camera", 7), 7);
+  EXPECT_EQ(s.getInt("Graphic"), 2);
+  EXPECT_FLOAT_EQ(s.getFloat("Music"), 1.0f);  // a whole number is a fine volume
+  EXPECT_EQ(s.getInt("Other"), 1);             // a key of no declared kind reads what it can
 }
 
 TEST_F(SettingsTest, AFractionReadAsAWholeNumberSaysSoOnceAndGivesTheDefault) {

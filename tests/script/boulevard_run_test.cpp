@@ -152,6 +152,12 @@ TEST_F(BoulevardRun, BadInputsGetTheirExitCodeAndAReason) {
          fifo("config/settings.json");
          return std::string("--frames 2");
        }, 0, "boulevard: settings file DIR/config/settings.json is not read (it is not a regular file)"},
+      {"settings value of the wrong kind", [&] {
+         std::filesystem::create_directories(dir / "config");
+         write("config/settings.json", "{\"Camera\": 1.0, \"Music\": 0.5, \"Graphic\": 4294967297}");
+         return std::string("--frames 2");
+       }, 0, "boulevard: settings file DIR/config/settings.json: dropped \"Camera\" is 1.0, not a whole number; "
+             "\"Graphic\" is out of range (4294967297); kept the other values"},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir);
