@@ -7,6 +7,7 @@
 #include "app/script/ScriptedRun.h"
 #include "core/Application.h"
 #include "core/Runtime.h"
+#include "core/SettingsStore.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
 
@@ -27,9 +28,11 @@ int runHeadless(Runtime& runtime, const Options& options, ScriptedRun* scripted)
     if (scripted) scripted->beforeFrame(runtime);
     auto start = std::chrono::steady_clock::now();
     runtime.frame(options.frameTime);
+    SettingsStore::flushGlobal();
     if (scripted) scripted->afterFrame(runtime, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (scripted && scripted->stopRequested()) break;
   }
+  SettingsStore::flushGlobal();
   printSummary(runtime);
   return scripted ? scripted->finish(runtime) : 0;
 }

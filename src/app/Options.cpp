@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -14,13 +15,17 @@ struct Flag {
   std::function<bool(Options&, const std::string&)> apply;
 };
 
+// Past this a number of seconds is a slip of the keyboard (and would overflow a frame count).
+constexpr double maxSeconds = 1e7;
+
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
   if constexpr (std::is_floating_point_v<T>) {
     try {
       std::size_t used = 0;
-      out = static_cast<T>(std::stod(s, &used));
-      return used == s.size();
+      double v = std::stod(s, &used);
+      out = static_cast<T>(v);
+      return used == s.size() && std::isfinite(v) && std::fabs(v) <= maxSeconds;
     } catch (...) {
       return false;
     }
@@ -38,11 +43,11 @@ const std::vector<Flag>& flags() {
       {"--seed", "N", "seed of the random generator (default 1)", [](Options& o, const std::string& v) { return parseNumber(v, o.seed); }},
       {"--scene", "N", "start in scene N (0 intro, 1 menu, 2 city)", [](Options& o, const std::string& v) { return parseNumber(v, o.scene) && o.scene >= 0; }},
       {"--config-dir", "DIR", "keep settings in DIR", [](Options& o, const std::string& v) { o.configDir = v; return !v.empty(); }},
-      {"--frame-time", "S", "headless frame time in seconds (default 1/60)", [](Options& o, const std::string& v) { return parseNumber(v, o.frameTime) && o.frameTime > 0; }},
+      {"--frame-time", "S", "headless frame time in seconds (default 1/60)", [](Options& o, const std::string& v) { return parseNumber(v, o.frameTime) && o.frameTime >= 1e-4f && o.frameTime <= 1; }},
       {"--width", "PX", "window width", [](Options& o, const std::string& v) { return parseNumber(v, o.width) && o.width > 0; }},
       {"--height", "PX", "window height", [](Options& o, const std::string& v) { return parseNumber(v, o.height) && o.height > 0; }},
       {"--fullscreen", nullptr, "open full screen", [](Options& o, const std::string&) { return o.fullscreen = true; }},
-      {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then stop", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
+      {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then stop; needs a window, so not with --headless (with no display use SDL_VIDEODRIVER=offscreen)", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
       {"--at", "S", "game time of the screenshot (default 2)", [](Options& o, const std::string& v) { return parseNumber(v, o.screenshotAt) && o.screenshotAt >= 0; }},
       {"--map", "FILE", "write a PNG map of the city from above, then stop", [](Options& o, const std::string& v) { o.map = v; return !v.empty(); }},
       {"--script", "FILE", "play the timed input and debug actions of a JSON script", [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }},
@@ -96,5 +101,8 @@ ParseResult parseOptions(int argc, char** argv) {
       return r;
     }
   }
+  if (r.options.headless && !r.options.screenshot.empty())
+    r.error = "--screenshot needs a window and --headless draws nothing; leave out --headless (with no display, "
+              "set SDL_VIDEODRIVER=offscreen)";
   return r;
 }

@@ -9,6 +9,7 @@
 #include "core/Application.h"
 #include "core/Runtime.h"
 #include "core/Screen.h"
+#include "core/SettingsStore.h"
 #include "core/time/Time.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/RenderService.h"
@@ -67,6 +68,7 @@ int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted)
     last = now;
     if (scripted) scripted->beforeFrame(runtime);
     runtime.frame(dt);
+    SettingsStore::flushGlobal();
     if (scripted) scripted->afterFrame(runtime, GameWindow::now() - now);
     ++frames;
     if (scripted && scripted->stopRequested()) break;
@@ -81,6 +83,7 @@ int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted)
     window->swap();
     if (Time::targetFrameRate > 0 && !screenshot) GameWindow::sleep(last + 1.0 / Time::targetFrameRate - GameWindow::now());
   }
+  SettingsStore::flushGlobal();
   renderer->releaseGl();
   runtime.setPresenting(false);
   window.reset();

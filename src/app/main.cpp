@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/GameSettings.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/Services.h"
@@ -10,6 +11,7 @@
 #include "app/script/ScriptedRun.h"
 #include "content/scenes/GameScenes.h"
 #include "core/Application.h"
+#include "core/AtomicFile.h"
 #include "core/Runtime.h"
 #include "core/SceneManager.h"
 #include "core/SettingsStore.h"
@@ -41,6 +43,13 @@ int main(int argc, char** argv) {
     if (!error.empty()) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }
+  // Refused before the run, so a long run never ends unable to write what it was for.
+  for (const std::string* out : {&options.report, &options.screenshot})
+    if (!out->empty())
+      if (std::string why = AtomicFile::checkTarget(*out); !why.empty()) {
+        std::fprintf(stderr, "boulevard: cannot write %s: %s\n", out->c_str(), why.c_str());
+        return 1;
+      }
   std::string scriptError;
   std::unique_ptr<ScriptedRun> scripted = ScriptedRun::prepare(options, scriptError);
   if (!scriptError.empty()) {
@@ -52,7 +61,8 @@ int main(int argc, char** argv) {
     options.headless = true;
   }
 
-  SettingsStore::openGlobal(options.configDir.empty() ? SettingsStore::defaultConfigDir() : options.configDir);
+  SettingsStore::openGlobal(options.configDir.empty() ? SettingsStore::defaultConfigDir() : options.configDir,
+                            gameSettingKinds());
   Random::seed(options.seed);
   registerGameScenes();
 
@@ -74,6 +84,11 @@ int main(int argc, char** argv) {
   if (!options.headless) {
     int code = runWindowed(runtime, options, scripted.get());
     if (code >= 0) return code;
+    if (!options.screenshot.empty()) {
+      std::fprintf(stderr, "boulevard: could not open a window, so there is no screenshot\n");
+      SettingsStore::flushGlobal();
+      return 1;
+    }
     std::fprintf(stderr, "boulevard: could not open a window; running headless\n");
     Application::setHeadless(true);
   }

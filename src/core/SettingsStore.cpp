@@ -1,14 +1,21 @@
 #include "core/SettingsStore.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "core/AtomicFile.h"
+#include "core/RegularFile.h"
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 namespace {
 
@@ -17,46 +24,122 @@ std::unique_ptr<SettingsStore>& globalStore() {
   return s;
 }
 
-void setAside(const fs::path& file, const std::string& why) {
+const char* typeName(const json& v) {
+  if (v.is_string()) return "a string";
+  if (v.is_boolean()) return "true or false";
+  if (v.is_null()) return "null";
+  if (v.is_array()) return "a list";
+  return "an object";
+}
+
+// Keeps the file under a name no other set-aside copy has: a hard link, so the original
+// stays in place until a good file is renamed over it (or a rename where links fail).
+std::string setAside(const fs::path& file, bool removeOriginal) {
   auto stamp = std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
-  fs::path aside = file;
-  aside += ".corrupt-" + std::to_string(stamp);
-  std::error_code ec;
-  fs::rename(file, aside, ec);
-  std::fprintf(stderr, "boulevard: settings file %s is unreadable (%s); kept it as %s and started with defaults\n",
-               file.c_str(), why.c_str(), ec ? "(could not move it)" : aside.c_str());
+  for (int n = 0; n < 1000; ++n) {
+    fs::path aside = file;
+    aside += ".corrupt-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "");
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+      if (removeOriginal) ::unlink(file.c_str());
+      return aside.string();
+    }
+    if (errno == EEXIST) continue;
+    std::error_code ec;
+    if (fs::exists(aside, ec)) continue;
+    fs::rename(file, aside, ec);
+    return ec ? "" : aside.string();
+  }
+  return "";
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) { load(); }
+SettingsStore::SettingsStore(fs::path file, Kinds kinds) : file_(std::move(file)), kinds_(std::move(kinds)) { load(); }
+
+SettingsStore::~SettingsStore() {
+  if (flushWhenDestroyed_) flush();
+}
+
+SettingsStore::Reading SettingsStore::parse(const std::string& text, const Kinds& kinds) {
+  Reading r;
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    r.error = "not valid JSON";
+    return r;
+  }
+  if (!doc.is_object()) {
+    r.error = "not a JSON object";
+    return r;
+  }
+  for (auto& [key, v] : doc.items()) {
+    if (v.is_number_integer()) {
+      bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                         : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                               v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+      auto kind = kinds.find(key);
+      if (fits && kind != kinds.end() && kind->second == Kind::Float)
+        r.values[key] = static_cast<float>(v.get<std::int64_t>());
+      else if (fits)
+        r.values[key] = static_cast<int>(v.get<std::int64_t>());
+      else
+        r.dropped.push_back("\"" + key + "\" is out of range (" + v.dump() + ")");
+    } else if (v.is_number_float()) {
+      double d = v.get<double>();
+      if (auto kind = kinds.find(key); kind != kinds.end() && kind->second == Kind::Int) {
+        r.dropped.push_back("\"" + key + "\" is " + v.dump() + ", not a whole number");
+        continue;
+      }
+      if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
+        r.values[key] = static_cast<float>(d);
+      else
+        r.dropped.push_back("\"" + key + "\" is out of range (" + v.dump() + ")");
+    } else {
+      r.dropped.push_back("\"" + key + "\" is " + typeName(v) + ", not a number");
+    }
+  }
+  return r;
+}
 
 void SettingsStore::load() {
   std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    setAside(file_, doc.is_discarded() ? "not valid JSON" : "not a JSON object");
+  fs::file_status status = fs::status(file_, ec);
+  if (!fs::exists(status) && !fs::is_symlink(fs::symlink_status(file_, ec))) return;
+  std::string text, why;
+  if (!fs::is_regular_file(status)) {
+    why = fs::is_directory(status) ? "it is a folder" : fs::exists(status) ? "it is not a regular file" : "it is a link to nothing";
+  } else if (fs::file_size(file_, ec) > maxFileBytes) {
+    std::string aside = setAside(file_, true);
+    std::fprintf(stderr, "boulevard: settings file %s is unreadable (larger than %zu KiB); kept it as %s and started with defaults\n",
+                 file_.c_str(), maxFileBytes / 1024, aside.empty() ? "(could not move it)" : aside.c_str());
+    return;
+  } else {
+    why = RegularFile::read(file_, maxFileBytes, text);
+  }
+  if (!why.empty()) {
+    std::fprintf(stderr, "boulevard: settings file %s is not read (%s); left it where it is and started with defaults\n",
+                 file_.c_str(), why.c_str());
     return;
   }
-  for (auto& [key, v] : doc.items()) {
-    if (v.is_number_integer())
-      values_[key] = v.get<int>();
-    else if (v.is_number_float())
-      values_[key] = v.get<float>();
-    else {
-      values_.clear();
-      setAside(file_, "value of \"" + key + "\" is not a number");
-      return;
-    }
+  Reading r = parse(text, kinds_);
+  if (!r.error.empty()) {
+    std::string aside = setAside(file_, true);
+    std::fprintf(stderr, "boulevard: settings file %s is unreadable (%s); kept it as %s and started with defaults\n",
+                 file_.c_str(), r.error.c_str(), aside.empty() ? "(could not move it)" : aside.c_str());
+    return;
   }
+  values_ = std::move(r.values);
+  if (r.dropped.empty()) return;
+  std::string names;
+  for (const std::string& d : r.dropped) names += (names.empty() ? "" : "; ") + d;
+  std::string aside = setAside(file_, false);  // the kept values replace it just below
+  std::fprintf(stderr, "boulevard: settings file %s: dropped %s; kept the other values and the original as %s\n",
+               file_.c_str(), names.c_str(), aside.empty() ? "(could not copy it)" : aside.c_str());
+  markChanged();
+  flush();
 }
 
 void SettingsStore::save() {
-  nlohmann::json doc = nlohmann::json::object();
+  json doc = json::object();
   for (auto& [key, v] : values_) {
     if (std::holds_alternative<int>(v))
       doc[key] = std::get<int>(v);
@@ -65,51 +148,62 @@ void SettingsStore::save() {
   }
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-  fs::path tmp = file_;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2) << '\n';
-    out.flush();
-    lastWriteOk_ = static_cast<bool>(out);
-  }
-  if (lastWriteOk_) {
-    fs::rename(tmp, file_, ec);
-    lastWriteOk_ = !ec;
-  }
-  if (!lastWriteOk_) std::fprintf(stderr, "boulevard: could not write settings to %s\n", file_.c_str());
+  std::string why = AtomicFile::write(file_, doc.dump(2) + "\n");
+  lastWriteOk_ = why.empty();
+  ++writes_;
+  if (!lastWriteOk_) std::fprintf(stderr, "boulevard: could not save the settings to %s: %s\n", file_.c_str(), why.c_str());
+}
+
+void SettingsStore::markChanged() { dirty_ = true; }
+
+void SettingsStore::flush() {
+  if (!dirty_) return;
+  dirty_ = false;
+  save();
 }
 
 int SettingsStore::getInt(const std::string& key, int defaultValue) const {
   auto it = values_.find(key);
-  return it != values_.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : defaultValue;
+  if (it == values_.end()) return defaultValue;
+  if (std::holds_alternative<int>(it->second)) return std::get<int>(it->second);
+  float f = std::get<float>(it->second);
+  if (f == std::floor(f) && std::fabs(f) <= 2147483520.0f) return static_cast<int>(f);
+  if (warnedKeys_.insert(key).second)
+    std::fprintf(stderr, "boulevard: settings file %s: \"%s\" is %g, not a whole number; using %d\n", file_.c_str(),
+                 key.c_str(), static_cast<double>(f), defaultValue);
+  return defaultValue;
 }
 
 float SettingsStore::getFloat(const std::string& key, float defaultValue) const {
   auto it = values_.find(key);
-  return it != values_.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
-                                                                          : defaultValue;
+  if (it == values_.end()) return defaultValue;
+  return std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
+                                                   : static_cast<float>(std::get<int>(it->second));
 }
 
 void SettingsStore::setInt(const std::string& key, int value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == Value(value)) return;
   values_[key] = value;
-  save();
+  markChanged();
 }
 
 void SettingsStore::setFloat(const std::string& key, float value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == Value(value)) return;
   values_[key] = value;
-  save();
+  markChanged();
 }
 
 bool SettingsStore::hasKey(const std::string& key) const { return values_.count(key) > 0; }
 
 void SettingsStore::deleteKey(const std::string& key) {
-  if (values_.erase(key)) save();
+  if (values_.erase(key)) markChanged();
 }
 
 void SettingsStore::deleteAll() {
   values_.clear();
-  save();
+  markChanged();
 }
 
 SettingsStore& SettingsStore::global() {
@@ -117,8 +211,16 @@ SettingsStore& SettingsStore::global() {
   return *globalStore();
 }
 
-void SettingsStore::openGlobal(const fs::path& configDir) {
-  globalStore() = std::make_unique<SettingsStore>(configDir / "settings.json");
+void SettingsStore::openGlobal(const fs::path& configDir, Kinds kinds) {
+  flushGlobal();  // the old store writes what it holds first
+  globalStore() = std::make_unique<SettingsStore>(configDir / "settings.json", std::move(kinds));
+  // The program flushes it at quit; at exit its folder may be gone (a test's scratch
+  // folder), and writing then would make it again.
+  globalStore()->flushWhenDestroyed_ = false;
+}
+
+void SettingsStore::flushGlobal() {
+  if (globalStore()) globalStore()->flush();
 }
 
 fs::path SettingsStore::defaultConfigDir() {

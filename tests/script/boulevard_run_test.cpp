@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -32,9 +35,11 @@ struct BoulevardRun : ::testing::Test {
     std::ofstream(dir / name) << text;
     return dir / name;
   }
-  int run(const std::string& args) {
-    std::string cmd = std::string(BOULEVARD_BINARY_DIR) + "/boulevard --headless --config-dir " + (dir / "config").string() +
-                      " " + args + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+  // shell: commands run before the program in the same shell (limits, traps).
+  int run(const std::string& args, const std::string& shell = "") {
+    std::string cmd = shell + std::string(BOULEVARD_BINARY_DIR) + "/boulevard --headless --config-dir " +
+                      (dir / "config").string() + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
+                      (dir / "err.txt").string();
     int status = std::system(cmd.c_str());
     std::ifstream in(dir / "err.txt");
     std::stringstream s;
@@ -89,6 +94,104 @@ TEST_F(BoulevardRun, AMalformedScriptIsRefusedWithItsLineBeforeTheRun) {
       << errors;
 }
 
+// Each bad input, the exit code it gets and how its message starts. Nothing waits, nothing
+// crashes, nothing in the way is replaced and no temporary stays behind.
+TEST_F(BoulevardRun, BadInputsGetTheirExitCodeAndAReason) {
+  struct Case {
+    std::string name;
+    std::function<std::string()> setUp;  // makes what the case needs; the arguments
+    int code;
+    std::string message;  // a line of stderr starts with it ("DIR" is the scratch folder)
+    std::string shell = "";
+  };
+  auto script = [this](const std::string& text) { return "--script " + write("s.json", text).string(); };
+  auto fifo = [this](const std::string& name) {
+    EXPECT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+    return (dir / name).string();
+  };
+  // A disk that fills after a few KiB: writes past it fail (instead of the signal killing the program).
+  const std::string fullDisk = "trap '' XFSZ; ulimit -f 2; ";
+  const Case cases[] = {
+      {"script is a pipe", [&] { return "--script " + fifo("s.json"); }, 2,
+       "boulevard: DIR/s.json: cannot read the script file: it is not a regular file"},
+      {"script is a device", [] { return std::string("--script /dev/zero"); }, 2,
+       "boulevard: /dev/zero: cannot read the script file: it is not a regular file"},
+      {"script is huge", [&] {
+         std::filesystem::resize_file(write("s.json", "{"), 17u << 20);
+         return "--script " + (dir / "s.json").string();
+       }, 2, "boulevard: DIR/s.json: cannot read the script file: it is larger than 16 MiB"},
+      {"number overflow", [&] { return script("{\"actions\":[{\"at\":1e400,\"do\":\"quit\"}]}"); }, 2,
+       "boulevard: DIR/s.json:1: not valid JSON: number overflow"},
+      {"missing field", [&] { return script("{\"actions\":[{\"do\":\"wait\"}]}"); }, 2,
+       "boulevard: DIR/s.json:1: action 1: \"until\" is missing"},
+      {"deep value", [&] { return script("{\"actions\":[{\"do\":\"placePlayer\",\"position\":" + std::string(100000, '[') + "}]}"); },
+       2, "boulevard: DIR/s.json:1: values nest deeper than 64 levels"},
+      {"absurd value", [&] { return script("{\"actions\":[{\"do\":\"damagePlayer\",\"amount\":1e300}]}"); }, 2,
+       "boulevard: DIR/s.json:1: action 1: \"amount\" must be from 0 to 1000000"},
+      {"unknown key", [&] { return script("{\"actions\":[\n{\"do\":\"hold\",\"key\":\"nosuchkey\"}]}"); }, 2,
+       "boulevard: DIR/s.json:2: action 1: no key is named \"nosuchkey\""},
+      {"endless seconds", [] { return std::string("--seconds inf"); }, 2, "boulevard: bad value 'inf' for --seconds"},
+      {"absurd frame time", [] { return std::string("--frame-time 1e-30"); }, 2,
+       "boulevard: bad value '1e-30' for --frame-time"},
+      {"screenshot without a window", [&] { return "--screenshot " + (dir / "x.png").string(); }, 2,
+       "boulevard: --screenshot needs a window"},
+      {"report onto a pipe", [&] { return "--frames 1 --report " + fifo("r.json"); }, 1,
+       "boulevard: cannot write DIR/r.json: it is not a regular file"},
+      {"report onto a folder", [&] {
+         std::filesystem::create_directory(dir / "r.json");
+         return "--frames 1 --report " + (dir / "r.json").string();
+       }, 1, "boulevard: cannot write DIR/r.json: it is a folder"},
+      {"report on a full disk", [&] { return "--scene 2 --seconds 1 --report-every 0.05 --report " + (dir / "r.json").string(); },
+       1, "boulevard: cannot write the report to DIR/r.json: File too large", fullDisk},
+      {"map onto a pipe", [&] { return "--map " + fifo("m.png"); }, 1,
+       "boulevard: could not write the map picture to 'DIR/m.png': it is not a regular file"},
+      {"map on a full disk", [&] { return "--map " + (dir / "m.png").string(); }, 1,
+       "boulevard: could not write the map picture to 'DIR/m.png': File too large", fullDisk},
+      {"settings is a pipe", [&] {
+         std::filesystem::create_directories(dir / "config");
+         fifo("config/settings.json");
+         return std::string("--frames 2");
+       }, 0, "boulevard: settings file DIR/config/settings.json is not read (it is not a regular file)"},
+      {"settings value of the wrong kind", [&] {
+         std::filesystem::create_directories(dir / "config");
+         write("config/settings.json", "{\"Camera\": 1.0, \"Music\": 0.5, \"Graphic\": 4294967297}");
+         return std::string("--frames 2");
+       }, 0, "boulevard: settings file DIR/config/settings.json: dropped \"Camera\" is 1.0, not a whole number; "
+             "\"Graphic\" is out of range (4294967297); kept the other values"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string args = c.setUp();
+    std::map<std::string, fs::file_type> before;
+    for (auto& e : fs::recursive_directory_iterator(dir)) before[e.path().string()] = e.symlink_status().type();
+    EXPECT_EQ(run(args, c.shell), c.code) << c.name << ": " << errors;
+    std::string expected = c.message;
+    for (std::size_t at; (at = expected.find("DIR")) != std::string::npos;) expected.replace(at, 3, dir.string());
+    EXPECT_TRUE(errors.rfind(expected, 0) == 0 || errors.find("\n" + expected) != std::string::npos)
+        << c.name << ": wanted a line starting \"" << expected << "\" in:\n" << errors;
+    for (auto& [path, type] : before)
+      EXPECT_EQ(fs::symlink_status(path).type(), type) << c.name << ": " << path << " was replaced";
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+      EXPECT_NE(e.path().filename().string()[0], '.') << c.name << ": a temporary stayed behind: " << e.path();
+      if (c.code == 1 && e.path().extension() == ".png" && e.is_regular_file()) ADD_FAILURE() << c.name << ": a partial picture stayed: " << e.path();
+      if (c.code == 1 && c.shell.size() && e.path().filename() == "r.json") ADD_FAILURE() << c.name << ": a partial report stayed";
+    }
+  }
+}
+
+TEST_F(BoulevardRun, SetUpCommandsAtTheStartWaitForTheCityToRegisterThem) {
+  auto script = write("setup.json", R"({"actions":[
+  {"at":0,"do":"setHour","hour":21.5},
+  {"at":0,"do":"startRain"},
+  {"at":0.5,"do":"quit"}
+]})");
+  ASSERT_EQ(run("--scene 2 --script " + script.string() + " --report " + (dir / "report.json").string()), 0) << errors;
+  json r = report();
+  EXPECT_NEAR(r["clock"]["hour"].get<double>(), 21.5, 0.1);
+  EXPECT_EQ(r["clock"]["rain"], true);
+}
+
 TEST_F(BoulevardRun, PeriodicReportsNeedAReportFile) {
   EXPECT_EQ(run("--seconds 1 --report-every 1"), 2);
   EXPECT_NE(errors.find("--report-every needs --report FILE"), std::string::npos) << errors;
@@ -121,13 +224,15 @@ TEST_F(BoulevardRun, TheSameSeedAndScriptGiveTheSameReport) {
 }
 
 TEST_F(BoulevardRun, AnActionNobodyCanCarryOutFailsTheRunAndTheReportSaysWhy) {
-  auto script = write("fog.json", "{\"actions\":[\n  {\"at\":0.5,\"do\":\"debug\",\"command\":\"fogMachine\"}\n]}\n");
+  auto script =
+      write("fog.json", "{\"actions\":[\n  {\"at\":0.5,\"do\":\"debug\",\"command\":\"fogMachine\",\"timeout\":0.5}\n]}\n");
   EXPECT_EQ(run("--scene 2 --script " + script.string() + " --report " + (dir / "report.json").string()), 1);
-  EXPECT_NE(errors.find("fog.json:2: \"debug\": the debug command \"fogMachine\" is not available"), std::string::npos)
+  EXPECT_NE(errors.find("fog.json:2: \"debug\": the debug command \"fogMachine\" is not registered by the running scene"),
+            std::string::npos)
       << errors;
   json r = report();
   EXPECT_NE(r["script"]["error"].get<std::string>().find("fogMachine"), std::string::npos);
-  EXPECT_LT(r["time"].get<double>(), 1.0);  // the run ends at the failure
+  EXPECT_LT(r["time"].get<double>(), 1.5);  // the run ends at the failure
 }
 
 TEST_F(BoulevardRun, AScriptWithNoLengthGivenRunsToItsLastAction) {

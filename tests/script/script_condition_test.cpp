@@ -55,4 +55,44 @@ TEST(ScriptCondition, RefusesBrokenText) {
   }
 }
 
+TEST(ScriptCondition, NestingAndLengthAreBoundedSoNothingRunsOutOfStack) {
+  auto repeat = [](const std::string& part, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += part;
+    return s;
+  };
+  auto chain = [](int terms) {
+    std::string s = "time";
+    for (int i = 1; i < terms; ++i) s += i % 2 ? " || time" : " && time";
+    return s;
+  };
+  struct Case {
+    std::string text;
+    const char* reason;  // empty: accepted
+  };
+  const Case cases[] = {
+      {repeat("(", 20000) + "time" + repeat(")", 20000), "nest deeper than 64 levels"},
+      {repeat("!", 50000) + "time", "nest deeper than 64 levels"},
+      {chain(200000), "at most 256 fields and values"},
+      {"1e400 == time", "bad number"},
+      {"-inf == time", "bad number"},
+      {repeat("(", 64) + "time" + repeat(")", 64), ""},
+      {repeat("!", 64) + "time", ""},
+      {chain(256), ""},
+  };
+  for (const Case& c : cases) {
+    ScriptCondition cond;
+    std::string error;
+    bool ok = ScriptCondition::parse(c.text, cond, error);
+    if (!*c.reason) {
+      ASSERT_TRUE(ok) << error;
+      EXPECT_TRUE(cond.evaluate([](const std::string&) { return nlohmann::json(1); })) << c.text.substr(0, 40);
+      continue;
+    }
+    EXPECT_FALSE(ok) << c.text.substr(0, 40);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_LT(error.size(), 300u) << "the message shows the start of the text, not all of it";
+  }
+}
+
 }  // namespace

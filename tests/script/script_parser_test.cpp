@@ -2,6 +2,8 @@
 
 #include "app/script/ScriptParser.h"
 
+#include <string>
+
 namespace {
 
 using K = ScriptAction::Kind;
@@ -51,7 +53,7 @@ TEST(ScriptParser, ReadsEveryKindOfActionWithItsLineAndTiming) {
 }
 
 struct Refusal {
-  const char* text;
+  std::string text;
   int line;
   const char* reason;
 };
@@ -80,14 +82,45 @@ TEST(ScriptParser, RefusesBadScriptsWithTheLineAndTheReason) {
       {"{\"actions\":[\n{\"do\":\"debug\"}]}", 2, "\"command\" is missing"},
       {"[{\"do\":\"hold\",\"key\":\"w\"}]", 1, "an \"actions\" list"},
       {"{\"actions\":[], \"speed\":2}", 1, "unknown top-level field \"speed\""},
+      // Inputs that once crashed the reader or the run, and values that make no sense.
+      {"{\"actions\":[\n{\"at\":1e400,\"do\":\"quit\"}]}", 2, "not valid JSON: number overflow"},
+      {"{\"actions\":[\n{\"do\":\"placePlayer\",\n\"position\":" + std::string(1000000, '[') + std::string(1000000, ']') + "}]}",
+       3, "values nest deeper than 64 levels"},
+      {"{\"actions\":[\n{\"do\":\"debug\",\"command\":\"x\",\"args\":{\"a\":" + std::string(10000, '[') + "1" +
+           std::string(10000, ']') + "}}]}",
+       2, "values nest deeper than 64 levels"},
+      {"{\"actions\":[\n{\"do\":\"wait\",\"until\":\"" + std::string(20000, '(') + "time\"}]}", 2, "nest deeper than 64"},
+      {"{\"actions\":[\n{\"do\":\"wait\"}]}", 2, "\"until\" is missing"},
+      {"{\"actions\":[\n{\"do\":\"axis\",\"value\":1}]}", 2, "\"name\" is missing"},
+      {"{\"actions\":[\n{\"do\":\"placePlayer\",\"position\":[1e300,0,0]}]}", 2, "\"position\" must be within 100000 m"},
+      {"{\"actions\":[\n{\"do\":\"damagePlayer\",\"amount\":1e300}]}", 2, "\"amount\" must be from 0 to 1000000"},
+      {"{\"actions\":[\n{\"at\":1e300,\"do\":\"quit\"}]}", 2, "\"at\" must be from 0 to 1000000"},
+      {"{\"actions\":[\n{\"do\":\"tap\",\"x\":1e30,\"y\":0}]}", 2, "\"x\" must be from"},
+      {"{\"actions\":[\n{\"do\":\"tap\",\"finger\":4294967297,\"x\":1,\"y\":0}]}", 2, "\"finger\" must be a whole number"},
+      {"{\"actions\":[\n{\"do\":\"wait\",\"until\":\"time\",\"timeout\":1e300}]}", 2, "\"timeout\" must be from"},
+      {"{\"actions\":[\n{\"do\":\"startRain\",\"timeout\":-1}]}", 2, "\"timeout\" must be a positive"},
   };
   for (const Refusal& c : cases) {
     Script s;
     std::string error;
-    EXPECT_FALSE(ScriptParser::parseText(c.text, "case.json", s, error)) << c.text;
+    EXPECT_FALSE(ScriptParser::parseText(c.text, "case.json", s, error)) << c.text.substr(0, 80);
     EXPECT_EQ(error.rfind("case.json:" + std::to_string(c.line) + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
+}
+
+TEST(ScriptParser, ReadsALongScriptWithEveryLineRight) {
+  // One pass over the text: a hundred thousand actions read in well under a second (the
+  // reader once rescanned the file per action and took minutes).
+  std::string text = "{\"actions\":[\n";
+  const int count = 100000;
+  for (int i = 0; i < count; ++i) text += std::string(i ? ",\n" : "") + "{\"after\":0.01,\"do\":\"press\",\"key\":\"w\"}";
+  text += "\n]}";
+  Script s;
+  std::string error;
+  ASSERT_TRUE(ScriptParser::parseText(text, "long.json", s, error)) << error;
+  ASSERT_EQ(s.actions.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(s.actions.back().line, count + 1);
 }
 
 TEST(ScriptParser, SaysWhenTheFileCannotBeRead) {
@@ -95,6 +128,9 @@ TEST(ScriptParser, SaysWhenTheFileCannotBeRead) {
   std::string error;
   EXPECT_FALSE(ScriptParser::parseFile("/nonexistent/walk.json", s, error));
   EXPECT_NE(error.find("/nonexistent/walk.json: cannot read"), std::string::npos) << error;
+  // A device or a pipe in place of the file is refused at once, never read forever.
+  EXPECT_FALSE(ScriptParser::parseFile("/dev/zero", s, error));
+  EXPECT_EQ(error, "/dev/zero: cannot read the script file: it is not a regular file");
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST_F(ScriptRunnerTest, FailuresNameTheActionsLine) {
   const Case cases[] = {
       {R"({"at":0,"do":"hold","key":"w"},
 {"at":0.2,"do":"wait","until":"clock.rain","timeout":0.5})", "t.json:3: \"wait\": waited 0.5 s for \"clock.rain\""},
-      {R"({"at":0,"do":"setHour","hour":20})", "t.json:2: \"setHour\": the debug command \"setHour\" is not available"},
+      {R"({"at":0,"do":"setHour","hour":20,"timeout":1})",
+       "t.json:2: \"setHour\": the debug command \"setHour\" is not registered by the running scene (waited 1 s)"},
       {R"({"at":0,"do":"tap","widget":"NoSuchButton"})", "t.json:2: \"tap\": the scene has no overlay object named \"NoSuchButton\""},
       {R"({"at":0,"do":"press","button":"Fly"})", "no key drives a button named \"Fly\""},
       {R"({"at":0,"do":"axis","name":"Throttle","value":1})", "no input axis is named \"Throttle\""},
@@ -180,6 +181,23 @@ TEST_F(ScriptRunnerTest, DebugCommandsGetTheActionsArgumentsAndQuitEndsTheRun) {
   runUntil(0.3);
   EXPECT_TRUE(Application::quitRequested());
   EXPECT_FALSE(runner->failed());
+}
+
+TEST_F(ScriptRunnerTest, ASetUpCommandAtTheStartWaitsForTheSceneThatRegistersIt) {
+  int ran = 0;
+  load(R"({"at":0,"do":"setHour","hour":20},
+{"at":0,"do":"hold","key":"w"})");
+  frame();
+  frame();  // the scene registers its commands in its first frames
+  EXPECT_EQ(ran, 0);
+  EXPECT_FALSE(Input::getKey("w")) << "the actions behind it wait with it";
+  DebugCommands::add("setHour", [&](const nlohmann::json&) { return ++ran, std::string(); });
+  frame();
+  frame();
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(Input::getKey("w"));
+  EXPECT_FALSE(runner->failed()) << runner->error();
+  DebugCommands::remove("setHour");
 }
 
 TEST_F(ScriptRunnerTest, ACommandThatRefusesFailsTheRunWithItsReason) {

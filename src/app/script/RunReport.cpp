@@ -1,9 +1,8 @@
 #include "app/script/RunReport.h"
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 
+#include "core/AtomicFile.h"
 #include "core/ReportProbes.h"
 #include "core/Runtime.h"
 #include "core/scene/Scene.h"
@@ -85,21 +84,9 @@ json RunReport::full() const {
 }
 
 bool RunReport::write(const std::string& path, std::string& error) const {
-  std::string temporary = path + ".writing";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << full().dump(2) << "\n";
-    if (!out.flush()) {
-      error = "cannot write the report to " + path;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = "cannot write the report to " + path + ": " + ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  // Text from a script or the scene could be cut mid-character; it must never stop the report.
+  std::string why = AtomicFile::write(path, full().dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+  if (why.empty()) return true;
+  error = "cannot write the report to " + path + ": " + why;
+  return false;
 }

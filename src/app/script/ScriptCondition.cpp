@@ -1,6 +1,8 @@
 #include "app/script/ScriptCondition.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 using nlohmann::json;
@@ -44,7 +46,7 @@ class ConditionParser {
   NodePtr parseAll() {
     NodePtr n = parseOr();
     skipSpace();
-    if (i_ < s_.size()) fail("unexpected '" + s_.substr(i_) + "'");
+    if (i_ < s_.size()) fail("unexpected '" + s_.substr(i_, 20) + (s_.size() - i_ > 20 ? "...'" : "'"));
     return n;
   }
 
@@ -80,10 +82,16 @@ class ConditionParser {
     while (eat("&&")) n = binary(Node::Kind::And, n, parseUnary());
     return n;
   }
+  // Brackets and ! nest; both the nesting and the number of terms are bounded, so neither
+  // reading nor testing a condition can run out of stack.
   NodePtr parseUnary() {
     skipSpace();
-    if (s_.compare(i_, 2, "!=") != 0 && eat("!")) return binary(Node::Kind::Not, parseUnary(), nullptr);
+    if (s_.compare(i_, 2, "!=") != 0 && eat("!")) {
+      Nesting in(*this);
+      return binary(Node::Kind::Not, parseUnary(), nullptr);
+    }
     if (eat("(")) {
+      Nesting in(*this);
       NodePtr n = parseOr();
       if (!eat(")")) fail("missing ')'");
       return n;
@@ -93,9 +101,20 @@ class ConditionParser {
       if (eat(op)) return binary(Node::Kind::Compare, left, parseOperand(), op);
     return left;
   }
+  struct Nesting {
+    explicit Nesting(ConditionParser& p) : p_(p) {
+      if (++p_.depth_ > ScriptCondition::maxDepth)
+        p_.fail("brackets and ! nest deeper than " + std::to_string(ScriptCondition::maxDepth) + " levels");
+    }
+    ~Nesting() { --p_.depth_; }
+    ConditionParser& p_;
+  };
+
   NodePtr parseOperand() {
     skipSpace();
     if (i_ >= s_.size()) fail("a field or a value is missing");
+    if (++terms_ > ScriptCondition::maxTerms)
+      fail("a condition has at most " + std::to_string(ScriptCondition::maxTerms) + " fields and values");
     auto n = std::make_shared<Node>();
     char c = s_[i_];
     if (c == '"') {
@@ -104,13 +123,12 @@ class ConditionParser {
       n->literal = s_.substr(i_ + 1, end - i_ - 1);
       i_ = end + 1;
     } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.') {
-      std::size_t used = 0;
-      try {
-        n->literal = std::stod(s_.substr(i_), &used);
-      } catch (...) {
-        fail("bad number");
-      }
-      i_ += used;
+      double v = 0;
+      const char* from = s_.data() + i_;
+      auto [end, ec] = std::from_chars(from, s_.data() + s_.size(), v);
+      if (ec != std::errc() || !std::isfinite(v)) fail("bad number");
+      n->literal = v;
+      i_ += static_cast<std::size_t>(end - from);
     } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       std::string word = readWord();
       if (word == "true" || word == "false") {
@@ -138,6 +156,8 @@ class ConditionParser {
   const std::string& s_;
   std::vector<std::string>& fields_;
   std::size_t i_ = 0;
+  int depth_ = 0;
+  int terms_ = 0;
 };
 
 json valueOf(const Node& n, const ScriptCondition::Lookup& lookup) {
@@ -167,7 +187,8 @@ bool ScriptCondition::parse(const std::string& text, ScriptCondition& out, std::
   try {
     c.root_ = ConditionParser(text, c.fields_).parseAll();
   } catch (const std::runtime_error& e) {
-    error = "bad condition \"" + text + "\": " + e.what();
+    std::string shown = text.size() > 80 ? text.substr(0, 80) + "..." : text;
+    error = "bad condition \"" + shown + "\": " + e.what();
     return false;
   }
   out = std::move(c);

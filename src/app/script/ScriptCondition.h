@@ -13,6 +13,8 @@
 class ScriptCondition {
  public:
   using Lookup = std::function<nlohmann::json(const std::string& field)>;
+  static constexpr int maxDepth = 64;   // brackets and ! inside each other
+  static constexpr int maxTerms = 256;  // fields and values in one condition
 
   // Parses text; on failure returns false and says why in error.
   static bool parse(const std::string& text, ScriptCondition& out, std::string& error);

@@ -1,5 +1,10 @@
 #include "app/script/ScriptInput.h"
 
+#include <SDL_keyboard.h>
+
+#include <algorithm>
+#include <cctype>
+
 #include "core/input/Input.h"
 #include "core/scene/Scene.h"
 #include "core/ui/UiRect.h"
@@ -12,6 +17,17 @@ void ScriptInput::holdKey(const std::string& key) {
 void ScriptInput::releaseKey(const std::string& key) {
   Input::injectKey(key, false);
   held_.erase(key);
+}
+
+bool ScriptInput::knowsKey(const std::string& key) {
+  const std::string pad = Input::gamepadButtonName(0).substr(0, Input::gamepadButtonName(0).size() - 1);
+  if (key.rfind(pad, 0) == 0) {
+    std::string n = key.substr(pad.size());
+    return !n.empty() && n.size() <= 2 && std::all_of(n.begin(), n.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  }
+  // The window names keys by the keyboard library's names in lower case; it reads them
+  // back in any case.
+  return SDL_GetKeyFromName(key.c_str()) != SDLK_UNKNOWN;
 }
 
 std::string ScriptInput::keyOfButton(const std::string& button) {

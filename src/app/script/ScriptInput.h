@@ -14,6 +14,9 @@ class ScriptInput {
  public:
   void holdKey(const std::string& key);
   void releaseKey(const std::string& key);
+  // A name the input can hold: the window's key names ("w", "left shift", "return") or a
+  // game-pad button ("joystick button 0").
+  static bool knowsKey(const std::string& key);
   // The key a button is read from; empty when no key drives a button of that name.
   static std::string keyOfButton(const std::string& button);
   // A key axis takes the sign of the value (its positive or negative key held, or

@@ -1,11 +1,16 @@
 #include "app/script/ScriptParser.h"
 
+#include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+
+#include "core/RegularFile.h"
 
 using nlohmann::json;
 
@@ -17,24 +22,37 @@ struct ActionError : std::runtime_error {
 };
 
 int lineAt(const std::string& text, std::size_t byte) {
-  int line = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) line += text[i] == '\n';
-  return line;
+  byte = std::min(byte, text.size());
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
 }
 
-// The byte offsets where the entries of the top-level "actions" array start, found by a
-// scan that skips strings and comments (the parser itself keeps no positions).
-std::vector<std::size_t> actionOffsets(const std::string& t) {
-  std::vector<std::size_t> out;
-  std::vector<char> stack;
+// What one pass over the text finds (the parser itself keeps no positions): the lines
+// where the entries of the top-level "actions" array start, and where values first nest
+// deeper than the limit. Strings and comments are skipped.
+struct TextLayout {
+  std::vector<int> actionLines;
+  std::optional<std::size_t> tooDeepAt;
+};
+
+TextLayout layoutOf(const std::string& t) {
+  TextLayout out;
+  std::size_t depth = 0;
   std::string lastRootString;
   bool inActions = false, expectEntry = false;
+  int line = 1;
+  std::size_t lineCounted = 0;  // lines are counted up to here, so the pass stays linear
+  auto lineOf = [&](std::size_t at) {
+    line += static_cast<int>(std::count(t.begin() + static_cast<std::ptrdiff_t>(lineCounted),
+                                        t.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    lineCounted = at;
+    return line;
+  };
   for (std::size_t i = 0; i < t.size(); ++i) {
     char c = t[i];
     bool comment = c == '/' && i + 1 < t.size() && (t[i + 1] == '/' || t[i + 1] == '*');
-    if (inActions && stack.size() == 2 && expectEntry && !comment && !std::isspace(static_cast<unsigned char>(c)) &&
+    if (inActions && depth == 2 && expectEntry && !comment && !std::isspace(static_cast<unsigned char>(c)) &&
         c != ']' && c != ',') {
-      out.push_back(i);
+      out.actionLines.push_back(lineOf(i));
       expectEntry = false;
     }
     if (comment && t[i + 1] == '/') {
@@ -45,19 +63,37 @@ std::vector<std::size_t> actionOffsets(const std::string& t) {
     } else if (c == '"') {
       std::size_t start = ++i;
       while (i < t.size() && t[i] != '"') i += t[i] == '\\' ? 2 : 1;
-      if (stack.size() == 1) lastRootString = t.substr(start, i - start);
+      if (depth == 1) lastRootString = t.substr(start, std::min(i, t.size()) - start);
     } else if (c == '{' || c == '[') {
-      if (c == '[' && stack.size() == 1) inActions = expectEntry = lastRootString == "actions";
-      stack.push_back(c);
+      if (c == '[' && depth == 1) inActions = expectEntry = lastRootString == "actions";
+      if (++depth > ScriptParser::maxDepth && !out.tooDeepAt) out.tooDeepAt = i;
     } else if (c == '}' || c == ']') {
-      if (!stack.empty()) stack.pop_back();
-      if (stack.size() == 1) inActions = false;
-    } else if (c == ',' && inActions && stack.size() == 2) {
+      if (depth > 0) --depth;
+      if (depth == 1) inActions = false;
+    } else if (c == ',' && inActions && depth == 2) {
       expectEntry = true;
     }
   }
   return out;
 }
+
+// Builds the document like the library's own reader, but keeps where a parse error is
+// (a number too big for a double included) instead of throwing.
+class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit DocumentReader(json& into) : json_sax_dom_parser(into, false) {}
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    byte = position;
+    why = e.what();
+    if (auto end = why.find("] "); why.rfind("[json.exception", 0) == 0 && end != std::string::npos) why = why.substr(end + 2);
+    if (auto pos = why.find("syntax error"); pos != std::string::npos) why = why.substr(pos);
+    failed = true;
+    return false;
+  }
+  std::size_t byte = 0;
+  std::string why;
+  bool failed = false;
+};
 
 const std::map<std::string, std::set<std::string>>& allowedFields() {
   static const std::map<std::string, std::set<std::string>> f = {
@@ -68,11 +104,11 @@ const std::map<std::string, std::set<std::string>>& allowedFields() {
       {"drag", {"finger", "x", "y", "widget", "over"}},
       {"tap", {"finger", "x", "y", "widget"}},
       {"wait", {"until", "timeout"}},
-      {"placePlayer", {"position", "near"}},
-      {"setHour", {"hour"}},
-      {"startRain", {}},
-      {"damagePlayer", {"amount"}},
-      {"debug", {"command", "args"}},
+      {"placePlayer", {"position", "near", "timeout"}},
+      {"setHour", {"hour", "timeout"}},
+      {"startRain", {"timeout"}},
+      {"damagePlayer", {"amount", "timeout"}},
+      {"debug", {"command", "args", "timeout"}},
       {"quit", {}},
   };
   return f;
@@ -84,27 +120,46 @@ std::string knownActions() {
   return s;
 }
 
-double number(const json& a, const char* field) {
-  if (!a[field].is_number()) throw ActionError(std::string("\"") + field + "\" must be a number");
-  return a[field].get<double>();
+const json& field(const json& a, const char* name) {
+  auto it = a.find(name);
+  if (it == a.end()) throw ActionError(std::string("\"") + name + "\" is missing");
+  return *it;
 }
 
-std::string text(const json& a, const char* field) {
-  if (!a[field].is_string() || a[field].get<std::string>().empty())
-    throw ActionError(std::string("\"") + field + "\" must be a non-empty string");
-  return a[field].get<std::string>();
+std::string limitText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+// A number within [low, high]: anything past that is a typing slip, not a case to run.
+double number(const json& a, const char* name, double low = -ScriptParser::maxMagnitude,
+              double high = ScriptParser::maxMagnitude) {
+  const json& v = field(a, name);
+  if (!v.is_number()) throw ActionError(std::string("\"") + name + "\" must be a number");
+  double d = v.get<double>();
+  if (!std::isfinite(d) || d < low || d > high)
+    throw ActionError(std::string("\"") + name + "\" must be from " + limitText(low) + " to " + limitText(high));
+  return d;
+}
+
+// Seconds of game time: not negative, and not so many that the run could never get there.
+double secondsField(const json& a, const char* name) {
+  if (number(a, name, -DBL_MAX, DBL_MAX) < 0) throw ActionError(std::string("\"") + name + "\" must not be negative");
+  return number(a, name, 0, ScriptParser::maxSeconds);
+}
+
+std::string text(const json& a, const char* name) {
+  const json& v = field(a, name);
+  if (!v.is_string() || v.get_ref<const std::string&>().empty())
+    throw ActionError(std::string("\"") + name + "\" must be a non-empty string");
+  return v.get<std::string>();
 }
 
 void readTiming(const json& a, ScriptAction& out) {
   if (a.contains("at") && a.contains("after")) throw ActionError("give \"at\" or \"after\", not both");
-  if (a.contains("at")) {
-    out.at = number(a, "at");
-    if (*out.at < 0) throw ActionError("\"at\" must not be negative");
-  }
-  if (a.contains("after")) {
-    out.after = number(a, "after");
-    if (out.after < 0) throw ActionError("\"after\" must not be negative");
-  }
+  if (a.contains("at")) out.at = secondsField(a, "at");
+  if (a.contains("after")) out.after = secondsField(a, "after");
 }
 
 // Key or button, for the key actions.
@@ -117,14 +172,17 @@ void readKey(const json& a, ScriptAction& out) {
 // Point or widget, for the finger actions; optional for a release.
 void readPlace(const json& a, ScriptAction& out, bool required) {
   if (a.contains("finger")) {
-    if (!a["finger"].is_number_integer()) throw ActionError("\"finger\" must be a whole number");
-    out.finger = a["finger"].get<int>();
+    const json& f = a["finger"];
+    if (!f.is_number_integer() || f.get<long long>() < 0 || f.get<long long>() > ScriptParser::maxFinger)
+      throw ActionError("\"finger\" must be a whole number from 0 to " + std::to_string(ScriptParser::maxFinger));
+    out.finger = f.get<int>();
   }
   bool hasPoint = a.contains("x") || a.contains("y");
   if (hasPoint && a.contains("widget")) throw ActionError("give \"x\" and \"y\" or a \"widget\", not both");
   if (hasPoint) {
     if (!a.contains("x") || !a.contains("y")) throw ActionError("a point needs both \"x\" and \"y\"");
-    out.point = Vec2{static_cast<float>(number(a, "x")), static_cast<float>(number(a, "y"))};
+    const double m = ScriptParser::maxPixels;
+    out.point = Vec2{static_cast<float>(number(a, "x", -m, m)), static_cast<float>(number(a, "y", -m, m))};
   } else if (a.contains("widget")) {
     out.widget = text(a, "widget");
   } else if (required) {
@@ -132,18 +190,29 @@ void readPlace(const json& a, ScriptAction& out, bool required) {
   }
 }
 
+void readTimeout(const json& a, ScriptAction& out) {
+  if (!a.contains("timeout")) return;
+  if (number(a, "timeout", -DBL_MAX, DBL_MAX) <= 0)
+    throw ActionError("\"timeout\" must be a positive number of seconds");
+  out.timeout = secondsField(a, "timeout");
+}
+
 void readDebug(const json& a, ScriptAction& out) {
   out.kind = ScriptAction::Kind::Debug;
   out.command = out.name;
   out.args = json::object();
   for (auto& [k, v] : a.items())
-    if (k != "do" && k != "at" && k != "after") out.args[k] = v;
+    if (k != "do" && k != "at" && k != "after" && k != "timeout" && k != "comment") out.args[k] = v;
+  readTimeout(a, out);
   if (out.name == "placePlayer") {
     if (a.contains("position") == a.contains("near")) throw ActionError("give a \"position\" or a \"near\" object name");
     if (a.contains("position")) {
       const json& p = a["position"];
       if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
         throw ActionError("\"position\" must be [x, y, z] in metres");
+      for (const json& c : p)
+        if (std::fabs(c.get<double>()) > ScriptParser::maxMetres)
+          throw ActionError("\"position\" must be within " + limitText(ScriptParser::maxMetres) + " m of the origin");
     } else {
       text(a, "near");
     }
@@ -151,7 +220,7 @@ void readDebug(const json& a, ScriptAction& out) {
     double h = a.contains("hour") ? number(a, "hour") : -1;
     if (h < 0 || h >= 24) throw ActionError("\"hour\" must be a number from 0 to below 24");
   } else if (out.name == "damagePlayer") {
-    if (!a.contains("amount") || number(a, "amount") <= 0) throw ActionError("\"amount\" must be a positive number");
+    if (!a.contains("amount") || number(a, "amount", 0, ScriptParser::maxMagnitude) <= 0) throw ActionError("\"amount\" must be a positive number");
   } else if (out.name == "debug") {
     if (!a.contains("command")) throw ActionError("\"command\" is missing");
     out.command = text(a, "command");
@@ -196,14 +265,12 @@ ScriptAction readAction(const json& a) {
   } else if (n == "drag" || n == "tap") {
     out.kind = n == "drag" ? K::FingerMove : K::Tap;
     readPlace(a, out, true);
-    if (a.contains("over")) out.over = number(a, "over");
-    if (out.over < 0) throw ActionError("\"over\" must not be negative");
+    if (a.contains("over")) out.over = secondsField(a, "over");
   } else if (n == "wait") {
     out.kind = K::Wait;
     std::string error;
     if (!ScriptCondition::parse(text(a, "until"), out.until, error)) throw ActionError(error);
-    if (a.contains("timeout")) out.timeout = number(a, "timeout");
-    if (out.timeout <= 0) throw ActionError("\"timeout\" must be a positive number of seconds");
+    readTimeout(a, out);
   } else if (n == "quit") {
     out.kind = K::Quit;
   } else {
@@ -219,13 +286,17 @@ std::string located(const std::string& path, int line, const std::string& why) {
 }  // namespace
 
 bool ScriptParser::parseText(const std::string& source, const std::string& path, Script& out, std::string& error) {
+  TextLayout layout = layoutOf(source);
+  if (layout.tooDeepAt) {
+    error = located(path, lineAt(source, *layout.tooDeepAt),
+                    "values nest deeper than " + std::to_string(maxDepth) + " levels of [ ] and { }");
+    return false;
+  }
   json doc;
-  try {
-    doc = json::parse(source, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    std::string why = e.what();
-    if (auto pos = why.find("syntax error"); pos != std::string::npos) why = why.substr(pos);
-    error = located(path, lineAt(source, e.byte > 0 ? e.byte - 1 : 0), "not valid JSON: " + why);
+  DocumentReader reader(doc);
+  json::sax_parse(source, &reader, json::input_format_t::json, true, true);
+  if (reader.failed) {
+    error = located(path, lineAt(source, reader.byte > 0 ? reader.byte - 1 : 0), "not valid JSON: " + reader.why);
     return false;
   }
   if (!doc.is_object() || !doc.contains("actions") || !doc["actions"].is_array()) {
@@ -237,12 +308,12 @@ bool ScriptParser::parseText(const std::string& source, const std::string& path,
       error = located(path, 1, "unknown top-level field \"" + k + "\" (a script has \"actions\", \"name\", \"comment\")");
       return false;
     }
-  std::vector<std::size_t> offsets = actionOffsets(source);
   Script script;
   script.path = path;
   const json& actions = doc["actions"];
+  script.actions.reserve(actions.size());
   for (std::size_t i = 0; i < actions.size(); ++i) {
-    int line = i < offsets.size() ? lineAt(source, offsets[i]) : 1;
+    int line = i < layout.actionLines.size() ? layout.actionLines[i] : 1;
     try {
       script.actions.push_back(readAction(actions[i]));
       script.actions.back().line = line;
@@ -256,12 +327,10 @@ bool ScriptParser::parseText(const std::string& source, const std::string& path,
 }
 
 bool ScriptParser::parseFile(const std::string& path, Script& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the script file";
+  std::string text;
+  if (std::string why = RegularFile::read(path, maxFileBytes, text); !why.empty()) {
+    error = path + ": cannot read the script file: " + why;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseText(text.str(), path, out, error);
+  return parseText(text, path, out, error);
 }

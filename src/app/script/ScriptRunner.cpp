@@ -47,8 +47,7 @@ bool ScriptRunner::run(const ScriptAction& a, double now, const Scene* scene) {
     case K::Wait:
       return runWait(a, now);
     case K::Debug:
-      if (std::string why = DebugCommands::run(a.command, a.args); !why.empty()) fail(a, why);
-      return true;
+      return runDebug(a, now);
     case K::Quit:
       Application::quit();
       return true;
@@ -131,6 +130,23 @@ bool ScriptRunner::runWait(const ScriptAction& a, double now) {
     return true;
   }
   return false;
+}
+
+// The scene that registers a command may start a frame or more after the run does (the
+// city registers its set-up commands in its first frame), so an action holds the script
+// until its command is there, within its timeout.
+bool ScriptRunner::runDebug(const ScriptAction& a, double now) {
+  if (!DebugCommands::has(a.command)) {
+    if (waitStart_ < 0) waitStart_ = now;
+    if (now + timeSlack < waitStart_ + a.timeout) return false;
+    waitStart_ = -1;
+    fail(a, "the debug command \"" + a.command + "\" is not registered by the running scene (waited " +
+                seconds(a.timeout) + " s)");
+    return true;
+  }
+  waitStart_ = -1;
+  if (std::string why = DebugCommands::run(a.command, a.args); !why.empty()) fail(a, why);
+  return true;
 }
 
 void ScriptRunner::fail(const ScriptAction& a, const std::string& why) {

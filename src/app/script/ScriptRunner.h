@@ -39,6 +39,7 @@ class ScriptRunner {
   bool runKey(const ScriptAction& a);
   bool runFinger(const ScriptAction& a, double now, const Scene* scene);
   bool runWait(const ScriptAction& a, double now);
+  bool runDebug(const ScriptAction& a, double now);  // false: its command is not there yet
   bool placeOf(const ScriptAction& a, const Scene* scene, Vec2& out);
   void advanceGlides(double now);
   void fail(const ScriptAction& a, const std::string& why);
@@ -47,7 +48,7 @@ class ScriptRunner {
   ScriptInput& input_;
   std::size_t next_ = 0;
   double lastRun_ = 0.0;     // when the previous action finished
-  double waitStart_ = -1.0;  // when the current wait began
+  double waitStart_ = -1.0;  // when the current wait (or wait for a debug command) began
   std::vector<FollowUp> followUps_;
   std::vector<Glide> glides_;
   std::string error_;

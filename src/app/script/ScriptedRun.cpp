@@ -8,6 +8,23 @@
 #include "core/input/InputSystem.h"
 #include "core/time/Time.h"
 
+namespace {
+
+// Key names are fixed by the window, so a misspelt one is refused before the run (a
+// button is looked up in the input settings, which the scene may change, during it).
+bool checkKeys(const Script& script, std::string& error) {
+  for (std::size_t i = 0; i < script.actions.size(); ++i) {
+    const ScriptAction& a = script.actions[i];
+    if (a.key.empty() || ScriptInput::knowsKey(a.key)) continue;
+    error = script.path + ":" + std::to_string(a.line) + ": action " + std::to_string(i + 1) + ": no key is named \"" +
+            a.key + "\" (keys: \"a\"..\"z\", \"0\"..\"9\", \"space\", \"left shift\", \"return\", \"up\", ..., \"joystick button 0\"..)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::string& error) {
   if (options.reportEvery > 0 && options.report.empty()) {
     error = "--report-every needs --report FILE";
@@ -18,6 +35,7 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
   if (!options.script.empty()) {
     Script script;
     if (!ScriptParser::parseFile(options.script, script, error)) return nullptr;
+    if (!checkKeys(script, error)) return nullptr;
     run->runner_.emplace(std::move(script), run->input_);
   }
   // A screenshot sets its own length: the run goes on to the picture's time.

@@ -7,6 +7,7 @@
 
 #include "content/city/CityDirections.h"
 #include "content/city/CityGround.h"
+#include "core/AtomicFile.h"
 
 namespace {
 
@@ -183,7 +184,10 @@ CityMapImage drawCityMap(const CityPlan& plan, float pixelsPerMetre) {
 std::string writeCityMap(const CityPlan& plan, const std::string& path, float pixelsPerMetre) {
   CityMapImage image = drawCityMap(plan, pixelsPerMetre);
   if (image.width <= 0 || image.height <= 0) return "the city has no area to draw";
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
-    return "could not write the map picture to '" + path + "' (is the folder there and writable?)";
-  return {};
+  std::string png;
+  auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<char*>(data), size); };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4))
+    return "could not encode the map picture";
+  std::string why = AtomicFile::write(path, png);
+  return why.empty() ? why : "could not write the map picture to '" + path + "': " + why;
 }

@@ -1,0 +1,1 @@
+boulevard_bench(bench_script script_bench.cpp LIBS boulevard_app)

@@ -1,0 +1,89 @@
+#include "core/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The mode a new file gets from the process's umask (mkstemp makes it private).
+mode_t newFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Where the bytes go: the path itself, or the regular file a link points to (written in
+// the link's target folder, so the link stays a link). Empty error when it may be written.
+std::string resolveTarget(const fs::path& path, fs::path& out) {
+  if (path.empty()) return "the file has no name";
+  out = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : std::string(std::strerror(errno));
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    out = fs::canonical(path, ec);
+    if (ec || ::lstat(out.c_str(), &st) != 0) return "it is a link to nothing";
+  }
+  if (S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  return "it is not a regular file (a device or a pipe); it was left alone";
+}
+
+}  // namespace
+
+std::string AtomicFile::checkTarget(const fs::path& path) {
+  fs::path target;
+  return resolveTarget(path, target);
+}
+
+std::string AtomicFile::write(const fs::path& asked, std::string_view bytes) {
+  fs::path path;
+  if (std::string why = resolveTarget(asked, path); !why.empty()) return why;
+  struct stat old {};
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+
+  fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return std::string("cannot make a file in its folder: ") + std::strerror(errno);
+
+  std::string why;
+  if (!writeAll(fd, bytes)) why = std::strerror(errno);
+  else if (::fchmod(fd, mode) != 0) why = std::strerror(errno);
+  else if (::fsync(fd) != 0) why = std::strerror(errno);
+  if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+  // Checked again just before the rename: something else may have appeared meanwhile.
+  if (why.empty()) {
+    fs::path again;
+    if (std::string late = resolveTarget(path, again); !late.empty()) {
+      ::unlink(temporary.c_str());
+      return late;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) why = std::strerror(errno);
+  }
+  if (!why.empty()) {
+    ::unlink(temporary.c_str());
+    return why;
+  }
+  return "";
+}

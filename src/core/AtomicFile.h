@@ -1,0 +1,18 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Writes a whole file so that a reader, a kill or a full disk never sees half of it: the
+// bytes go to a temporary of a unique name in the same folder, every write, the flush to
+// disk and the close are checked, and only then is it renamed over the path. Nothing is
+// ever renamed over something that is not a regular file (a device, a pipe, a folder, a
+// link), and on any failure the temporary is removed and the old file stays as it was.
+class AtomicFile {
+ public:
+  // Empty when path may be written (it is missing, a regular file or a link to one); else
+  // why not ("it is a folder", ...), for the caller to put after the path.
+  static std::string checkTarget(const std::filesystem::path& path);
+  // Empty on success; else the reason, like checkTarget's.
+  static std::string write(const std::filesystem::path& path, std::string_view bytes);
+};
