@@ -46,9 +46,9 @@ Looks makeLooks() {
   l.startRing = glowing({0.2f, 1.0f, 0.35f, 0.55f}, "MissionStartRing");
   l.ring = glowing({1.0f, 0.85f, 0.1f, 0.55f}, "MissionRing");
   l.finishRing = glowing({0.25f, 0.6f, 1.0f, 0.6f}, "MissionFinishRing");
-  l.startBeam = glowing({0.2f, 1.0f, 0.35f, 0.22f}, "MissionStartBeam", BlendMode::Additive);
-  l.beam = glowing({1.0f, 0.85f, 0.1f, 0.22f}, "MissionBeam", BlendMode::Additive);
-  l.finishBeam = glowing({0.25f, 0.6f, 1.0f, 0.25f}, "MissionFinishBeam", BlendMode::Additive);
+  l.startBeam = glowing({0.2f, 1.0f, 0.35f, 0.35f}, "MissionStartBeam", BlendMode::Additive);
+  l.beam = glowing({1.0f, 0.85f, 0.1f, 0.35f}, "MissionBeam", BlendMode::Additive);
+  l.finishBeam = glowing({0.25f, 0.6f, 1.0f, 0.4f}, "MissionFinishBeam", BlendMode::Additive);
   l.arrow = glowing({1.0f, 0.75f, 0.05f, 0.9f}, "MissionArrow");
   l.startMark = glowing({0.2f, 1.0f, 0.35f, 1}, "MissionStartMapMark", BlendMode::Opaque);
   l.mark = glowing({1.0f, 0.85f, 0.1f, 1}, "MissionMapMark", BlendMode::Opaque);
@@ -114,7 +114,7 @@ SystemMission& buildController(Scene& scene) {
   text.color = Rgba{1, 1, 1, 0};
 
   SceneObject& clock = scene.create("MissionClock", &canvas);
-  clock.add<UiRect>().place({0.5f, 1}, {0, -40}, {260, 130}, {0.5f, 1});
+  clock.add<UiRect>().place({0.5f, 1}, {0, -120}, {260, 130}, {0.5f, 1});  // under the hour
   auto& plate = clock.add<UiImage>();
   plate.color = {0, 0, 0, 0.55f};
   plate.raycastTarget = false;
