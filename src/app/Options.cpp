@@ -54,6 +54,7 @@ const std::vector<Flag>& flags() {
       {"--report", "FILE", "write a JSON report of the run at its end", [](Options& o, const std::string& v) { o.report = v; return !v.empty(); }},
       {"--report-every", "S", "also write the report every S game seconds", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
       {"--autopilot", nullptr, "let a bot play through the input", [](Options& o, const std::string&) { return o.autopilot = true; }},
+      {"--mission-driver", nullptr, "a test driver steers the player's car to the mission checkpoints", [](Options& o, const std::string&) { return o.missionDriver = true; }},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.help = true; }},
   };
   return f;

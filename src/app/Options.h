@@ -21,6 +21,7 @@ struct Options {
   std::string report;
   double reportEvery = 0.0;       // game seconds between reports written while running; 0: only at the end
   bool autopilot = false;
+  bool missionDriver = false;  // a test driver steers the player's car to the checkpoints
   std::string map;
   bool help = false;
 };

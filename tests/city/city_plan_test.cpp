@@ -219,7 +219,11 @@ TEST_P(CityPlanTest, TheCityIsBigEnoughWithPlazasWaterAndVariedBuildings) {
   EXPECT_LT(low, 8.0f);
   EXPECT_GT(high, 35.0f);
   EXPECT_EQ(plan.missions.size(), 3u);
-  for (const Mission& m : plan.missions) EXPECT_EQ(m.checkpoints.size(), 4u);
+  for (const Mission& m : plan.missions) {
+    EXPECT_GE(m.checkpoints.size(), 4u);
+    EXPECT_LE(m.checkpoints.size(), 8u);
+    EXPECT_EQ(m.add.size(), m.checkpoints.size());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CityPlanTest, ::testing::Values(1u, 7u, 20261222u, 987654321u));

@@ -48,7 +48,7 @@ const std::vector<std::string>& RunReport::standardFields() {
       "objects.carsFull", "objects.carsLow", "objects.pedestriansFull", "objects.pedestriansLow",
       "objects.buses", "objects.enemies",
       "clock.hour", "clock.day", "clock.rain",
-      "mission.state", "mission.message",
+      "mission.state", "mission.message", "mission.time", "mission.checkpoint",
   };
   return f;
 }

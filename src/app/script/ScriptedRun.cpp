@@ -30,7 +30,7 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
     error = "--report-every needs --report FILE";
     return nullptr;
   }
-  if (options.script.empty() && options.report.empty() && !options.autopilot) return nullptr;
+  if (options.script.empty() && options.report.empty() && !options.autopilot && !options.missionDriver) return nullptr;
   std::unique_ptr<ScriptedRun> run(new ScriptedRun);
   if (!options.script.empty()) {
     Script script;
@@ -44,6 +44,7 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
   run->reportEvery_ = options.reportEvery;
   run->seed_ = options.seed;
   if (options.autopilot) run->autopilot_ = std::make_unique<Autopilot>(options.seed, run->input_);
+  if (options.missionDriver) run->missionDriver_ = std::make_unique<MissionDriver>(run->input_);
   return run;
 }
 
@@ -68,6 +69,7 @@ double ScriptedRun::now() { return static_cast<double>(Time::time()); }
 
 void ScriptedRun::beforeFrame(const Runtime& runtime) {
   if (autopilot_) autopilot_->update(now());
+  if (missionDriver_) missionDriver_->update(now());
   if (runner_) runner_->update(now(), runtime.scene());
 }
 

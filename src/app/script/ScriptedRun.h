@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/script/Autopilot.h"
+#include "app/script/MissionDriver.h"
 #include "app/script/RunReport.h"
 #include "app/script/ScriptInput.h"
 #include "app/script/ScriptRunner.h"
@@ -43,6 +44,7 @@ class ScriptedRun {
   ScriptInput input_;
   std::optional<ScriptRunner> runner_;
   std::unique_ptr<Autopilot> autopilot_;
+  std::unique_ptr<MissionDriver> missionDriver_;
   std::unique_ptr<RunReport> report_;
   std::string reportPath_;
   double reportEvery_ = 0.0;

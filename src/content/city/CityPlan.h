@@ -113,8 +113,11 @@ struct Marker {
 };
 
 struct Mission {
-  Vec3 start;                    // the point named "PONTO"
-  std::vector<Vec3> checkpoints; // reached in order after the start
+  Vec3 start;                    // the point named "PONTO", in a lane
+  float startYaw = 0;            // heading of that lane, degrees
+  std::vector<Vec3> checkpoints; // reached in order after the start; the last is the finish
+  std::vector<float> add;        // seconds each checkpoint puts on the clock (the finish's unused)
+  std::vector<std::vector<Vec3>> legs;  // the lane points driven to reach each checkpoint
 };
 
 struct CityParams {

@@ -372,12 +372,15 @@ void CitySceneBuilder::makeBoundary(SceneObject& parent) {
   }
 }
 
-// Each mission's start is named "PONTO"; its checkpoints follow it in order, as siblings
-// so hiding the start does not hide them.
+// Each mission's start is named "PONTO" and faces its lane; its checkpoints follow it in
+// order, as siblings so hiding the start does not hide them; the last is the finish.
 void CitySceneBuilder::makeMissions(SceneObject& parent) {
   for (const Mission& m : plan_.missions) {
     SceneObject& mission = scene_.create("Mission", &parent);
-    objects_.missionPoints.push_back(&place("PONTO", mission, m.start, 0));
-    for (const Vec3& c : m.checkpoints) objects_.missionPoints.push_back(&place("Checkpoint", mission, c, 0));
+    objects_.missionPoints.push_back(&place("PONTO", mission, m.start, m.startYaw));
+    for (std::size_t i = 0; i < m.checkpoints.size(); ++i) {
+      const char* name = i + 1 == m.checkpoints.size() ? "Finish" : "Checkpoint";
+      objects_.missionPoints.push_back(&place(name, mission, m.checkpoints[i], 0));
+    }
   }
 }

@@ -1,0 +1,4 @@
+set(BOULEVARD_SOURCES
+  MissionContent.cpp
+  MissionRoute.cpp
+)

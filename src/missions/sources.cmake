@@ -1,0 +1,6 @@
+set(BOULEVARD_SOURCES
+  MissionLocale.cpp
+  SystemArrow.cpp
+  SystemMission.cpp
+  ponto.cpp
+)
