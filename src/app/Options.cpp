@@ -49,6 +49,8 @@ const std::vector<Flag>& flags() {
       {"--report", "FILE", "write a JSON report of the run at its end", [](Options& o, const std::string& v) { o.report = v; return !v.empty(); }},
       {"--report-every", "S", "also write the report every S game seconds", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
       {"--autopilot", nullptr, "let a bot play through the input", [](Options& o, const std::string&) { return o.autopilot = true; }},
+      {"--version-url", "URL", "check URL/Informativo.json for a newer version (http or https)", [](Options& o, const std::string& v) { o.versionUrl = v; return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0; }},
+      {"--store-url", "URL", "the page the in-game update button opens", [](Options& o, const std::string& v) { o.storeUrl = v; return !v.empty(); }},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.help = true; }},
   };
   return f;
