@@ -54,32 +54,32 @@ void skyline(Scene& scene, SceneObject& canvas) {
 
 void title(Scene& scene, SceneObject& canvas) {
   SceneObject& t = scene.create("Title", &canvas);
-  t.add<UiRect>().place({0, 1}, {120, -90}, {900, 170}, {0, 1});
-  UiText& text = MenuWidgets::label(scene, t, "BOULEVARD", false, 150, MenuLook::Accent, false);
+  t.add<UiRect>().place({0, 1}, {110, -70}, {820, 150}, {0, 1});
+  UiText& text = MenuWidgets::label(scene, t, "BOULEVARD", false, 128, MenuLook::Accent, false);
   text.object().get<UiRect>()->stretch();
 }
 
 void mainButtons(Scene& scene, SceneObject& canvas, Control& control, OpenUrl& links) {
   using MenuWidgets::button;
-  button(scene, canvas, "Play", {0, 1}, {400, -420}, {560, 150}, "menu.play", &control, "_Start", MenuLook::Accent);
-  button(scene, canvas, "Save", {0, 1}, {400, -590}, {560, 100}, "menu.save", &control, "save");
-  button(scene, canvas, "Quit", {0, 1}, {400, -710}, {560, 100}, "menu.quit", &control, "Quit");
-  UiButton& site = button(scene, canvas, "Website", {0, 1}, {260, -840}, {270, 80}, "menu.website", nullptr, "");
+  button(scene, canvas, "Play", {0, 1}, {370, -400}, {500, 150}, "menu.play", &control, "_Start", MenuLook::Accent);
+  button(scene, canvas, "Save", {0, 1}, {370, -560}, {500, 96}, "menu.save", &control, "save");
+  button(scene, canvas, "Quit", {0, 1}, {370, -670}, {500, 96}, "menu.quit", &control, "Quit");
+  UiButton& site = button(scene, canvas, "Website", {0, 1}, {245, -790}, {245, 76}, "menu.website", nullptr, "");
   site.onClick = [c = Ref<Control>(&control)] { c->GoLink(Website); };
-  UiButton& community = button(scene, canvas, "Community", {0, 1}, {540, -840}, {270, 80}, "menu.community", nullptr, "");
+  UiButton& community = button(scene, canvas, "Community", {0, 1}, {495, -790}, {245, 76}, "menu.community", nullptr, "");
   community.target = &links;
   community.operation = "Open";
   links.address = Community;
 }
 
 void settingsPanel(Scene& scene, SceneObject& canvas, Control& control) {
-  SceneObject& panel = MenuWidgets::box(scene, canvas, "SettingsPanel", {1, 0.5f}, {-90, 20}, {1200, 900}, MenuLook::Panel, {1, 0.5f});
+  SceneObject& panel = MenuWidgets::box(scene, canvas, "SettingsPanel", {1, 1}, {-80, -150}, {980, 860}, MenuLook::Panel, {1, 1});
   SceneObject& heading = scene.create("Heading", &panel);
-  heading.add<UiRect>().place({0.5f, 1}, {0, -20}, {1100, 80}, {0.5f, 1});
+  heading.add<UiRect>().place({0.5f, 1}, {0, -14}, {920, 80}, {0.5f, 1});
   MenuWidgets::label(scene, heading, "menu.settings", true, 48, MenuLook::Accent, false);
   SceneObject& rows = scene.create("Rows", &panel);
   rows.add<UiRect>().stretch({0, 0}, {1, 1}, {0, 0});
-  rows.get<UiRect>()->anchoredPosition = {0, -115};
+  rows.get<UiRect>()->anchoredPosition = {0, -100};
   SettingsPanel p = buildSettingsList(scene, rows, true);
   control.Graphic = p.Graphic;
   control.Sensibility = p.Sensibility;
@@ -95,12 +95,12 @@ void settingsPanel(Scene& scene, SceneObject& canvas, Control& control) {
 void onlineCorner(Scene& scene, SceneObject& canvas) {
   SceneObject& services = scene.create("Services", &canvas);
   auto& version = services.add<GameVersion>();
-  UiButton& update = MenuWidgets::button(scene, canvas, "UpdateButton", {0, 0}, {400, 200}, {640, 90}, "menu.update",
+  UiButton& update = MenuWidgets::button(scene, canvas, "UpdateButton", {0, 0}, {370, 190}, {500, 80}, "menu.update",
                                          &version, "GoUpdate", {0.2f, 0.55f, 0.3f, 1});
   version.ButUpdate = &update.object();
   update.object().setActive(false);
   SceneObject& name = scene.create("SignedIn", &canvas);
-  name.add<UiRect>().place({0, 0}, {120, 70}, {800, 60}, {0, 0});
+  name.add<UiRect>().place({0, 0}, {110, 60}, {800, 60}, {0, 0});
   auto& auth = services.add<Authentication>();
   auth.status = &MenuWidgets::label(scene, name, "", false, 34, MenuLook::Dim, false);
 }

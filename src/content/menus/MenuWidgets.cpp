@@ -1,5 +1,7 @@
 #include "content/menus/MenuWidgets.h"
 
+#include <algorithm>
+
 #include "core/scene/Scene.h"
 #include "core/ui/LocalizedText.h"
 #include "core/ui/UiButton.h"
@@ -11,8 +13,8 @@
 #include "core/ui/UiToggle.h"
 
 namespace {
-constexpr float RowHeight = 84.0f;
-constexpr float RowGap = 10.0f;
+constexpr float RowHeight = 74.0f;
+constexpr float RowGap = 8.0f;
 }  // namespace
 
 namespace MenuWidgets {
@@ -47,7 +49,9 @@ UiButton& button(Scene& scene, SceneObject& parent, const char* name, Vec2 ancho
                  const std::string& key, Component* target, const char* operation, Rgba color) {
   SceneObject& b = box(scene, parent, name, anchor, position, size, color);
   b.get<UiImage>()->raycastTarget = true;
-  label(scene, b, key, true, size.y * 0.42f);
+  // Text on a bright button is dark, on a dark one light.
+  const bool bright = color.r + color.g + color.b > 1.8f;
+  label(scene, b, key, true, std::min(size.y * 0.42f, 56.0f), bright ? Rgba{0.08f, 0.08f, 0.1f, 1} : MenuLook::Text);
   auto& button = b.add<UiButton>();
   if (target) button.target = target;
   button.operation = operation;
@@ -56,10 +60,10 @@ UiButton& button(Scene& scene, SceneObject& parent, const char* name, Vec2 ancho
 
 SceneObject& row(Scene& scene, SceneObject& list, const char* name, int index, const std::string& key) {
   const float y = -index * (RowHeight + RowGap);
-  SceneObject& r = box(scene, list, name, {0.5f, 1}, {0, y}, {1100, RowHeight}, MenuLook::Row, {0.5f, 1});
+  SceneObject& r = box(scene, list, name, {0.5f, 1}, {0, y}, {920, RowHeight}, MenuLook::Row, {0.5f, 1});
   SceneObject& caption = scene.create("Caption", &r);
   caption.add<UiRect>().stretch({0, 0}, {0.45f, 1});
-  label(scene, caption, key, true, 36, MenuLook::Text, false);
+  label(scene, caption, key, true, 34, MenuLook::Text, false);
   return r;
 }
 
@@ -72,7 +76,7 @@ SceneObject& control(Scene& scene, SceneObject& row, const char* name, Vec2 size
 }  // namespace
 
 UiSlider& slider(Scene& scene, SceneObject& row, const char* name, float min, float max, bool whole) {
-  SceneObject& track = control(scene, row, name, {520, 22});
+  SceneObject& track = control(scene, row, name, {420, 22});
   track.add<UiImage>().color = MenuLook::Track;
   SceneObject& fill = scene.create("Fill", &track);
   fill.add<UiRect>().stretch();
@@ -95,7 +99,7 @@ UiSlider& slider(Scene& scene, SceneObject& row, const char* name, float min, fl
 }
 
 UiToggle& toggle(Scene& scene, SceneObject& row, const char* name) {
-  SceneObject& t = control(scene, row, name, {64, 64});
+  SceneObject& t = control(scene, row, name, {60, 60});
   t.add<UiImage>().color = MenuLook::Track;
   SceneObject& check = scene.create("Check", &t);
   check.add<UiRect>().stretch({0, 0}, {1, 1}, {12, 12});
@@ -108,7 +112,7 @@ UiToggle& toggle(Scene& scene, SceneObject& row, const char* name) {
 }
 
 UiDropdown& dropdown(Scene& scene, SceneObject& row, const char* name, std::vector<std::string> options) {
-  SceneObject& d = control(scene, row, name, {520, 64});
+  SceneObject& d = control(scene, row, name, {420, 60});
   d.add<UiImage>().color = MenuLook::Track;
   SceneObject& caption = scene.create("Caption", &d);
   caption.add<UiRect>().stretch({0, 0}, {1, 1}, {20, 0});

@@ -33,7 +33,7 @@ SettingsPanel buildSettingsList(Scene& scene, SceneObject& parent, bool withLang
   int i = 0;
   const float presets = static_cast<float>(QualitySettings::levels.size() - 1);
   p.Graphic = &slider(scene, row(scene, list, "GraphicRow", i++, "menu.quality"), "Graphic", 0, presets, true);
-  p.Sensibility = &slider(scene, row(scene, list, "SensibilityRow", i++, "menu.sensitivity"), "Sensibility", 0.05f, 1.5f, false);
+  p.Sensibility = &slider(scene, row(scene, list, "SensibilityRow", i++, "menu.sensitivity"), "Sensibility", 0.1f, 1.5f, false);
   p.Music = &slider(scene, row(scene, list, "MusicRow", i++, "menu.music"), "Music", 0, 1, false);
   p.Color = &toggle(scene, row(scene, list, "ColorRow", i++, "menu.colorCorrection"), "Color");
   p.Bloom = &toggle(scene, row(scene, list, "BloomRow", i++, "menu.bloom"), "Bloom");
