@@ -56,23 +56,25 @@ GraphicSystem& buildGamePanel(Scene& scene, SceneObject& mainCamera, SceneObject
   wireEffects(g, mainCamera);
   g.loading_ = &loading;
 
-  // The pause button sits top centre-left, clear of the bars, the clock and the map.
-  UiButton& pause = button(scene, hudCanvas, "Pause", {0, 1}, {470, -60}, {110, 90}, "menu.pause", &g, "OnConfing");
-  (void)pause;
+  // The pause button sits right of the bars, clear of the clock and the map.
+  button(scene, hudCanvas, "Pause", {0, 1}, {640, -64}, {110, 90}, "menu.pause", &g, "OnConfing");
 
   SceneObject& canvas = scene.create("GamePanelCanvas");
   canvas.add<Canvas>().sortOrder = 50;
   canvas.add<UiRect>();
-  SceneObject& panel = box(scene, canvas, "Painel", {0.5f, 0.5f}, {0, 0}, {1300, 1000}, MenuLook::Panel);
+  SceneObject& panel = box(scene, canvas, "Painel", {0.5f, 0.5f}, {0, 0}, {1100, 940}, MenuLook::Panel);
   panel.get<UiImage>()->raycastTarget = true;  // touches on the panel stay off the game
+  SceneObject& heading = scene.create("Heading", &panel);
+  heading.add<UiRect>().place({0.5f, 1}, {0, -14}, {920, 80}, {0.5f, 1});
+  label(scene, heading, "menu.settings", true, 48, MenuLook::Accent, false);
   SceneObject& rows = scene.create("Rows", &panel);
   rows.add<UiRect>().stretch();
-  rows.get<UiRect>()->anchoredPosition = {0, -40};
+  rows.get<UiRect>()->anchoredPosition = {0, -100};
   SettingsPanel p = buildSettingsList(scene, rows, false);
   wireWidgets(g, p);
-  button(scene, panel, "Resume", {0.5f, 0}, {-400, 80}, {340, 100}, "menu.resume", &g, "OnConfing", MenuLook::Accent);
-  button(scene, panel, "SaveSettings", {0.5f, 0}, {0, 80}, {340, 100}, "menu.save", &g, "save");
-  button(scene, panel, "ExitToMenu", {0.5f, 0}, {400, 80}, {340, 100}, "menu.exit", &g, "Exit");
+  button(scene, panel, "Resume", {0.5f, 0}, {-330, 80}, {300, 100}, "menu.resume", &g, "OnConfing", MenuLook::Accent);
+  button(scene, panel, "SaveSettings", {0.5f, 0}, {0, 80}, {300, 100}, "menu.save", &g, "save");
+  button(scene, panel, "ExitToMenu", {0.5f, 0}, {330, 80}, {300, 100}, "menu.exit", &g, "Exit");
   g.Painel = &panel;
   panel.setActive(false);
   if (InputManager* hub = mainCamera.get<InputManager>()) hub->sensibility = p.Sensibility;

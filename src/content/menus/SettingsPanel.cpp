@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "content/menus/LocalizedOptions.h"
 #include "content/menus/MenuWidgets.h"
 #include "core/render/QualitySettings.h"
 #include "core/scene/Scene.h"
 #include "core/ui/LocalizationService.h"
+#include "core/scene/SceneObject.h"
+#include "core/ui/UiDropdown.h"
 #include "core/ui/UiRect.h"
 
 namespace {
@@ -40,7 +43,10 @@ SettingsPanel buildSettingsList(Scene& scene, SceneObject& parent, bool withLang
   p.Shine = &toggle(scene, row(scene, list, "ShineRow", i++, "menu.sunShafts"), "Shine");
   p.Contrast = &toggle(scene, row(scene, list, "ContrastRow", i++, "menu.contrast"), "Contrast");
   p.DropCam = &dropdown(scene, row(scene, list, "CameraRow", i++, "menu.camera"), "DropCam", cameraChoices());
-  if (withLanguage)
+  p.DropCam->object().add<LocalizedOptions>().keys = {"menu.cameraNear", "menu.cameraFar", "menu.cameraClose"};
+  if (withLanguage) {
     p.DropLanguage = &dropdown(scene, row(scene, list, "LanguageRow", i++, "menu.language"), "DropLanguage", languageChoices());
+    p.DropLanguage->object().add<LocalizedOptions>().keys = {"menu.automatic"};
+  }
   return p;
 }

@@ -1,5 +1,6 @@
 set(BOULEVARD_SOURCES
   GamePanel.cpp
+  LocalizedOptions.cpp
   MenuKeys.cpp
   MenuScenes.cpp
   MenuWidgets.cpp
