@@ -55,6 +55,8 @@ const std::vector<Flag>& flags() {
       {"--report-every", "S", "also write the report every S game seconds", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
       {"--autopilot", nullptr, "let a bot play through the input", [](Options& o, const std::string&) { return o.autopilot = true; }},
       {"--mission-driver", nullptr, "a test driver steers the player's car to the mission checkpoints", [](Options& o, const std::string&) { return o.missionDriver = true; }},
+      {"--version-url", "URL", "check URL/Informativo.json for a newer version (http or https)", [](Options& o, const std::string& v) { o.versionUrl = v; return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0; }},
+      {"--store-url", "URL", "the page the in-game update button opens", [](Options& o, const std::string& v) { o.storeUrl = v; return !v.empty(); }},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.help = true; }},
   };
   return f;

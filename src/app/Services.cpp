@@ -9,9 +9,13 @@
 #include "core/audio/AudioService.h"
 #include "core/camera/CameraRigService.h"
 #include "core/input/InputSystem.h"
+#include "core/net/HttpClient.h"
+#include "core/net/NetworkSystem.h"
 #include "core/ui/LocalizationSystem.h"
 #include "platform/audio/OpenAlAudioService.h"
 #include "platform/input/sdl_input_service.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/os/DesktopShell.h"
 #include "platform/nav/navigation_service.h"
 #include "platform/physics/physics_service.h"
 #include "platform/render/RenderService.h"
@@ -24,6 +28,10 @@ void installServices(Runtime& runtime, const Options& options) {
   if (!options.headless) runtime.addService(std::make_unique<SdlInputService>());
   runtime.addService(std::make_unique<InputSystem>());
   runtime.addService(std::make_unique<LocalizationSystem>());
+  // Online answers reach the game in the input phase; pages open through the desktop.
+  HttpClient::install(std::make_unique<CurlHttpClient>());
+  runtime.addService(std::make_unique<NetworkSystem>());
+  installDesktopShell();
   runtime.addService(std::make_unique<PhysicsService>());
   runtime.addService(std::make_unique<NavigationService>());
   runtime.addService(std::make_unique<AnimationService>());

@@ -4,6 +4,7 @@
 #include "app/GameSettings.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "menus/GameVersion.h"
 #include "app/Services.h"
 #include "app/WindowedRun.h"
 #include "content/city/CityMapImage.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
 
   Runtime runtime;
   Application::setHeadless(options.headless);
+  GameVersion::baseAddress = options.versionUrl;
+  GameVersion::storePage = options.storeUrl;
   installServices(runtime, options);
   int first = options.scene >= 0 ? options.scene : 0;
   auto scene = SceneManager::build(first);

@@ -1,4 +1,3 @@
 set(BOULEVARD_SOURCES
   scenes/GameScenes.cpp
-  scenes/StandInScenes.cpp
 )

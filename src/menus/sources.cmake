@@ -1,3 +1,12 @@
 set(BOULEVARD_SOURCES
+  Authentication.cpp
+  Aviso.cpp
+  Control.cpp
+  GameVersion.cpp
+  GraphicSystem.cpp
   Loading.cpp
+  Localization.cpp
+  MenuProbes.cpp
+  OpenUrl.cpp
+  SettingsKeys.cpp
 )

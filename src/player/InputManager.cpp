@@ -8,6 +8,7 @@
 #include "core/render/Greyscale.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
+#include "menus/GraphicSystem.h"
 #include "core/ui/UiSlider.h"
 #include "menus/Loading.h"
 #include "player/ClickFixe.h"
@@ -93,8 +94,7 @@ void InputManager::SystemCanvas() {
   TypeMoviment = player && player->driving ? Moviment::Car_Controller : Moviment::Player_Controller;
 }
 
-// The in-game panel arrives with the settings panels; until then it is never open.
-bool InputManager::gamePanelOpen() { return false; }
+bool InputManager::gamePanelOpen() { return GraphicSystem::Atv; }
 
 float InputManager::Horizontal() { return joy->Horizontal(); }
 

@@ -31,6 +31,13 @@
 
 namespace {
 
+// What the bindings make of a full deflection of a stick axis.
+inline float stickScale(const char* name) {
+  for (const InputAxis& a : Input::defaultAxes())
+    if (a.name == name) return a.scale;
+  return 1.0f;
+}
+
 // The city's HUD on a 1920x1080 screen (one pixel per canvas unit), the hub and car input
 // on the main camera, four rigs, and a player object; one physics step per 0.02 s frame.
 struct HubFixture : ::testing::Test {
@@ -294,8 +301,8 @@ TEST_F(HubFixture, ThePadsRightStickTurnsTheCameraWithoutATouch) {
   Input::injectGamepadAxis(2, 0.5f);
   Input::injectGamepadAxis(3, 0.5f);
   step();
-  EXPECT_NEAR(hud.drag->TouchDist.x, 0.5f * 10 * 0.02f, 1e-5f);
-  EXPECT_NEAR(hud.drag->TouchDist.y, 0.5f * -40 * 0.02f, 1e-5f);
+  EXPECT_NEAR(hud.drag->TouchDist.x, 0.5f * stickScale("InputAnalogicRight_AxisX") * 10 * 0.02f, 1e-5f);
+  EXPECT_NEAR(hud.drag->TouchDist.y, 0.5f * stickScale("InputAnalogicRight_AxisY") * -40 * 0.02f, 1e-5f);
 }
 
 TEST_F(HubFixture, DeathGreysSlowsAndReloadsTheCityThroughTheOverlay) {

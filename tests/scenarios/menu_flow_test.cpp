@@ -9,7 +9,7 @@ namespace {
 TEST(MenuFlow, IntroOpensTheMenuAndPlayLoadsTheCity) {
   BoulevardRun run("scenario_menu");
   const char* script = R"({"actions":[
-    {"at":1,"do":"wait","until":"scene == \"Start\"","timeout":5},
+    {"at":1,"do":"wait","until":"scene == \"Start\"","timeout":15},
     {"after":0.5,"do":"press","key":"return"},
     {"after":0.1,"do":"wait","until":"scene == \"City\"","timeout":10}]})";
   ASSERT_TRUE(run.play("", script)) << run.output();

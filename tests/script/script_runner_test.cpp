@@ -21,6 +21,13 @@
 
 namespace {
 
+// What the bindings make of a full deflection of a stick axis.
+inline float stickScale(const char* name) {
+  for (const InputAxis& a : Input::defaultAxes())
+    if (a.name == name) return a.scale;
+  return 1.0f;
+}
+
 struct DragLog : Component {
   std::vector<Vec2> drags;
   void onDrag(const PointerEvent& e) override { drags.push_back(e.position); }
@@ -96,7 +103,7 @@ TEST_F(ScriptRunnerTest, KeysButtonsAndAxesReachTheGameAtTheirTimes) {
   frame();
   EXPECT_FALSE(Input::getKey("w"));
   EXPECT_EQ(Input::getAxisRaw("Horizontal"), -1.0f);
-  EXPECT_FLOAT_EQ(Input::getAxis("InputAnalogicRight_AxisX"), 0.5f);
+  EXPECT_FLOAT_EQ(Input::getAxis("InputAnalogicRight_AxisX"), 0.5f * stickScale("InputAnalogicRight_AxisX"));
   runUntil(2.0);
   frame();
   EXPECT_EQ(Input::getAxisRaw("Horizontal"), 0.0f);

@@ -7,6 +7,7 @@
 
 #include "core/input/Input.h"
 #include "core/scene/Scene.h"
+#include "core/ui/UiDropdown.h"
 #include "core/ui/UiRect.h"
 
 void ScriptInput::holdKey(const std::string& key) {
@@ -78,7 +79,20 @@ Vec2 ScriptInput::fingerPosition(int finger) const {
   return it == fingers_.end() ? Vec2{} : it->second;
 }
 
+// "Name" is the centre of the object's rectangle; "Name#N" the centre of entry N of the
+// open list of the dropdown "Name".
 bool ScriptInput::widgetPosition(const Scene* scene, const std::string& name, Vec2& out) {
+  if (const auto hash = name.rfind('#'); hash != std::string::npos && hash + 1 < name.size()) {
+    SceneObject* obj = scene ? scene->findByName(name.substr(0, hash)) : nullptr;
+    const UiDropdown* drop = obj ? obj->get<UiDropdown>() : nullptr;
+    const std::string index = name.substr(hash + 1);
+    if (!drop || !drop->isOpen() || index.find_first_not_of("0123456789") != std::string::npos || index.size() > 3)
+      return false;
+    const int entry = std::stoi(index);
+    if (entry >= static_cast<int>(drop->options.size())) return false;
+    out = drop->itemScreenRect(entry).center();
+    return true;
+  }
   SceneObject* obj = scene ? scene->findByName(name) : nullptr;
   const UiRect* rect = obj ? obj->get<UiRect>() : nullptr;
   if (!rect || !rect->canvas()) return false;

@@ -7,6 +7,7 @@
 
 #include "content/city/CityPlan.h"
 #include "content/hud/PlayerHud.h"
+#include "content/menus/GamePanel.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
@@ -155,6 +156,7 @@ PlayerStage buildPlayerStage(Scene& scene, const Vec3& start, float yaw) {
   auto& input = *cam.get<InputManager>();
   buildRigs(scene, *cam.get<SystemCamera>(), input, yaw);
   PlayerHud hud = buildPlayerHud(scene, cam);
+  buildGamePanel(scene, cam, *hud.canvas, *hud.loading);  // the pause button and the in-game panel
   if (Player* player = stage.player ? stage.player->get<Player>() : nullptr) {
     player->lifeImage = hud.lifeBar;
     player->protectionImage = hud.protectionBar;

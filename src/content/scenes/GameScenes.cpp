@@ -7,7 +7,8 @@
 #include "content/missions/MissionContent.h"
 #include "content/player/PlayerStage.h"
 #include "content/scenes/CityScene.h"
-#include "content/scenes/StandInScenes.h"
+#include "content/menus/MenuScenes.h"
+#include "menus/MenuProbes.h"
 #include "content/vehicles/ParkedCars.h"
 #include "content/world/ClockRig.h"
 #include "core/SceneManager.h"
@@ -64,7 +65,8 @@ const CityPlan& cityPlan() {
 }
 
 void registerGameScenes() {
-  SceneManager::registerScene(0, "Intro", buildIntroStandIn);
-  SceneManager::registerScene(1, "Start", buildMenuStandIn);
+  SceneManager::registerScene(0, "Intro", buildIntroScene);
+  SceneManager::registerScene(1, "Start", buildMainMenuScene);
+  registerMenuProbes();
   SceneManager::registerScene(2, "City", cityStages());
 }

@@ -157,6 +157,17 @@ void Input::setAxes(std::vector<InputAxis> axes) {
   axisValues_.assign(axes_.size(), 0.0f);
 }
 
+namespace {
+// The right stick turns the camera through the same path as a finger's drag, whose
+// per-step movement is tens of pixels: read at full deflection it turns about 70 degrees
+// a second at the default sensitivity.
+InputAxis cameraStick(std::string name, int axis) {
+  InputAxis a = InputAxis::stick(std::move(name), axis);
+  a.scale = 40.0f;
+  return a;
+}
+}  // namespace
+
 std::vector<InputAxis> Input::defaultAxes() {
   return {
       InputAxis::keys("Horizontal", "a", "d", "left", "right"),
@@ -164,7 +175,7 @@ std::vector<InputAxis> Input::defaultAxes() {
       InputAxis::stick("Acceleration", 5, false, 0.1f),
       InputAxis::stick("InputAnalogicLeft_AxisX", 0),
       InputAxis::stick("InputAnalogicLeft_AxisY", 1, true),
-      InputAxis::stick("InputAnalogicRight_AxisX", 2),
+      cameraStick("InputAnalogicRight_AxisX", 2),
       InputAxis::stick("InputAnalogicRight_AxisY", 3),
       InputAxis::keys("Jump", "", "space", "", gamepadButtonName(0)),
   };
@@ -203,7 +214,7 @@ float Input::gamepadAxisValue(const InputAxis& a) {
   if (a.gamepadAxis < 0 || a.gamepadAxis >= 6) return 0.0f;
   float v = gamepad_[a.gamepadAxis];
   if (std::fabs(v) < a.dead) return 0.0f;
-  return a.invert ? -v : v;
+  return (a.invert ? -v : v) * a.scale;
 }
 
 void Input::updateAxes(float dt) {

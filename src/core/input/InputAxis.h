@@ -17,6 +17,7 @@ struct InputAxis {
   int gamepadAxis = 0;       // 0 left x, 1 left y, 2 right x, 3 right y, 4 left trigger, 5 right trigger
   float dead = 0.19f;        // raw readings closer to 0 than this read 0
   bool invert = false;
+  float scale = 1.0f;        // what a full deflection reads (camera sticks read large, like a fast drag)
 
   static InputAxis keys(std::string name, std::string negative, std::string positive, std::string altNegative = "",
                         std::string altPositive = "") {

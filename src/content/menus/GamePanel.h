@@ -1,0 +1,10 @@
+#pragma once
+
+class Loading;
+class Scene;
+class SceneObject;
+class GraphicSystem;
+
+// The city's pause button and the in-game panel behind it (the settings, save, back to
+// the game, main menu), run by a `GraphicSystem` on the main camera with its effects.
+GraphicSystem& buildGamePanel(Scene& scene, SceneObject& mainCamera, SceneObject& hudCanvas, Loading& loading);

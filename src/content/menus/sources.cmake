@@ -1,0 +1,8 @@
+set(BOULEVARD_SOURCES
+  GamePanel.cpp
+  LocalizedOptions.cpp
+  MenuKeys.cpp
+  MenuScenes.cpp
+  MenuWidgets.cpp
+  SettingsPanel.cpp
+)

@@ -1,0 +1,5 @@
+#include "core/net/NetworkSystem.h"
+
+#include "core/net/HttpClient.h"
+
+void NetworkSystem::processInput(Scene&) { HttpClient::deliverAll(); }

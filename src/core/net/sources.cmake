@@ -1,0 +1,4 @@
+set(BOULEVARD_SOURCES
+  HttpClient.cpp
+  NetworkSystem.cpp
+)

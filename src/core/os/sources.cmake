@@ -1,0 +1,3 @@
+set(BOULEVARD_SOURCES
+  SystemShell.cpp
+)
