@@ -290,8 +290,8 @@ void PhysicsWorld::syncBody(BodyEntry& e, float dt) {
   const Quat inv = rot.inverse();
   const Vec3 scale = obj.lossyScale();
 
-  std::vector<BodyChild> wanted;
-  wanted.reserve(e.members.size());
+  std::vector<BodyChild>& wanted = wantedScratch;
+  wanted.clear();
   for (CollisionShape* s : e.members) {
     if (!s->isActiveAndEnabled() || s->isTrigger) continue;
     SceneObject& so = s->object();

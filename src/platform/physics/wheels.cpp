@@ -1,5 +1,5 @@
 #include <cmath>
-#include <unordered_map>
+#include <algorithm>
 
 #include "core/math/Mathf.h"
 #include "platform/physics/world.h"
@@ -42,19 +42,25 @@ float solveLongitudinal(const TyreInput& in, float dt, float& spin) {
 void PhysicsWorld::simulateWheels(float dt) {
   if (wheels.empty() || dt <= 0) return;
   // The body's share each grounded wheel pushes, from the last step's contacts.
-  std::unordered_map<const RigidBody*, int> grounded;
-  for (PhysicsWheel* w : wheels)
-    if (w->state.grounded && w->isActiveAndEnabled()) ++grounded[w->attachedBody()];
-
+  wheelBodies.clear();
   for (PhysicsWheel* w : wheels) {
+    RigidBody* rb = w->isActiveAndEnabled() ? w->attachedBody() : nullptr;
+    auto found = rb ? bodyOf.find(rb) : bodyOf.end();
+    wheelBodies.push_back(found != bodyOf.end() ? found->second : nullptr);
+    if (wheelBodies.back()) wheelBodies.back()->groundedWheels = 0;
+  }
+  for (std::size_t i = 0; i < wheels.size(); ++i)
+    if (wheelBodies[i] && wheels[i]->state.grounded) ++wheelBodies[i]->groundedWheels;
+
+  for (std::size_t i = 0; i < wheels.size(); ++i) {
+    PhysicsWheel* w = wheels[i];
     PhysicsWheel::State& st = w->state;
     if (!w->isActiveAndEnabled()) {
       st.grounded = false;
       continue;
     }
-    RigidBody* rb = w->attachedBody();
-    auto found = rb ? bodyOf.find(rb) : bodyOf.end();
-    BodyEntry* e = found != bodyOf.end() ? found->second : nullptr;
+    BodyEntry* e = wheelBodies[i];
+    RigidBody* rb = e ? e->rb : nullptr;
     SceneObject& o = w->object();
     const Vec3 up = o.up();
     const Vec3 top = o.transformPoint(w->center);
@@ -113,7 +119,7 @@ void PhysicsWorld::simulateWheels(float dt) {
     const Vec3 v = toVec(b.getVelocityInLocalPoint(arm)) + gravity * dt;
     const float vLong = Vec3::dot(v, fwd);
     const float vLat = Vec3::dot(v, side);
-    const float share = static_cast<float>(std::max(1, grounded[rb]));
+    const float share = static_cast<float>(std::max(1, e->groundedWheels));
     const float massLong = 1.0f / (b.computeImpulseDenominator(contact, toBt(fwd)) * share);
     const float massLat = 1.0f / (b.computeImpulseDenominator(contact, toBt(side)) * share);
 

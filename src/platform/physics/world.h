@@ -3,9 +3,7 @@
 // records that tie its objects to the scene's components.
 #include <btBulletDynamicsCommon.h>
 
-#include <map>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +100,7 @@ struct BodyEntry {
   bool empty = false;
   bool movedByHand = false;  // kinematic and put somewhere new this step
   float mass = 0, drag = -1, angularDrag = -1;
+  int groundedWheels = 0;  // wheels on the ground after the last step
   bool gravity = true;
   Vec3 gravityVec;
   Vec3 comOffset;        // centre of mass from the object's origin, body axes, metres
@@ -135,11 +134,29 @@ struct TriggerPair {
 };
 
 struct ContactPair {
-  const Proxy* a;
-  const Proxy* b;
+  const Proxy* a = nullptr;
+  const Proxy* b = nullptr;
   btVector3 point, normalOnB, impulse;
   int indexA = -1, indexB = -1;
 };
+
+using PairKey = std::pair<long, long>;  // the two sides' creation numbers, lower first
+
+// A trigger pair found touching, and the order its point came in this step.
+struct TriggerTouch {
+  PairKey key;
+  int order = 0;
+  TriggerPair pair;
+};
+
+struct ContactPoint {
+  PairKey key;
+  int order = 0;
+  ContactPair pair;
+  btVector3 sum;  // the impulses of all the pair's points
+};
+
+enum class TriggerPhase { Enter, Stay, Exit };
 
 class FilteringDispatcher : public btCollisionDispatcher {
  public:
@@ -179,13 +196,21 @@ struct PhysicsWorld {
   std::vector<std::unique_ptr<MoverEntry>> movers;
   std::vector<std::unique_ptr<JointEntry>> joints;
   std::vector<PhysicsWheel*> wheels;
+  std::vector<BodyEntry*> wheelBodies;      // scratch: the body entry of each wheel this step
+  std::vector<BodyChild> wantedScratch;     // scratch: the compound a body asks for
   std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
   std::unordered_map<const CollisionShape*, StaticEntry*> staticOf;
   std::unordered_map<const CharacterMover*, MoverEntry*> moverOf;
   Vec3 gravity;
 
-  std::map<std::pair<long, long>, TriggerPair> triggersInside;
-  std::set<std::pair<long, long>> touching;
+  // Pairs touching after the last step, sorted by pair; scratch of the step being delivered.
+  std::vector<TriggerTouch> triggersInside, insideScratch;
+  std::vector<PairKey> touching, touchingScratch;
+  std::vector<ContactPoint> contactScratch;
+  std::vector<std::pair<TriggerPair, TriggerPhase>> triggerEvents;
+  std::vector<ContactPair> started;
+  std::vector<SceneObject*> listenerScratch;
+  std::vector<Component*> receiverScratch;
 
   // world_sync.cpp
   void noteAdded(Component& c);
@@ -215,6 +240,7 @@ struct PhysicsWorld {
   void removeJoint(JointEntry& j);
 
   // contact_events.cpp
+  void gatherTouches();
   void deliverEvents();
 
   // character_moves.cpp
