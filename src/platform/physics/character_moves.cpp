@@ -256,7 +256,7 @@ struct MoverContext {
 }  // namespace
 
 CollisionFlags PhysicsWorld::moveCharacter(CharacterMover& m, const Vec3& d) {
-  if (structureDirty && !delivering) rebuildStructure();
+  syncForQueries();
   auto it = moverOf.find(&m);
   if (it == moverOf.end()) return CollidedNone;
   MoverEntry& e = *it->second;

@@ -72,6 +72,7 @@ struct StaticEntry {  // a collider without a body, or any trigger
   bool trigger = false;
   float friction = -1, bounciness = -1;
   bool inWorld = false;
+  bool queued = false;        // on the list of colliders to look at before the next step or query
   int group = 0, mask = 0;
 };
 
@@ -99,6 +100,7 @@ struct BodyEntry {
   bool kinematic = false;
   bool empty = false;
   bool movedByHand = false;  // kinematic and put somewhere new this step
+  bool queued = false;       // to be built before the next query
   float mass = 0, drag = -1, angularDrag = -1;
   int groundedWheels = 0;  // wheels on the ground after the last step
   bool gravity = true;
@@ -185,10 +187,18 @@ struct PhysicsWorld {
   GameDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   long nextSeq = 1;
-  std::unordered_map<const Component*, long> seqOf;
-  std::vector<Component*> tracked;  // physics components, in the order they were made
-  bool structureDirty = true;
+  std::unordered_map<const Component*, long> seqOf;  // physics components, numbered as they were made
   bool delivering = false;  // event hooks run: engine records must stay put
+  bool queriesStale = false;  // something changed that a query should see first
+
+  // Work waiting for the next step or query: bodies whose subtree's colliders must find
+  // their place again, colliders to place, still colliders to mirror, records to build.
+  std::vector<BodyEntry*> pendingBodies;
+  std::vector<CollisionShape*> pendingShapes;
+  std::vector<StaticEntry*> dirtyStatics;
+  std::vector<BodyEntry*> bodiesToBuild;
+  std::vector<MoverEntry*> moversToBuild;
+  bool writeOrderDirty = false;
 
   std::vector<std::unique_ptr<BodyEntry>> bodies;       // creation order
   std::vector<BodyEntry*> writeOrder;                   // parents before children
@@ -200,6 +210,8 @@ struct PhysicsWorld {
   std::vector<BodyChild> wantedScratch;     // scratch: the compound a body asks for
   std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
   std::unordered_map<const CollisionShape*, StaticEntry*> staticOf;
+  std::unordered_map<const CollisionShape*, BodyEntry*> memberOf;
+  std::unordered_multimap<const SceneObject*, StaticEntry*> staticsOn;  // by the object they sit on
   std::unordered_map<const CharacterMover*, MoverEntry*> moverOf;
   Vec3 gravity;
 
@@ -215,7 +227,9 @@ struct PhysicsWorld {
   // world_sync.cpp
   void noteAdded(Component& c);
   void noteRemoved(Component& c);
-  void rebuildStructure();
+  void noteChanged(CollisionShape& s);
+  void noteMoved(SceneObject& o);
+  void syncForQueries();
   void syncBeforeStep(float dt);
   void writeBackAfterStep();
   void step(float dt);
@@ -257,6 +271,24 @@ struct PhysicsWorld {
   std::vector<CollisionShape*> overlapSphere(const Vec3& c, float r, const QueryFilter& f);
 
   long seq(const Component& c);
+
+  // world_structure.cpp: where each collider belongs, kept up to date piece by piece.
+  void addBodyEntry(RigidBody& rb);
+  void addMoverEntry(CharacterMover& m);
+  void removeBodyEntry(RigidBody& rb);
+  void removeShapeEntry(CollisionShape& s);
+  void placePending();
+  void placeShape(CollisionShape& s);
+  void joinBody(CollisionShape& s, BodyEntry& b);
+  void leaveBody(CollisionShape& s);
+  StaticEntry& staticFor(CollisionShape& s);
+  void dropStatic(CollisionShape& s);
+  void markDirty(StaticEntry& e);
+  void markToBuild(BodyEntry& b);
+  void queueSubtree(SceneObject& o, const RigidBody* leaving = nullptr);
+  void checkBodyMembers();
+  void syncStatics();
+  void sortWriteOrder();
 };
 
 Proxy* proxyOf(const btCollisionObject* o);
