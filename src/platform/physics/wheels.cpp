@@ -7,6 +7,8 @@
 namespace {
 
 constexpr float SlipSpeedFloor = 0.5f;  // m/s: slips of slower tyres are measured against this
+constexpr float WheeledSleepSpeed = 0.1f;  // m/s below which a body on wheels may fall asleep
+constexpr float WheeledSleepTurn = 0.1f;   // rad/s likewise
 
 struct TyreInput {
   float motor, brake, damping, inertia, radius;
@@ -41,17 +43,7 @@ float solveLongitudinal(const TyreInput& in, float dt, float& spin) {
 
 void PhysicsWorld::simulateWheels(float dt) {
   if (wheels.empty() || dt <= 0) return;
-  // The body's share each grounded wheel pushes, from the last step's contacts.
-  wheelBodies.clear();
-  for (PhysicsWheel* w : wheels) {
-    RigidBody* rb = w->isActiveAndEnabled() ? w->attachedBody() : nullptr;
-    auto found = rb ? bodyOf.find(rb) : bodyOf.end();
-    wheelBodies.push_back(found != bodyOf.end() ? found->second : nullptr);
-    if (wheelBodies.back()) wheelBodies.back()->groundedWheels = 0;
-  }
-  for (std::size_t i = 0; i < wheels.size(); ++i)
-    if (wheelBodies[i] && wheels[i]->state.grounded) ++wheelBodies[i]->groundedWheels;
-
+  gatherWheelBodies();
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     PhysicsWheel* w = wheels[i];
     PhysicsWheel::State& st = w->state;
@@ -61,6 +53,8 @@ void PhysicsWorld::simulateWheels(float dt) {
     }
     BodyEntry* e = wheelBodies[i];
     RigidBody* rb = e ? e->rb : nullptr;
+    // A body at rest keeps its wheels as they were until something wakes it.
+    if (e && e->inWorld && !e->kinematic && !e->body->isActive()) continue;
     SceneObject& o = w->object();
     const Vec3 up = o.up();
     const Vec3 top = o.transformPoint(w->center);
@@ -147,6 +141,31 @@ void PhysicsWorld::simulateWheels(float dt) {
     st.spinAngle = Mathf::wrap360(st.spinAngle + st.spin * dt * Mathf::Rad2Deg);
     const Vec3 force = up * load + fwd * (impulseLong / dt) + side * (impulseLat / dt);
     b.applyForce(toBt(force), arm);
-    b.activate(true);
+  }
+}
+
+// Each wheel's body, how many of its wheels stood on the ground after the last step
+// (each pushes its share), and whether a motor asks a sleeping body to move.
+void PhysicsWorld::gatherWheelBodies() {
+  wheelBodies.clear();
+  for (PhysicsWheel* w : wheels) {
+    RigidBody* rb = w->isActiveAndEnabled() ? w->attachedBody() : nullptr;
+    auto found = rb ? bodyOf.find(rb) : bodyOf.end();
+    BodyEntry* e = found != bodyOf.end() ? found->second : nullptr;
+    wheelBodies.push_back(e);
+    if (e) e->groundedWheels = 0;
+  }
+  for (std::size_t i = 0; i < wheels.size(); ++i) {
+    BodyEntry* e = wheelBodies[i];
+    if (!e) continue;
+    if (wheels[i]->state.grounded) ++e->groundedWheels;
+    if (!e->inWorld || e->kinematic) continue;
+    btRigidBody& b = *e->body;
+    if (!e->wheeled) {
+      // A car rolling slowly is not at rest yet: it sleeps only when nearly still.
+      b.setSleepingThresholds(WheeledSleepSpeed, WheeledSleepTurn);
+      e->wheeled = true;
+    }
+    if (wheels[i]->motorTorque != 0 && !b.isActive()) b.activate(true);
   }
 }

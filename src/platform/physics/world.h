@@ -103,6 +103,7 @@ struct BodyEntry {
   bool queued = false;       // to be built before the next query
   float mass = 0, drag = -1, angularDrag = -1;
   int groundedWheels = 0;  // wheels on the ground after the last step
+  bool wheeled = false;    // stands on wheels: sleeps only when nearly still
   bool gravity = true;
   Vec3 gravityVec;
   Vec3 comOffset;        // centre of mass from the object's origin, body axes, metres
@@ -264,6 +265,7 @@ struct PhysicsWorld {
 
   // wheels.cpp
   void simulateWheels(float dt);
+  void gatherWheelBodies();
 
   // queries.cpp
   bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, const QueryFilter& f, RayHit* hit,

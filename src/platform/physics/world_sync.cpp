@@ -138,6 +138,8 @@ void PhysicsWorld::writeBackAfterStep() {
     if (!e->inWorld) continue;
     btRigidBody& b = *e->body;
     RigidBody& rb = *e->rb;
+    // Asleep since the last step: nothing moved, and its object's children stay put.
+    if (!e->kinematic && !b.isActive() && rb.isSleeping()) continue;
     if (!e->kinematic) {
       const btTransform& t = b.getWorldTransform();
       const Quat rot = toQuat(t.getRotation());
