@@ -80,4 +80,14 @@ TEST_F(PhysicsTest, StillCollidersMoveWithAParentAndJoinABodyAddedAboveThem) {
   EXPECT_FALSE(hit.body);
 }
 
+TEST_F(PhysicsTest, IgnorePairsGoWithTheirScene) {
+  CollisionShape& a = box("a", {0, 0, 0}, {1, 1, 1});
+  CollisionShape& b = box("b", {0, 0, 0}, {1, 1, 1});
+  Physics::ignoreCollision(a, b);
+  steps(1);
+  ASSERT_TRUE(Physics::anyIgnores());
+  runtime.setScene(std::make_unique<Scene>("next"));  // as a reload of the city does
+  EXPECT_FALSE(Physics::anyIgnores());
+}
+
 }  // namespace

@@ -44,14 +44,14 @@ float solveLongitudinal(const TyreInput& in, float dt, float& spin) {
 void PhysicsWorld::simulateWheels(float dt) {
   if (wheels.empty() || dt <= 0) return;
   gatherWheelBodies();
-  for (std::size_t i = 0; i < wheels.size(); ++i) {
-    PhysicsWheel* w = wheels[i];
+  for (WheelEntry& we : wheels) {
+    PhysicsWheel* w = we.wheel;
     PhysicsWheel::State& st = w->state;
     if (!w->isActiveAndEnabled()) {
       st.grounded = false;
       continue;
     }
-    BodyEntry* e = wheelBodies[i];
+    BodyEntry* e = we.stepBody;
     RigidBody* rb = e ? e->rb : nullptr;
     // A body at rest keeps its wheels as they were until something wakes it.
     if (e && e->inWorld && !e->kinematic && !e->body->isActive()) continue;
@@ -147,18 +147,22 @@ void PhysicsWorld::simulateWheels(float dt) {
 // Each wheel's body, how many of its wheels stood on the ground after the last step
 // (each pushes its share), and whether a motor asks a sleeping body to move.
 void PhysicsWorld::gatherWheelBodies() {
-  wheelBodies.clear();
-  for (PhysicsWheel* w : wheels) {
-    RigidBody* rb = w->isActiveAndEnabled() ? w->attachedBody() : nullptr;
-    auto found = rb ? bodyOf.find(rb) : bodyOf.end();
-    BodyEntry* e = found != bodyOf.end() ? found->second : nullptr;
-    wheelBodies.push_back(e);
-    if (e) e->groundedWheels = 0;
+  for (WheelEntry& we : wheels) {
+    PhysicsWheel& w = *we.wheel;
+    if (we.bodiesVersion != bodiesVersion || w.object().parent() != we.parent) {
+      RigidBody* rb = w.attachedBody();
+      auto found = rb ? bodyOf.find(rb) : bodyOf.end();
+      we.body = found != bodyOf.end() ? found->second : nullptr;
+      we.parent = w.object().parent();
+      we.bodiesVersion = bodiesVersion;
+    }
+    we.stepBody = w.isActiveAndEnabled() ? we.body : nullptr;
+    if (we.stepBody) we.stepBody->groundedWheels = 0;
   }
-  for (std::size_t i = 0; i < wheels.size(); ++i) {
-    BodyEntry* e = wheelBodies[i];
+  for (WheelEntry& we : wheels) {
+    BodyEntry* e = we.stepBody;
     if (!e) continue;
-    if (wheels[i]->state.grounded) ++e->groundedWheels;
+    if (we.wheel->state.grounded) ++e->groundedWheels;
     if (!e->inWorld || e->kinematic) continue;
     btRigidBody& b = *e->body;
     if (!e->wheeled) {
@@ -166,6 +170,6 @@ void PhysicsWorld::gatherWheelBodies() {
       b.setSleepingThresholds(WheeledSleepSpeed, WheeledSleepTurn);
       e->wheeled = true;
     }
-    if (wheels[i]->motorTorque != 0 && !b.isActive()) b.activate(true);
+    if (we.wheel->motorTorque != 0 && !b.isActive()) b.activate(true);
   }
 }

@@ -121,6 +121,14 @@ struct MoverEntry {
   bool inWorld = false;
 };
 
+struct WheelEntry {
+  PhysicsWheel* wheel = nullptr;
+  BodyEntry* body = nullptr;           // the body it pushes, looked up again when bodies or its parent change
+  BodyEntry* stepBody = nullptr;       // the same while the wheel is switched on, this step
+  const SceneObject* parent = nullptr;
+  long bodiesVersion = -1;
+};
+
 struct JointEntry {
   Component* joint = nullptr;
   std::unique_ptr<btTypedConstraint> constraint;
@@ -206,8 +214,8 @@ struct PhysicsWorld {
   std::vector<std::unique_ptr<StaticEntry>> statics;    // creation order
   std::vector<std::unique_ptr<MoverEntry>> movers;
   std::vector<std::unique_ptr<JointEntry>> joints;
-  std::vector<PhysicsWheel*> wheels;
-  std::vector<BodyEntry*> wheelBodies;      // scratch: the body entry of each wheel this step
+  std::vector<WheelEntry> wheels;           // creation order
+  long bodiesVersion = 0;                   // counts bodies coming and going
   std::vector<BodyChild> wantedScratch;     // scratch: the compound a body asks for
   std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
   std::unordered_map<const CollisionShape*, StaticEntry*> staticOf;

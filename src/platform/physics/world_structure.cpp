@@ -35,6 +35,7 @@ void PhysicsWorld::addBodyEntry(RigidBody& rb) {
   markToBuild(*e);
   bodies.push_back(std::move(e));
   writeOrderDirty = true;
+  ++bodiesVersion;
 }
 
 void PhysicsWorld::addMoverEntry(CharacterMover& m) {
@@ -68,6 +69,7 @@ void PhysicsWorld::removeBodyEntry(RigidBody& rb) {
   eraseOne(bodiesToBuild, e);
   eraseOne(writeOrder, e);
   std::erase_if(bodies, [&](const std::unique_ptr<BodyEntry>& b) { return b.get() == e; });
+  ++bodiesVersion;
   queriesStale = true;
 }
 

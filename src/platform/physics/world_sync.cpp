@@ -14,6 +14,9 @@ PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
 PhysicsWorld::~PhysicsWorld() { removeAll(); }
 
 void PhysicsWorld::removeAll() {
+  // Ignore-pairs belong to the colliders of this scene and go with it.
+  for (const auto& [c, number] : seqOf)
+    if (auto* s = dynamic_cast<const CollisionShape*>(c)) Physics::forgetShape(*s);
   for (auto& j : joints) removeJoint(*j);
   for (auto& b : bodies) removeBody(*b);
   for (auto& s : statics) removeStatic(*s);
@@ -58,7 +61,7 @@ void PhysicsWorld::noteAdded(Component& c) {
   } else if (auto* s = dynamic_cast<CollisionShape*>(&c)) {
     pendingShapes.push_back(s);
   } else if (auto* w = dynamic_cast<PhysicsWheel*>(&c)) {
-    wheels.push_back(w);
+    wheels.push_back(WheelEntry{w});
   } else {
     auto j = std::make_unique<JointEntry>();
     j->joint = &c;
@@ -82,7 +85,7 @@ void PhysicsWorld::noteRemoved(Component& c) {
   } else if (auto* s = dynamic_cast<CollisionShape*>(&c)) {
     removeShapeEntry(*s);
   } else if (auto* w = dynamic_cast<PhysicsWheel*>(&c)) {
-    std::erase(wheels, w);
+    std::erase_if(wheels, [&](const WheelEntry& x) { return x.wheel == w; });
   } else {
     for (auto& j : joints)
       if (j->joint == &c) removeJoint(*j);
