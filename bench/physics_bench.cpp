@@ -143,19 +143,25 @@ void BM_StreetRaysOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_StreetRaysOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The game's city with its ten parked cars, left alone until every car is at rest.
+// The game's city with its ten parked cars, left alone until every car is at rest; with
+// as many extra still colliders as asked (posts spread over the city, touching nothing).
 struct QuietCity {
   Runtime runtime;
   PhysicsService* physics = nullptr;
   std::vector<RigidBody*> cars;
 
-  QuietCity() {
+  explicit QuietCity(int extraColliders) {
     TimeControl::reset();
     Random::seed(1);
     registerGameScenes();
     runtime.addService(std::make_unique<PhysicsService>());
     physics = runtime.service<PhysicsService>();
     runtime.setScene(SceneManager::build(2));
+    for (int i = 0; i < extraColliders; ++i) {
+      SceneObject& post = runtime.scene()->create("post");
+      post.setPosition({-400.0f + (i % 100) * 8.0f, 60.0f, -400.0f + (i / 100) * 8.0f});
+      post.add<CollisionShape>().setBox({0.2f, 2, 0.2f});
+    }
     for (Vehicle* v : runtime.scene()->findObjectsOfType<Vehicle>())
       if (RigidBody* rb = v->object().get<RigidBody>()) cars.push_back(rb);
     for (int i = 0; i < 400; ++i) runtime.frame(Time::fixedDeltaTime);  // 8 s: the cars settle
@@ -168,9 +174,15 @@ struct QuietCity {
   }
 };
 
-QuietCity& quietCity() {
-  static QuietCity city;
-  return city;
+QuietCity& quietCity(int extraColliders) {
+  static std::unique_ptr<QuietCity> city;
+  static int made = -1;
+  if (made != extraColliders) {
+    city.reset();
+    city = std::make_unique<QuietCity>(extraColliders);
+    made = extraColliders;
+  }
+  return *city;
 }
 
 void reportCity(benchmark::State& state, const QuietCity& city, long allocations, long steps) {
@@ -182,7 +194,7 @@ void reportCity(benchmark::State& state, const QuietCity& city, long allocations
 
 // What the physics service itself does in one fixed step of the quiet city.
 void BM_QuietCityPhysicsStep(benchmark::State& state) {
-  QuietCity& city = quietCity();
+  QuietCity& city = quietCity(static_cast<int>(state.range(0)));
   Scene& scene = *city.runtime.scene();
   long steps = 0;
   AllocationCount allocations;
@@ -193,11 +205,12 @@ void BM_QuietCityPhysicsStep(benchmark::State& state) {
   const long made = allocations.count();
   reportCity(state, city, made, steps);
 }
-BENCHMARK(BM_QuietCityPhysicsStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QuietCityPhysicsStep)->Arg(0)->Arg(10000)->ArgName("extraColliders")->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A whole frame of one physics step: the components' hooks, the step and the frame's logic.
 void BM_QuietCityFrame(benchmark::State& state) {
-  QuietCity& city = quietCity();
+  QuietCity& city = quietCity(0);
   long steps = 0;
   AllocationCount allocations;
   for (auto _ : state) {

@@ -120,6 +120,21 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
   return btCollisionDispatcher::needsCollision(a, b);
 }
 
+void GameDynamicsWorld::addStillObject(btCollisionObject& o, int group, int mask) {
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  o.setBroadphaseHandle(
+      getBroadphase()->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, group, mask, getDispatcher()));
+}
+
+void GameDynamicsWorld::removeStillObject(btCollisionObject& o) {
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, getDispatcher());
+  getBroadphase()->destroyProxy(proxy, getDispatcher());
+  o.setBroadphaseHandle(nullptr);
+}
+
 void GameDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
   if (Physics::anyIgnores()) {
     btDispatcher* d = getDispatcher();

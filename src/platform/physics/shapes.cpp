@@ -114,7 +114,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::makeShape(const CollisionShape& 
 // ---- colliders without a body, and every trigger
 
 void PhysicsWorld::removeStatic(StaticEntry& e) {
-  if (e.inWorld) world.removeCollisionObject(e.object.get());
+  if (e.inWorld) world.removeStillObject(*e.object);
   e.inWorld = false;
 }
 
@@ -168,7 +168,7 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
     e.rot = rot;
   }
   if (!e.inWorld) {
-    world.addCollisionObject(e.object.get(), group, mask);
+    world.addStillObject(*e.object, group, mask);
     // Asleep, Bullet leaves its bounds alone each step; we refresh them when it moves.
     e.object->setActivationState(ISLAND_SLEEPING);
     e.group = group;

@@ -179,6 +179,13 @@ class GameDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+  // Still objects live in the broadphase only, outside the world's object list: Bullet's
+  // per-step loops over that list (bounds, islands, kinematic state) then visit only what
+  // can move, and a city of still colliders costs nothing per step. Rays, sweeps, contact
+  // tests and pairs all go through the broadphase and find them there.
+  void addStillObject(btCollisionObject& o, int group, int mask);
+  void removeStillObject(btCollisionObject& o);
+
  protected:
   // Contacts between colliders told to ignore each other go before the solver sees them.
   void solveConstraints(btContactSolverInfo& info) override;

@@ -7,6 +7,8 @@
 PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
   // Still colliders keep their bounds until we move them ourselves.
   world.setForceUpdateAllAabbs(false);
+  // The tree of still colliders is tidied one leaf a step, not a share of the city.
+  broadphase.m_fupdates = 0;
   gravity = Physics::gravity();
   world.setGravity(toBt(gravity));
 }
