@@ -174,13 +174,18 @@ struct QuietCity {
   }
 };
 
+// One city at a time (the physics facade serves the running one), kept between runs of
+// the same kind and taken down at exit before the game's own registries go.
+std::unique_ptr<QuietCity> city;
+
 QuietCity& quietCity(int extraColliders) {
-  static std::unique_ptr<QuietCity> city;
   static int made = -1;
   if (made != extraColliders) {
     city.reset();
     city = std::make_unique<QuietCity>(extraColliders);
     made = extraColliders;
+    static const bool takenDownAtExit = (std::atexit([] { city.reset(); }), true);
+    (void)takenDownAtExit;
   }
   return *city;
 }

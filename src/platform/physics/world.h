@@ -74,6 +74,7 @@ struct StaticEntry {  // a collider without a body, or any trigger
   bool inWorld = false;
   bool queued = false;        // on the list of colliders to look at before the next step or query
   int group = 0, mask = 0;
+  std::size_t slot = 0;       // where it sits in the world's list
 };
 
 struct BodyChild {
@@ -218,7 +219,7 @@ struct PhysicsWorld {
 
   std::vector<std::unique_ptr<BodyEntry>> bodies;       // creation order
   std::vector<BodyEntry*> writeOrder;                   // parents before children
-  std::vector<std::unique_ptr<StaticEntry>> statics;    // creation order
+  std::vector<std::unique_ptr<StaticEntry>> statics;    // in no particular order
   std::vector<std::unique_ptr<MoverEntry>> movers;
   std::vector<std::unique_ptr<JointEntry>> joints;
   std::vector<WheelEntry> wheels;           // creation order

@@ -163,6 +163,7 @@ StaticEntry& PhysicsWorld::staticFor(CollisionShape& s) {
   staticOf[&s] = &e;
   staticsOn.emplace(&s.object(), &e);
   s.object().reportMoves();
+  e.slot = statics.size();
   statics.push_back(std::move(made));
   return e;
 }
@@ -180,7 +181,11 @@ void PhysicsWorld::dropStatic(CollisionShape& s) {
       break;
     }
   staticOf.erase(it);
-  std::erase_if(statics, [&](const std::unique_ptr<StaticEntry>& x) { return x.get() == e; });
+  // The last one takes its place, so a collider leaves in constant time.
+  const std::size_t slot = e->slot;
+  statics[slot] = std::move(statics.back());
+  statics[slot]->slot = slot;
+  statics.pop_back();
 }
 
 void PhysicsWorld::markDirty(StaticEntry& e) {
