@@ -21,7 +21,7 @@
 #include "core/scene/Scene.h"
 #include "core/time/Random.h"
 #include "core/time/Time.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 #include "vehicles/Vehicle.h"
 
 namespace {

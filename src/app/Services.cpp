@@ -13,7 +13,7 @@
 #include "platform/audio/OpenAlAudioService.h"
 #include "platform/input/sdl_input_service.h"
 #include "platform/nav/navigation_service.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderService.h"
 #include "platform/ui/canvas_service.h"
 

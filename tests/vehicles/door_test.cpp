@@ -26,7 +26,7 @@
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
 #include "core/ui/UiButton.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 #include "player/SystemCamera.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/math/Mathf.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/physics/RayHit.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
-#include "platform/physics/bullet_math.h"
+#include "platform/physics/BulletMath.h"
 
 // Collision groups. Still things never meet still things; movers with their switch off
 // meet only still things, triggers and queries.
@@ -241,7 +241,7 @@ struct PhysicsWorld {
   std::vector<SceneObject*> listenerScratch;
   std::vector<Component*> receiverScratch;
 
-  // world_sync.cpp
+  // PhysicsWorld.cpp
   void noteAdded(Component& c);
   void noteRemoved(Component& c);
   void noteChanged(CollisionShape& s);
@@ -252,7 +252,7 @@ struct PhysicsWorld {
   void step(float dt);
   void removeAll();
 
-  // shapes.cpp
+  // PhysicsWorldShapes.cpp
   std::unique_ptr<btCollisionShape> makeShape(const CollisionShape& s, const Vec3& scale, bool movable);
   static ShapeKey keyOf(const CollisionShape& s, const Vec3& scale);
   static float volumeOf(const ShapeKey& k);
@@ -265,32 +265,32 @@ struct PhysicsWorld {
   void removeStatic(StaticEntry& e);
   void applyPending(BodyEntry& e, float dt);
 
-  // joints.cpp
+  // PhysicsWorldJoints.cpp
   void syncJoints();
   void dropJointsOf(const btRigidBody* b);
   void removeJoint(JointEntry& j);
 
-  // contact_events.cpp
+  // PhysicsWorldContacts.cpp
   void gatherTouches();
   void deliverEvents();
 
-  // character_moves.cpp
+  // PhysicsWorldMovers.cpp
   void syncMover(MoverEntry& e);
   void removeMover(MoverEntry& e);
   CollisionFlags moveCharacter(CharacterMover& m, const Vec3& displacement);
 
-  // wheels.cpp
+  // PhysicsWorldWheels.cpp
   void simulateWheels(float dt);
   void gatherWheelBodies();
 
-  // queries.cpp
+  // PhysicsWorldQueries.cpp
   bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, const QueryFilter& f, RayHit* hit,
                const RigidBody* skipBody, int mask);
   std::vector<CollisionShape*> overlapSphere(const Vec3& c, float r, const QueryFilter& f);
 
   long seq(const Component& c);
 
-  // world_structure.cpp: where each collider belongs, kept up to date piece by piece.
+  // PhysicsWorldStructure.cpp: where each collider belongs, kept up to date piece by piece.
   void addBodyEntry(RigidBody& rb);
   void addMoverEntry(CharacterMover& m);
   void removeBodyEntry(RigidBody& rb);

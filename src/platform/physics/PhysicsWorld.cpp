@@ -2,7 +2,7 @@
 
 #include "core/physics/Physics.h"
 #include "core/time/Time.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
   // Still colliders keep their bounds until we move them ourselves.

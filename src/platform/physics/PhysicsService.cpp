@@ -1,7 +1,7 @@
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 
 #include "core/physics/Physics.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 PhysicsService::PhysicsService() = default;
 

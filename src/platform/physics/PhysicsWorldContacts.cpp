@@ -2,7 +2,7 @@
 
 #include "core/physics/Collision.h"
 #include "core/physics/Physics.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 

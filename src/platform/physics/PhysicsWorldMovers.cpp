@@ -3,7 +3,7 @@
 #include "core/math/Mathf.h"
 #include "core/physics/Physics.h"
 #include "core/time/Time.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 

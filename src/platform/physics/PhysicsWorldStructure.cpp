@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "core/physics/Physics.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
