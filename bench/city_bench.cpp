@@ -8,7 +8,7 @@
 #include "core/Runtime.h"
 #include "core/scene/Scene.h"
 #include "platform/nav/navigation_service.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 
 namespace {
 

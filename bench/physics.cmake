@@ -1,1 +1,1 @@
-boulevard_bench(bench_physics physics_bench.cpp LIBS platform_physics)
+boulevard_bench(bench_physics physics_bench.cpp LIBS platform_physics boulevard_content)

@@ -17,7 +17,7 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/os/DesktopShell.h"
 #include "platform/nav/navigation_service.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderService.h"
 #include "platform/ui/canvas_service.h"
 

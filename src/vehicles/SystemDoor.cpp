@@ -5,6 +5,7 @@
 #include "core/anim/AnimController.h"
 #include "core/input/Input.h"
 #include "core/math/Vec3.h"
+#include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
@@ -80,6 +81,7 @@ void SystemDoor::Ok_door() {
   SceneObject* view = viewObject();
   if (!p || !view) return;
   p->EnteringCar(*chair, *door, *view, CamAttributes, typeEnter);
+  if (scriptCar->rb) scriptCar->rb->wakeUp();  // a parked car asleep answers its driver
   ResetCollisionTimer();
   invoke("StarVehicle", HandOverDelay);
   if (bus)

@@ -28,6 +28,9 @@ constexpr float SkidSlip = 0.2f;          // radians of sideways slip that leave
 constexpr float DriftMemory = 0.1f;       // s a skid keeps the car drifting
 constexpr const char* PlateLetters = "ABCDEFGHIJLMNOPQRSTUVXZWY";
 constexpr const char* PlateDigits = "1234567890";
+
+// Nobody drives it and its body sleeps: its wheels and trails stay where they are.
+bool parkedAtRest(const Vehicle& v) { return !v.ATV && !v.IA && v.rb && v.rb->isSleeping(); }
 }  // namespace
 
 void Vehicle::CurveBrake() {
@@ -103,11 +106,13 @@ void Vehicle::onPhysicsStep() {
     stepAI();
   else
     stepParked();
-  SystemDrift();
+  if (!parkedAtRest(*this)) SystemDrift();
   if (!ATV && !NoDown) SystemDistance();
 }
 
-void Vehicle::onLateFrame() { poseAllWheels(); }
+void Vehicle::onLateFrame() {
+  if (!parkedAtRest(*this)) poseAllWheels();
+}
 
 void Vehicle::slowDownForBrakeArea() {
   if (timeBrake <= 0) return;

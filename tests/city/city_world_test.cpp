@@ -9,7 +9,7 @@
 #include "core/scene/Scene.h"
 #include "core/physics/Physics.h"
 #include "platform/nav/navigation_service.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 
 // A scene with the physics service; one frame of 0.02 s is one physics step.
 struct PhysicsTest : ::testing::Test {

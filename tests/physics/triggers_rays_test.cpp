@@ -73,12 +73,12 @@ TEST_F(TriggerTest, TwoStillCollidersNeverReport) {
 TEST_F(TriggerTest, TriggerFlagAndEnabledFlagChangeAtRunTime) {
   Physics::setGravity({0, -9.81f, 0});
   volume->object().setPosition({0, -1, 0});
-  volume->isTrigger = false;  // a floor for now
+  volume->setTrigger(false);  // a floor for now
   RigidBody& crate = dynamicBox("crate", {0, 0.6f, 0}, {0.5f, 0.5f, 0.5f});
   seconds(1);
   EXPECT_NEAR(crate.object().position().y, 0.25f, 0.02f);
   EXPECT_TRUE(log->events.empty());
-  volume->isTrigger = true;  // the crate drops into it
+  volume->setTrigger(true);  // the crate drops into it
   seconds(0.2f);
   EXPECT_LT(crate.object().position().y, 0.1f);
   EXPECT_EQ(log->events, (std::vector<std::string>{"enter", "stay"}));

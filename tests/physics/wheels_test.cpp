@@ -58,6 +58,29 @@ TEST_F(WheelTest, CarSettlesOnItsSpringsAndAcceleratesUnderMotorTorque) {
   EXPECT_GT(wheels[0]->rpm(), 60.0f);
 }
 
+TEST_F(WheelTest, ACarAtRestSleepsOnItsWheelsUntilAMotorOrAPushWakesIt) {
+  floor();
+  build({0, 0.7f, 0});
+  brakes(1000);
+  seconds(4);
+  ASSERT_TRUE(car->isSleeping());
+  const Vec3 restingAt = car->object().position();
+  seconds(1);
+  EXPECT_EQ(car->object().position(), restingAt);
+  for (auto* w : wheels) EXPECT_TRUE(w->isGrounded()) << "asleep, the wheels keep their ground";
+
+  car->addForce({0, 0, 6000});
+  steps(1);
+  EXPECT_FALSE(car->isSleeping()) << "a push wakes it";
+  seconds(4);
+  ASSERT_TRUE(car->isSleeping());
+  brakes(0);
+  wheels[0]->motorTorque = wheels[1]->motorTorque = 400;
+  seconds(1);
+  EXPECT_FALSE(car->isSleeping()) << "so does a motor";
+  EXPECT_GT(forwardSpeed(), 0.5f);
+}
+
 TEST_F(WheelTest, AccelerationForceInBodyAxesDrivesAlongTheCarsHeading) {
   floor();
   build({0, 0.7f, 0}, 90);

@@ -28,7 +28,7 @@
 #include "core/time/Time.h"
 #include "core/ui/UiImage.h"
 #include "core/ui/UiSlider.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 #include "player/FixedTouchField.h"
 #include "player/InputManager.h"
 #include "player/Player.h"

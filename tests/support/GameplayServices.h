@@ -5,7 +5,7 @@
 #include "core/anim/AnimationService.h"
 #include "core/camera/CameraRigService.h"
 #include "core/input/InputSystem.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 
 // The services a player on foot or at the wheel needs, in the order the game installs
 // them: input, physics, animation, then the camera rigs that follow the poses.

@@ -12,7 +12,7 @@
 #include "core/input/Input.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 #include "traffic/Pool.h"
 #include "traffic/SystemPooling.h"
 #include "vehicles/Vehicle.h"

@@ -22,10 +22,11 @@
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
 #include "core/physics/Physics.h"
+#include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
 #include "core/ui/UiButton.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 #include "player/SystemCamera.h"
@@ -277,6 +278,32 @@ TEST_F(DoorTest, PeopleBodiesAndFalseCollidersDoNotBlockTheDoor) {
     frames(1);
   }
   EXPECT_FALSE(volume.atv) << "the car's own body never blocks";
+}
+
+TEST_F(DoorTest, AParkedCarAtRestSleepsUntilItIsHitOrThePlayerGetsIn) {
+  RigidBody& nearBody = *car(*near).rb;
+  RigidBody& farBody = *car(*far).rb;
+  seconds(3);
+  ASSERT_TRUE(nearBody.isSleeping());
+  ASSERT_TRUE(farBody.isSleeping());
+  const Vec3 parkedAt = farBody.object().position();
+  seconds(1);
+  EXPECT_EQ(farBody.object().position(), parkedAt) << "asleep on its springs, it stays exactly put";
+
+  SceneObject& crate = scene->create("crate");
+  crate.setPosition(parkedAt + Vec3{-4, 0.5f, 0});
+  crate.add<CollisionShape>().setBox({0.6f, 0.6f, 0.6f});
+  RigidBody& thrown = crate.add<RigidBody>();
+  thrown.mass = 80;
+  thrown.velocity = {12, 0, 0};
+  seconds(0.5f);
+  EXPECT_FALSE(farBody.isSleeping()) << "the crate woke the car it hit";
+  EXPECT_NE(farBody.object().position(), parkedAt);
+  EXPECT_TRUE(nearBody.isSleeping()) << "the other car slept on";
+
+  standAtDoor(0.3f);
+  pressF();
+  EXPECT_FALSE(nearBody.isSleeping()) << "getting in wakes the car";
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 // A collider or trigger volume. Sizes are in the object's local units and follow its
 // world scale. With a body on its object or above it, it is part of that body; without,
 // it stands still in the world where its object is. Its component enabled flag switches
-// it on and off; every field may change at run time.
+// it on and off; every field may change at run time. A still collider is looked at again
+// only when it moves, is switched, or is told: after writing its fields directly, call
+// refresh() (the setters below do).
 class CollisionShape : public Component {
  public:
   ShapeKind kind = ShapeKind::Box;
@@ -31,6 +33,13 @@ class CollisionShape : public Component {
   CollisionShape& setSphere(float r, const Vec3& offset = {});
   CollisionShape& setCapsule(float r, float h, int axis = 1, const Vec3& offset = {});
   CollisionShape& setMesh(std::shared_ptr<const TriangleMesh> m);
+  CollisionShape& setTrigger(bool on);
+  // Tells the physics world that fields were written; it takes them up before its next
+  // step or query.
+  void refresh();
+
+  void onActivate() override { refresh(); }
+  void onDeactivate() override { refresh(); }
 
   // The body this collider belongs to: on its own object or the nearest one above.
   RigidBody* attachedBody() const;

@@ -29,6 +29,10 @@ bool Physics::checkSphere(const Vec3& center, float radius, const QueryFilter& f
   return !overlapSphere(center, radius, filter).empty();
 }
 
+void Physics::colliderChanged(CollisionShape& s) {
+  if (backend_) backend_->colliderChanged(s);
+}
+
 Physics::Key Physics::keyOf(const CollisionShape& a, const CollisionShape& b) {
   return &a < &b ? Key{&a, &b} : Key{&b, &a};
 }

@@ -44,6 +44,9 @@ class Physics {
   static Vec3 gravity() { return gravity_; }
   static void setGravity(const Vec3& g) { gravity_ = g; }
 
+  // A collider's fields or switches changed (see CollisionShape::refresh).
+  static void colliderChanged(CollisionShape& s);
+
   static void setBackend(PhysicsBackend* b) { backend_ = b; }
   static PhysicsBackend* backend() { return backend_; }
 

@@ -17,4 +17,5 @@ class PhysicsBackend {
                        RayHit* hit) = 0;
   virtual std::vector<CollisionShape*> overlapSphere(const Vec3& center, float radius, const QueryFilter& filter) = 0;
   virtual CollisionFlags moveCharacter(CharacterMover& mover, const Vec3& displacement) = 0;
+  virtual void colliderChanged(CollisionShape& shape) {}
 };

@@ -15,6 +15,8 @@ class SceneObserver {
   virtual ~SceneObserver() = default;
   virtual void componentAdded(Component& c) {}
   virtual void componentRemoved(Component& c) {}
+  // The world pose of an object that reports its moves changed (it or something above moved).
+  virtual void objectMoved(SceneObject& o) {}
 };
 
 // Owns the objects of one loaded scene, runs their hooks in creation order, and keeps

@@ -80,6 +80,8 @@ int SceneObject::siblingIndex() const {
 void SceneObject::markDirty() {
   if (worldDirty_) return;  // a dirty object's descendants are dirty already
   worldDirty_ = true;
+  if (reportsMoves_)
+    for (SceneObserver* o : scene_->observers_) o->objectMoved(*this);
   for (SceneObject* c : children_) c->markDirty();
 }
 

@@ -65,6 +65,8 @@ class SceneObject : public Tracked {
   void translate(const Vec3& delta, bool inWorld = false);
   void rotate(const Vec3& euler, bool inWorld = false);
   void lookAt(const Vec3& target, const Vec3& up = Vec3::up());
+  // From now on the scene's observers hear each time this object's world pose changes.
+  void reportMoves() { reportsMoves_ = true; }
 
   template <class T, class... Args>
   T& add(Args&&... args);
@@ -97,6 +99,7 @@ class SceneObject : public Tracked {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  bool reportsMoves_ = false;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -1,12 +1,14 @@
 #include <cmath>
-#include <unordered_map>
+#include <algorithm>
 
 #include "core/math/Mathf.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
 constexpr float SlipSpeedFloor = 0.5f;  // m/s: slips of slower tyres are measured against this
+constexpr float WheeledSleepSpeed = 0.1f;  // m/s below which a body on wheels may fall asleep
+constexpr float WheeledSleepTurn = 0.1f;   // rad/s likewise
 
 struct TyreInput {
   float motor, brake, damping, inertia, radius;
@@ -41,20 +43,18 @@ float solveLongitudinal(const TyreInput& in, float dt, float& spin) {
 
 void PhysicsWorld::simulateWheels(float dt) {
   if (wheels.empty() || dt <= 0) return;
-  // The body's share each grounded wheel pushes, from the last step's contacts.
-  std::unordered_map<const RigidBody*, int> grounded;
-  for (PhysicsWheel* w : wheels)
-    if (w->state.grounded && w->isActiveAndEnabled()) ++grounded[w->attachedBody()];
-
-  for (PhysicsWheel* w : wheels) {
+  gatherWheelBodies();
+  for (WheelEntry& we : wheels) {
+    PhysicsWheel* w = we.wheel;
     PhysicsWheel::State& st = w->state;
     if (!w->isActiveAndEnabled()) {
       st.grounded = false;
       continue;
     }
-    RigidBody* rb = w->attachedBody();
-    auto found = rb ? bodyOf.find(rb) : bodyOf.end();
-    BodyEntry* e = found != bodyOf.end() ? found->second : nullptr;
+    BodyEntry* e = we.stepBody;
+    RigidBody* rb = e ? e->rb : nullptr;
+    // A body at rest keeps its wheels as they were until something wakes it.
+    if (e && e->inWorld && !e->kinematic && !e->body->isActive()) continue;
     SceneObject& o = w->object();
     const Vec3 up = o.up();
     const Vec3 top = o.transformPoint(w->center);
@@ -113,7 +113,7 @@ void PhysicsWorld::simulateWheels(float dt) {
     const Vec3 v = toVec(b.getVelocityInLocalPoint(arm)) + gravity * dt;
     const float vLong = Vec3::dot(v, fwd);
     const float vLat = Vec3::dot(v, side);
-    const float share = static_cast<float>(std::max(1, grounded[rb]));
+    const float share = static_cast<float>(std::max(1, e->groundedWheels));
     const float massLong = 1.0f / (b.computeImpulseDenominator(contact, toBt(fwd)) * share);
     const float massLat = 1.0f / (b.computeImpulseDenominator(contact, toBt(side)) * share);
 
@@ -141,6 +141,35 @@ void PhysicsWorld::simulateWheels(float dt) {
     st.spinAngle = Mathf::wrap360(st.spinAngle + st.spin * dt * Mathf::Rad2Deg);
     const Vec3 force = up * load + fwd * (impulseLong / dt) + side * (impulseLat / dt);
     b.applyForce(toBt(force), arm);
-    b.activate(true);
+  }
+}
+
+// Each wheel's body, how many of its wheels stood on the ground after the last step
+// (each pushes its share), and whether a motor asks a sleeping body to move.
+void PhysicsWorld::gatherWheelBodies() {
+  for (WheelEntry& we : wheels) {
+    PhysicsWheel& w = *we.wheel;
+    if (we.bodiesVersion != bodiesVersion || w.object().parent() != we.parent) {
+      RigidBody* rb = w.attachedBody();
+      auto found = rb ? bodyOf.find(rb) : bodyOf.end();
+      we.body = found != bodyOf.end() ? found->second : nullptr;
+      we.parent = w.object().parent();
+      we.bodiesVersion = bodiesVersion;
+    }
+    we.stepBody = w.isActiveAndEnabled() ? we.body : nullptr;
+    if (we.stepBody) we.stepBody->groundedWheels = 0;
+  }
+  for (WheelEntry& we : wheels) {
+    BodyEntry* e = we.stepBody;
+    if (!e) continue;
+    if (we.wheel->state.grounded) ++e->groundedWheels;
+    if (!e->inWorld || e->kinematic) continue;
+    btRigidBody& b = *e->body;
+    if (!e->wheeled) {
+      // A car rolling slowly is not at rest yet: it sleeps only when nearly still.
+      b.setSleepingThresholds(WheeledSleepSpeed, WheeledSleepTurn);
+      e->wheeled = true;
+    }
+    if (we.wheel->motorTorque != 0 && !b.isActive()) b.activate(true);
   }
 }

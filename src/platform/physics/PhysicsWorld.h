@@ -3,9 +3,7 @@
 // records that tie its objects to the scene's components.
 #include <btBulletDynamicsCommon.h>
 
-#include <map>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -18,7 +16,7 @@
 #include "core/physics/RayHit.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
-#include "platform/physics/bullet_math.h"
+#include "platform/physics/BulletMath.h"
 
 // Collision groups. Still things never meet still things; movers with their switch off
 // meet only still things, triggers and queries.
@@ -74,7 +72,9 @@ struct StaticEntry {  // a collider without a body, or any trigger
   bool trigger = false;
   float friction = -1, bounciness = -1;
   bool inWorld = false;
+  bool queued = false;        // on the list of colliders to look at before the next step or query
   int group = 0, mask = 0;
+  std::size_t slot = 0;       // where it sits in the world's list
 };
 
 struct BodyChild {
@@ -101,7 +101,10 @@ struct BodyEntry {
   bool kinematic = false;
   bool empty = false;
   bool movedByHand = false;  // kinematic and put somewhere new this step
+  bool queued = false;       // to be built before the next query
   float mass = 0, drag = -1, angularDrag = -1;
+  int groundedWheels = 0;  // wheels on the ground after the last step
+  bool wheeled = false;    // stands on wheels: sleeps only when nearly still
   bool gravity = true;
   Vec3 gravityVec;
   Vec3 comOffset;        // centre of mass from the object's origin, body axes, metres
@@ -117,6 +120,14 @@ struct MoverEntry {
   float radius = -1, height = -1;
   bool detect = true;
   bool inWorld = false;
+};
+
+struct WheelEntry {
+  PhysicsWheel* wheel = nullptr;
+  BodyEntry* body = nullptr;           // the body it pushes, looked up again when bodies or its parent change
+  BodyEntry* stepBody = nullptr;       // the same while the wheel is switched on, this step
+  const SceneObject* parent = nullptr;
+  long bodiesVersion = -1;
 };
 
 struct JointEntry {
@@ -135,11 +146,29 @@ struct TriggerPair {
 };
 
 struct ContactPair {
-  const Proxy* a;
-  const Proxy* b;
+  const Proxy* a = nullptr;
+  const Proxy* b = nullptr;
   btVector3 point, normalOnB, impulse;
   int indexA = -1, indexB = -1;
 };
+
+using PairKey = std::pair<long, long>;  // the two sides' creation numbers, lower first
+
+// A trigger pair found touching, and the order its point came in this step.
+struct TriggerTouch {
+  PairKey key;
+  int order = 0;
+  TriggerPair pair;
+};
+
+struct ContactPoint {
+  PairKey key;
+  int order = 0;
+  ContactPair pair;
+  btVector3 sum;  // the impulses of all the pair's points
+};
+
+enum class TriggerPhase { Enter, Stay, Exit };
 
 class FilteringDispatcher : public btCollisionDispatcher {
  public:
@@ -150,6 +179,13 @@ class FilteringDispatcher : public btCollisionDispatcher {
 class GameDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // Still objects live in the broadphase only, outside the world's object list: Bullet's
+  // per-step loops over that list (bounds, islands, kinematic state) then visit only what
+  // can move, and a city of still colliders costs nothing per step. Rays, sweeps, contact
+  // tests and pairs all go through the broadphase and find them there.
+  void addStillObject(btCollisionObject& o, int group, int mask);
+  void removeStillObject(btCollisionObject& o);
 
  protected:
   // Contacts between colliders told to ignore each other go before the solver sees them.
@@ -168,35 +204,55 @@ struct PhysicsWorld {
   GameDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   long nextSeq = 1;
-  std::unordered_map<const Component*, long> seqOf;
-  std::vector<Component*> tracked;  // physics components, in the order they were made
-  bool structureDirty = true;
+  std::unordered_map<const Component*, long> seqOf;  // physics components, numbered as they were made
   bool delivering = false;  // event hooks run: engine records must stay put
+  bool queriesStale = false;  // something changed that a query should see first
+
+  // Work waiting for the next step or query: bodies whose subtree's colliders must find
+  // their place again, colliders to place, still colliders to mirror, records to build.
+  std::vector<BodyEntry*> pendingBodies;
+  std::vector<CollisionShape*> pendingShapes;
+  std::vector<StaticEntry*> dirtyStatics;
+  std::vector<BodyEntry*> bodiesToBuild;
+  std::vector<MoverEntry*> moversToBuild;
+  bool writeOrderDirty = false;
 
   std::vector<std::unique_ptr<BodyEntry>> bodies;       // creation order
   std::vector<BodyEntry*> writeOrder;                   // parents before children
-  std::vector<std::unique_ptr<StaticEntry>> statics;    // creation order
+  std::vector<std::unique_ptr<StaticEntry>> statics;    // in no particular order
   std::vector<std::unique_ptr<MoverEntry>> movers;
   std::vector<std::unique_ptr<JointEntry>> joints;
-  std::vector<PhysicsWheel*> wheels;
+  std::vector<WheelEntry> wheels;           // creation order
+  long bodiesVersion = 0;                   // counts bodies coming and going
+  std::vector<BodyChild> wantedScratch;     // scratch: the compound a body asks for
   std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
   std::unordered_map<const CollisionShape*, StaticEntry*> staticOf;
+  std::unordered_map<const CollisionShape*, BodyEntry*> memberOf;
+  std::unordered_multimap<const SceneObject*, StaticEntry*> staticsOn;  // by the object they sit on
   std::unordered_map<const CharacterMover*, MoverEntry*> moverOf;
   Vec3 gravity;
 
-  std::map<std::pair<long, long>, TriggerPair> triggersInside;
-  std::set<std::pair<long, long>> touching;
+  // Pairs touching after the last step, sorted by pair; scratch of the step being delivered.
+  std::vector<TriggerTouch> triggersInside, insideScratch;
+  std::vector<PairKey> touching, touchingScratch;
+  std::vector<ContactPoint> contactScratch;
+  std::vector<std::pair<TriggerPair, TriggerPhase>> triggerEvents;
+  std::vector<ContactPair> started;
+  std::vector<SceneObject*> listenerScratch;
+  std::vector<Component*> receiverScratch;
 
-  // world_sync.cpp
+  // PhysicsWorld.cpp
   void noteAdded(Component& c);
   void noteRemoved(Component& c);
-  void rebuildStructure();
+  void noteChanged(CollisionShape& s);
+  void noteMoved(SceneObject& o);
+  void syncForQueries();
   void syncBeforeStep(float dt);
   void writeBackAfterStep();
   void step(float dt);
   void removeAll();
 
-  // shapes.cpp
+  // PhysicsWorldShapes.cpp
   std::unique_ptr<btCollisionShape> makeShape(const CollisionShape& s, const Vec3& scale, bool movable);
   static ShapeKey keyOf(const CollisionShape& s, const Vec3& scale);
   static float volumeOf(const ShapeKey& k);
@@ -209,28 +265,48 @@ struct PhysicsWorld {
   void removeStatic(StaticEntry& e);
   void applyPending(BodyEntry& e, float dt);
 
-  // joints.cpp
+  // PhysicsWorldJoints.cpp
   void syncJoints();
   void dropJointsOf(const btRigidBody* b);
   void removeJoint(JointEntry& j);
 
-  // contact_events.cpp
+  // PhysicsWorldContacts.cpp
+  void gatherTouches();
   void deliverEvents();
 
-  // character_moves.cpp
+  // PhysicsWorldMovers.cpp
   void syncMover(MoverEntry& e);
   void removeMover(MoverEntry& e);
   CollisionFlags moveCharacter(CharacterMover& m, const Vec3& displacement);
 
-  // wheels.cpp
+  // PhysicsWorldWheels.cpp
   void simulateWheels(float dt);
+  void gatherWheelBodies();
 
-  // queries.cpp
+  // PhysicsWorldQueries.cpp
   bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, const QueryFilter& f, RayHit* hit,
                const RigidBody* skipBody, int mask);
   std::vector<CollisionShape*> overlapSphere(const Vec3& c, float r, const QueryFilter& f);
 
   long seq(const Component& c);
+
+  // PhysicsWorldStructure.cpp: where each collider belongs, kept up to date piece by piece.
+  void addBodyEntry(RigidBody& rb);
+  void addMoverEntry(CharacterMover& m);
+  void removeBodyEntry(RigidBody& rb);
+  void removeShapeEntry(CollisionShape& s);
+  void placePending();
+  void placeShape(CollisionShape& s);
+  void joinBody(CollisionShape& s, BodyEntry& b);
+  void leaveBody(CollisionShape& s);
+  StaticEntry& staticFor(CollisionShape& s);
+  void dropStatic(CollisionShape& s);
+  void markDirty(StaticEntry& e);
+  void markToBuild(BodyEntry& b);
+  void queueSubtree(SceneObject& o, const RigidBody* leaving = nullptr);
+  void checkBodyMembers();
+  void syncStatics();
+  void sortWriteOrder();
 };
 
 Proxy* proxyOf(const btCollisionObject* o);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/math/Mathf.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::makeShape(const CollisionShape& 
 // ---- colliders without a body, and every trigger
 
 void PhysicsWorld::removeStatic(StaticEntry& e) {
-  if (e.inWorld) world.removeCollisionObject(e.object.get());
+  if (e.inWorld) world.removeStillObject(*e.object);
   e.inWorld = false;
 }
 
@@ -168,7 +168,7 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
     e.rot = rot;
   }
   if (!e.inWorld) {
-    world.addCollisionObject(e.object.get(), group, mask);
+    world.addStillObject(*e.object, group, mask);
     // Asleep, Bullet leaves its bounds alone each step; we refresh them when it moves.
     e.object->setActivationState(ISLAND_SLEEPING);
     e.group = group;
@@ -290,8 +290,8 @@ void PhysicsWorld::syncBody(BodyEntry& e, float dt) {
   const Quat inv = rot.inverse();
   const Vec3 scale = obj.lossyScale();
 
-  std::vector<BodyChild> wanted;
-  wanted.reserve(e.members.size());
+  std::vector<BodyChild>& wanted = wantedScratch;
+  wanted.clear();
   for (CollisionShape* s : e.members) {
     if (!s->isActiveAndEnabled() || s->isTrigger) continue;
     SceneObject& so = s->object();

@@ -24,11 +24,13 @@ class PhysicsService : public Service, public SceneObserver, public PhysicsBacke
 
   void componentAdded(Component& c) override;
   void componentRemoved(Component& c) override;
+  void objectMoved(SceneObject& o) override;
 
   bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
                RayHit* hit) override;
   std::vector<CollisionShape*> overlapSphere(const Vec3& center, float radius, const QueryFilter& filter) override;
   CollisionFlags moveCharacter(CharacterMover& mover, const Vec3& displacement) override;
+  void colliderChanged(CollisionShape& shape) override;
 
   // Engine objects in the world, for tests and benchmarks.
   struct Counts {

@@ -1,7 +1,7 @@
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 
 #include "core/physics/Physics.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 PhysicsService::PhysicsService() = default;
 
@@ -40,20 +40,28 @@ void PhysicsService::componentRemoved(Component& c) {
 bool PhysicsService::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
                              RayHit* hit) {
   if (!world_) return false;
-  if (world_->structureDirty && !world_->delivering) world_->syncBeforeStep(0.0f);
+  world_->syncForQueries();
   int mask = GStatic | GBody | GMover | (filter.hitTriggers ? GStaticTrigger | GBodyTrigger : 0);
   return world_->raycast(origin, direction, maxDistance, filter, hit, nullptr, mask);
 }
 
 std::vector<CollisionShape*> PhysicsService::overlapSphere(const Vec3& center, float radius, const QueryFilter& filter) {
   if (!world_) return {};
-  if (world_->structureDirty && !world_->delivering) world_->syncBeforeStep(0.0f);
+  world_->syncForQueries();
   return world_->overlapSphere(center, radius, filter);
 }
 
 CollisionFlags PhysicsService::moveCharacter(CharacterMover& mover, const Vec3& displacement) {
   if (!world_) return CollidedNone;
   return world_->moveCharacter(mover, displacement);
+}
+
+void PhysicsService::colliderChanged(CollisionShape& shape) {
+  if (world_) world_->noteChanged(shape);
+}
+
+void PhysicsService::objectMoved(SceneObject& o) {
+  if (world_) world_->noteMoved(o);
 }
 
 PhysicsService::Counts PhysicsService::counts() const {
@@ -110,6 +118,21 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
   if (pa->shape && pb->shape && Physics::hasIgnores(*pa->shape) && Physics::isIgnoring(*pa->shape, *pb->shape))
     return false;
   return btCollisionDispatcher::needsCollision(a, b);
+}
+
+void GameDynamicsWorld::addStillObject(btCollisionObject& o, int group, int mask) {
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  o.setBroadphaseHandle(
+      getBroadphase()->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, group, mask, getDispatcher()));
+}
+
+void GameDynamicsWorld::removeStillObject(btCollisionObject& o) {
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, getDispatcher());
+  getBroadphase()->destroyProxy(proxy, getDispatcher());
+  o.setBroadphaseHandle(nullptr);
 }
 
 void GameDynamicsWorld::solveConstraints(btContactSolverInfo& info) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/physics/Physics.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "core/math/Mathf.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 

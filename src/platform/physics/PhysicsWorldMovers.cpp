@@ -3,7 +3,7 @@
 #include "core/math/Mathf.h"
 #include "core/physics/Physics.h"
 #include "core/time/Time.h"
-#include "platform/physics/world.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ struct MoverContext {
 }  // namespace
 
 CollisionFlags PhysicsWorld::moveCharacter(CharacterMover& m, const Vec3& d) {
-  if (structureDirty && !delivering) rebuildStructure();
+  syncForQueries();
   auto it = moverOf.find(&m);
   if (it == moverOf.end()) return CollidedNone;
   MoverEntry& e = *it->second;

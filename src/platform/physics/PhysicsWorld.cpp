@@ -1,0 +1,170 @@
+#include <algorithm>
+
+#include "core/physics/Physics.h"
+#include "core/time/Time.h"
+#include "platform/physics/PhysicsWorld.h"
+
+PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
+  // Still colliders keep their bounds until we move them ourselves.
+  world.setForceUpdateAllAabbs(false);
+  // The tree of still colliders is tidied one leaf a step, not a share of the city.
+  broadphase.m_fupdates = 0;
+  gravity = Physics::gravity();
+  world.setGravity(toBt(gravity));
+}
+
+PhysicsWorld::~PhysicsWorld() { removeAll(); }
+
+void PhysicsWorld::removeAll() {
+  // Ignore-pairs belong to the colliders of this scene and go with it.
+  for (const auto& [c, number] : seqOf)
+    if (auto* s = dynamic_cast<const CollisionShape*>(c)) Physics::forgetShape(*s);
+  for (auto& j : joints) removeJoint(*j);
+  for (auto& b : bodies) removeBody(*b);
+  for (auto& s : statics) removeStatic(*s);
+  for (auto& m : movers) removeMover(*m);
+  joints.clear();
+  bodies.clear();
+  statics.clear();
+  movers.clear();
+  wheels.clear();
+  bodyOf.clear();
+  staticOf.clear();
+  memberOf.clear();
+  staticsOn.clear();
+  moverOf.clear();
+  pendingBodies.clear();
+  pendingShapes.clear();
+  dirtyStatics.clear();
+  bodiesToBuild.clear();
+  moversToBuild.clear();
+  triggersInside.clear();
+  touching.clear();
+}
+
+long PhysicsWorld::seq(const Component& c) {
+  auto it = seqOf.find(&c);
+  return it == seqOf.end() ? 0 : it->second;
+}
+
+static bool isPhysicsComponent(Component& c) {
+  return dynamic_cast<RigidBody*>(&c) || dynamic_cast<CollisionShape*>(&c) || dynamic_cast<PhysicsWheel*>(&c) ||
+         dynamic_cast<HingeJoint*>(&c) || dynamic_cast<ConeTwistJoint*>(&c);
+}
+
+void PhysicsWorld::noteAdded(Component& c) {
+  if (!isPhysicsComponent(c)) return;
+  seqOf[&c] = nextSeq++;
+  queriesStale = true;
+  if (auto* rb = dynamic_cast<RigidBody*>(&c)) {
+    addBodyEntry(*rb);
+  } else if (auto* m = dynamic_cast<CharacterMover*>(&c)) {
+    addMoverEntry(*m);
+  } else if (auto* s = dynamic_cast<CollisionShape*>(&c)) {
+    pendingShapes.push_back(s);
+  } else if (auto* w = dynamic_cast<PhysicsWheel*>(&c)) {
+    wheels.push_back(WheelEntry{w});
+  } else {
+    auto j = std::make_unique<JointEntry>();
+    j->joint = &c;
+    joints.push_back(std::move(j));
+  }
+}
+
+void PhysicsWorld::noteRemoved(Component& c) {
+  if (!seqOf.count(&c)) return;
+  if (auto* rb = dynamic_cast<RigidBody*>(&c)) {
+    removeBodyEntry(*rb);
+  } else if (auto* m = dynamic_cast<CharacterMover*>(&c)) {
+    Physics::forgetShape(*m);
+    if (auto it = moverOf.find(m); it != moverOf.end()) {
+      MoverEntry* e = it->second;
+      removeMover(*e);
+      moverOf.erase(it);
+      std::erase(moversToBuild, e);
+      std::erase_if(movers, [&](const std::unique_ptr<MoverEntry>& x) { return x.get() == e; });
+    }
+  } else if (auto* s = dynamic_cast<CollisionShape*>(&c)) {
+    removeShapeEntry(*s);
+  } else if (auto* w = dynamic_cast<PhysicsWheel*>(&c)) {
+    std::erase_if(wheels, [&](const WheelEntry& x) { return x.wheel == w; });
+  } else {
+    for (auto& j : joints)
+      if (j->joint == &c) removeJoint(*j);
+    std::erase_if(joints, [&](const std::unique_ptr<JointEntry>& j) { return j->joint == &c; });
+  }
+  seqOf.erase(&c);
+}
+
+void PhysicsWorld::noteChanged(CollisionShape& s) {
+  if (auto it = staticOf.find(&s); it != staticOf.end()) markDirty(*it->second);
+  else if (auto m = memberOf.find(&s); m != memberOf.end()) markToBuild(*m->second);
+}
+
+void PhysicsWorld::noteMoved(SceneObject& o) {
+  auto [from, to] = staticsOn.equal_range(&o);
+  for (auto it = from; it != to; ++it) markDirty(*it->second);
+}
+
+// Rays, sphere overlaps and character moves see what changed since the last step: new
+// and moved colliders, new bodies and movers. Not while events are delivered, when the
+// engine's records must stay as the step left them.
+void PhysicsWorld::syncForQueries() {
+  if (delivering || !queriesStale) return;
+  queriesStale = false;
+  syncStatics();
+  for (BodyEntry* b : bodiesToBuild) {
+    b->queued = false;
+    syncBody(*b, Time::fixedDeltaTime);
+  }
+  bodiesToBuild.clear();
+  for (MoverEntry* m : moversToBuild) syncMover(*m);
+  moversToBuild.clear();
+}
+
+void PhysicsWorld::syncBeforeStep(float dt) {
+  checkBodyMembers();
+  syncStatics();
+  for (BodyEntry* b : bodiesToBuild) b->queued = false;
+  bodiesToBuild.clear();
+  moversToBuild.clear();
+  queriesStale = false;
+  if (Physics::gravity() != gravity) {
+    gravity = Physics::gravity();
+    world.setGravity(toBt(gravity));
+  }
+  for (auto& b : bodies) syncBody(*b, dt);
+  for (auto& m : movers) syncMover(*m);
+  syncJoints();
+}
+
+void PhysicsWorld::writeBackAfterStep() {
+  for (BodyEntry* e : writeOrder) {
+    if (!e->inWorld) continue;
+    btRigidBody& b = *e->body;
+    RigidBody& rb = *e->rb;
+    // Asleep since the last step: nothing moved, and its object's children stay put.
+    if (!e->kinematic && !b.isActive() && rb.isSleeping()) continue;
+    if (!e->kinematic) {
+      const btTransform& t = b.getWorldTransform();
+      const Quat rot = toQuat(t.getRotation());
+      const Vec3 origin = toVec(t.getOrigin()) - rot * e->comOffset;
+      SceneObject& obj = rb.object();
+      obj.setPositionAndRotation(origin, rot);
+      e->lastPos = obj.position();
+      e->lastRot = obj.rotation();
+    }
+    rb.velocity = e->lastVel = toVec(b.getLinearVelocity());
+    rb.angularVelocity = e->lastAngVel = toVec(b.getAngularVelocity());
+    rb.setSleeping(!e->kinematic && !b.isActive());
+  }
+}
+
+void PhysicsWorld::step(float dt) {
+  syncBeforeStep(dt);
+  for (auto& b : bodies) applyPending(*b, dt);
+  simulateWheels(dt);
+  world.stepSimulation(dt, 0, dt);
+  writeBackAfterStep();
+  deliverEvents();
+}
