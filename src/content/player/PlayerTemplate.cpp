@@ -15,6 +15,9 @@
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "player/Player.h"
+#include "player/PlayerJump.h"
+#include "player/PlayerScaleCollision.h"
+#include "player/PutPosition.h"
 
 namespace {
 
@@ -92,6 +95,28 @@ void addMapMarker(SceneObject& root) {
   marker.add<MeshVisual>(Mesh::cylinder(20), paint).layer = MapOnlyLayer;
 }
 
+// A standing jump lifts the real-size body about 1.2 m (v² = 2 × 7 m/s² × 1.2 m); a
+// running take-off pushes off sooner. The climb sets the body down on the ledge's top,
+// as far in as the climb pose ends.
+constexpr float JumpImpulse = 4.1f;
+const Vec3 ClimbEnd{0.0f, 0.8f, 0.9f};  // m up and forward of the hanging root
+
+std::shared_ptr<AnimControllerAsset> playerController() {
+  auto asset = HumanoidControllers::player();
+  AnimLayer& l = asset->layer("Base");
+  l.find("Jump")->hook<PlayerJump>([](PlayerJump& h) {
+    h.impulse = JumpImpulse;
+    h.limt = 0.12f;
+  });
+  l.find("StartJump_Speed")->hook<PlayerJump>([](PlayerJump& h) {
+    h.impulse = JumpImpulse;
+    h.limt = 0.05f;
+  });
+  l.find("StartHold")->hook<PlayerScaleCollision>([](PlayerScaleCollision& h) { h.scale = 3.5f; });
+  l.find("MoveUp")->hook<PutPosition>([](PutPosition& h) { h.rect = ClimbEnd; });
+  return asset;
+}
+
 SceneObject& buildPlayer(Scene& scene) {
   Scene::BuildScope scope(scene);
   SceneObject& root = scene.create("Player");
@@ -109,7 +134,7 @@ SceneObject& buildPlayer(Scene& scene) {
   mover.stepOffset = 0.35f;
   mover.slopeLimit = 50.0f;
 
-  auto& ani = root.add<AnimController>(HumanoidControllers::player());
+  auto& ani = root.add<AnimController>(playerController());
   HumanoidLook look;
   look.height = ModelHeight;
   look.shirt = {0.8f, 0.3f, 0.15f, 1.0f};
@@ -117,7 +142,7 @@ SceneObject& buildPlayer(Scene& scene) {
   HumanoidRig& rig = HumanoidRigBuilder::build(root, look);
   HumanoidRigBuilder::forPlayer(rig);
   rig.hangDrop /= BodyScale;  // the rig's ledge offsets are metres; this body is in tenths
-  rig.climbEnd = rig.climbEnd / BodyScale;
+  rig.climbEnd = ClimbEnd / BodyScale;
 
   auto& player = root.add<Player>();
   player.ani = &ani;
