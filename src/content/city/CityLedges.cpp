@@ -12,8 +12,12 @@ namespace {
 
 constexpr float LedgeBelowTop = 0.1f;  // m from the ledge's line down from the top it climbs onto
 constexpr float LedgeOut = 0.4f;       // m out from the wall, where the hanging body's centre is
+// m of catch volume around the ledge's line: its foot stays well above the head of a player
+// standing under it, so a jump reaches it after its first tenth of a second. A hanging
+// body's root is 0.7 of this below the line.
+constexpr float LedgeThickness = 0.5f;
 constexpr float FootOut = 1.2f;        // m out from the wall where a take-off starts
-constexpr float WallHeight = 2.4f, ShedHeight = 2.85f, HutHeight = 2.6f;
+constexpr float WallHeight = 2.6f, ShedHeight = 2.85f, HutHeight = 2.6f;
 
 struct Face {
   Vec3 center;   // on the ground, middle of the face
@@ -97,14 +101,14 @@ void placeClimbables(CityPlan& plan) {
   for (const GroundRect& p : plan.piers) furnishPier(plan, p, ++piers);
 }
 
-// The catch volume is a metre tall around the ledge's line and as deep as the hanging body
-// is far from the wall, twice over; the ledge's right axis runs along the wall.
+// The catch volume reaches from the wall to twice the hanging body's distance from it; the
+// ledge's right axis runs along the wall.
 SceneObject& makeLedgeVolume(SceneObject& parent, const Ledge& l) {
   Scene& scene = parent.scene();
   SceneObject& o = scene.create(l.name, &parent);
   o.setPositionAndRotation(l.position, Quat::euler(0, l.yaw, 0));
   o.tag = "FixeHold";
-  o.setLocalScale({l.length, 1.0f, LedgeOut * 2});
+  o.setLocalScale({l.length, LedgeThickness, LedgeOut * 2});
   o.add<CollisionShape>().isTrigger = true;
   if (l.noClimbEnd != 0) {
     // The last two metres at that end, where a climb would end on the roof's edge.
@@ -112,7 +116,7 @@ SceneObject& makeLedgeVolume(SceneObject& parent, const Ledge& l) {
     SceneObject& corner = scene.create(l.name + "Corner", &parent);
     const Vec3 along = o.right() * (static_cast<float>(l.noClimbEnd) * (l.length - reach) * 0.5f);
     corner.setPositionAndRotation(l.position + along, o.rotation());
-    corner.setLocalScale({reach, 1.2f, LedgeOut * 2});
+    corner.setLocalScale({reach, 1.5f, LedgeOut * 2});
     corner.add<CollisionShape>().isTrigger = true;
     auto& stop = corner.add<stopAxis>();
     stop.up = true;
