@@ -6,7 +6,7 @@
 // climbed and stops hanging.
 class PutPosition : public StateHook {
  public:
-  Vec3 rect{0.0f, 0.5f, 0.9f};  // designer: m along the player's right, up and forward axes
+  Vec3 rect{0.0f, 0.7f, 0.9f};  // designer: m along the player's right, up and forward axes
 
   void onStateExit(SceneObject& animated, AnimController& controller, const AnimStateInfo& state) override;
 };

@@ -30,11 +30,11 @@ namespace fs = std::filesystem;
 
 constexpr float kDt = 1.0f / 64.0f;
 
-// A 2.6 m wall north of the player, its south face at z = 3, with a ledge along it the
-// way the city lays them (0.1 m under the top, 0.4 m out) and a no-climb volume over
+// A 2.9 m wall north of the player, its south face at z = 3, with a ledge along it the
+// way the city lays them (0.3 m under the top, 0.4 m out) and a no-climb volume over
 // its last two metres east; and a second, low ledge far off that a jump meets at once.
-constexpr float WallTop = 2.6f;
-constexpr float LedgeLine = WallTop - 0.1f;
+constexpr float WallTop = 2.9f;
+constexpr float LedgeLine = WallTop - 0.3f;
 constexpr float LedgeZ = 2.6f;
 constexpr float LedgeLength = 9.0f;  // from x = -4.5 to 4.5
 constexpr float LowLedgeX = 30.0f;

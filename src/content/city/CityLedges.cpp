@@ -10,14 +10,19 @@
 
 namespace {
 
-constexpr float LedgeBelowTop = 0.1f;  // m from the ledge's line down from the top it climbs onto
+// m from the top a ledge climbs onto down to its line. A hanging body's root ends up 0.65 m
+// under the top: low enough that the mover's step-up cannot perch a body letting go on
+// the edge, high enough that the hands meet it.
+constexpr float LedgeBelowTop = 0.3f;
 constexpr float LedgeOut = 0.4f;       // m out from the wall, where the hanging body's centre is
 // m of catch volume around the ledge's line: its foot stays well above the head of a player
 // standing under it, so a jump reaches it after its first tenth of a second. A hanging
 // body's root is 0.7 of this below the line.
 constexpr float LedgeThickness = 0.5f;
 constexpr float FootOut = 1.2f;        // m out from the wall where a take-off starts
-constexpr float WallHeight = 2.6f, ShedHeight = 2.85f, HutHeight = 2.6f;
+// m: low enough for any jump to reach the hands, high enough that a standing jump from
+// right under one meets its ledge airborne. Kiosks stand 3.2 m.
+constexpr float WallHeight = 2.9f, ShedHeight = 2.9f, HutHeight = 2.9f;
 
 struct Face {
   Vec3 center;   // on the ground, middle of the face

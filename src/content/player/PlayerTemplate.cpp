@@ -96,13 +96,13 @@ void addMapMarker(SceneObject& root) {
 }
 
 // A standing jump lifts the real-size body about 1.2 m (v² = 2 × 7 m/s² × 1.2 m); a
-// running take-off pushes off sooner. A hanging root is 0.45 m under a ledge's top (the
-// city's ledges lie 0.1 m under it, their volumes 0.5 m thick), so the body hangs 1.6 m
+// running take-off pushes off sooner. A hanging root is 0.65 m under a ledge's top (the
+// city's ledges lie 0.3 m under it, their volumes 0.5 m thick), so the body hangs 1.4 m
 // below it to keep the hands on the edge, and the climb sets it down on the top, 0.5 m in
 // from the edge, where the climb pose ends.
 constexpr float JumpImpulse = 4.1f;
-constexpr float HangDrop = 1.6f;        // m
-const Vec3 ClimbEnd{0.0f, 0.5f, 0.9f};  // m up and forward of the hanging root
+constexpr float HangDrop = 1.4f;        // m
+const Vec3 ClimbEnd{0.0f, 0.7f, 0.9f};  // m up and forward of the hanging root
 
 std::shared_ptr<AnimControllerAsset> playerController() {
   auto asset = HumanoidControllers::player();
