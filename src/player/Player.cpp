@@ -46,6 +46,7 @@ void Player::onStart() {
   }
   ani = object().get<AnimController>();
   gravity = -10.0f;
+  Hold = false;  // a player that died hanging must not leave the next one hanging from nothing
   backlife_ = life;
   backprotection_ = protection;
   left = right = up = podeDARclick = atvCombo = true;

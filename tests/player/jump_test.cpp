@@ -337,6 +337,23 @@ TEST_F(JumpFixture, StickDownLetsGoAtOnceAndTheSameLedgeIsNotCaughtAgainOnTheWay
   EXPECT_LT(body().position().y, 0.2f);
 }
 
+TEST_F(JumpFixture, APlayerThatDiesHangingLeavesTheNextOneOnItsFeet) {
+  ASSERT_TRUE(jumpUnder(0.0f));
+  player->life = 0.0f;
+  frames(4);
+  runtime.setScene(std::make_unique<Scene>("city", 2));
+  scene = runtime.scene();
+  {
+    Scene::BuildScope scope(*scene);
+    scene->create("Ground").add<CollisionShape>().setBox({400, 1, 400}, {0, -0.5f, 0});
+    stage = buildPlayerStage(*scene, {0, 0.05f, 0}, 0.0f);
+  }
+  player = stage.player->get<Player>();
+  frames(30);
+  EXPECT_FALSE(Player::Hold);
+  EXPECT_TRUE(Player::CC->isGrounded());
+}
+
 TEST_F(JumpFixture, TheJumpInputAsksForAJump) {
   standAt(-20, -20);
   Input::injectKey("space", true);
