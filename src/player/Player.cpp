@@ -29,6 +29,7 @@
 namespace {
 
 constexpr float RestRadius = 3.21f;  // mover radius in the body's own units, once hooks let go
+constexpr float TakeOffWait = 0.5f;  // s on the ground after a jump starts by which its impulse has come
 
 // Keeps the yaw of a rotation, dropping pitch and roll.
 Quat yawOnly(const Quat& q) { return Quat::euler(0.0f, q.eulerAngles().y, 0.0f); }
@@ -292,6 +293,7 @@ void Player::Jump_Ok() {
 }
 
 void Player::checkJumpRequest() {
+  endTakeOffThatNeverCame();
   if (atvJump_ && CC->isGrounded() && delay <= 0.0f) {
     _Jump();
     atvJump_ = false;
@@ -302,7 +304,16 @@ void Player::checkJumpRequest() {
 
 // The body leaves the ground only when the jump state's hook gives the impulse; until
 // then the grounded move keeps the run's speed in forceJump for the flight.
+// The jump's one-frame pulse is lost when it meets an animation blend, and then no hook
+// ever lifts the body: the jump ends on the ground instead of staying under way for good.
+void Player::endTakeOffThatNeverCame() {
+  if (!air_ || !CC->isGrounded()) return;
+  groundedSinceJump_ += Time::deltaTime();
+  if (groundedSinceJump_ > TakeOffWait) air_ = false;
+}
+
 void Player::_Jump() {
+  groundedSinceJump_ = 0.0f;
   air_ = true;
   jump = true;
   timeJump_ = -0.6f;

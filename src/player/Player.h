@@ -133,6 +133,7 @@ class Player : public Component {
   void SystemJump();
   void checkJumpRequest();  // jump request of the jump feature
   void _Jump();
+  void endTakeOffThatNeverCame();
   void verticalBookkeeping();
   void FunctionHold();      // ledge step of the jump feature
   void updateShimmyLimits();
@@ -170,6 +171,7 @@ class Player : public Component {
   Ref<SceneObject> Camera_;
   Ref<SceneObject> chair_, door_, vehicle_;
   bool atvJump_ = false;
+  float groundedSinceJump_ = 0.0f;  // s on the ground since the jump started, until the take-off
   float time_air_ = 0.0f;
   int aleDamage_ = 0;  // 2: "Damage1" plays next; anything else: "Damage2"
   std::vector<Ref<SceneObject>> ledges_;  // every ledge of the scene, found at the start

@@ -66,8 +66,8 @@ struct JumpFixture : ::testing::Test {
       wall.add<CollisionShape>().setBox({12, WallTop, 2}, {0, WallTop * 0.5f, 4});
       SceneObject& ledges = scene->create("Ledges");
       ledge = &makeLedgeVolume(ledges, makeLedge("TestLedge", {0, LedgeLine, LedgeZ}, 1));
-      // Its volume's foot 0.1 m over the head of a player standing under it.
-      makeLedgeVolume(ledges, makeLedge("LowLedge", {LowLedgeX, 2.15f, LedgeZ}, 0));
+      // Its volume's foot 0.2 m over the head of a player standing under it.
+      makeLedgeVolume(ledges, makeLedge("LowLedge", {LowLedgeX, 2.25f, LedgeZ}, 0));
       stage = buildPlayerStage(*scene, {0, 0.05f, -10}, 0.0f);
     }
     player = stage.player->get<Player>();
@@ -143,6 +143,32 @@ TEST_F(JumpFixture, AStandingJumpRisesAboutOneMetreTwentyAndEndsAtTheLanding) {
   EXPECT_NEAR(top - ground, 1.2f, 0.1f);
   frames(2);
   EXPECT_FALSE(player->jump);
+}
+
+// Landing hard, then asked to jump: during the landing's blend the animation cannot take
+// the jump, and the jump ends on the ground; once the landing plays, the jump goes up.
+TEST_F(JumpFixture, AJumpAskedForOnAHardLandingEndsOnTheGroundOrTakesOff) {
+  for (bool blending : {true, false}) {
+    SCOPED_TRACE(blending);
+    standAt(-20, -20);
+    body().setPosition({-20, 10, -20});  // about a second of falling: a hard landing
+    frames(2);
+    ASSERT_TRUE(until([] { return Player::CC->isGrounded(); }, 2.0f));
+    if (!blending) frames(6);
+    ASSERT_TRUE(ani().getCurrentState().is("HardLanding") || ani().getNextState().is("HardLanding"));
+    EXPECT_EQ(ani().getNextState().valid(), blending);
+    const float ground = body().position().y;
+    float top = ground;
+    player->Jump_Ok();
+    until([&] {
+      top = std::fmax(top, body().position().y);
+      return top > ground + 0.5f && Player::CC->isGrounded();
+    }, 2.0f);
+    EXPECT_EQ(top - ground > 1.0f, !blending);
+    frames(2);
+    EXPECT_FALSE(player->jump);
+    frames(60);
+  }
 }
 
 // The take-off looks at the mover's speed of the frame it starts in.
@@ -237,9 +263,15 @@ TEST_F(JumpFixture, OnlyAJumpAirborneForATenthOfASecondCatchesAndNotWhileClimbin
     SCOPED_TRACE(c.what);
     standAt(c.x);
     c.before(*player);
+    const float ground = body().position().y;
+    float top = ground;
     player->Jump_Ok();
-    bool caught = until([] { return Player::Hold; }, 1.5f);
+    bool caught = until([&] {
+      top = std::fmax(top, body().position().y);
+      return Player::Hold;
+    }, 1.5f);
     EXPECT_EQ(caught, c.caught);
+    EXPECT_GT(top - ground, 0.15f) << "it did jump";
     Player::Hold = false;
     player->MoveUp = false;
     frames(90);
@@ -293,20 +325,25 @@ TEST_F(JumpFixture, StickUpClimbsOnlyAfterOneAndAHalfSecondsAndTheClimbEndsStand
 }
 
 TEST_F(JumpFixture, TheShimmyStopsAMetreFromAnEndWhileTheOtherWayStillWorks) {
-  ASSERT_TRUE(jumpUnder(3.0f));
-  const Vec3 rightEnd{LedgeLength * 0.5f, LedgeLine, LedgeZ};
-  stick().dir_giro = {1, 0, 0};
-  frames(32);
-  EXPECT_NEAR(body().position().x, 3.0f, 1e-3f);  // not in the first 1.5 s
-  pushStick({1, 0, 0}, 5.0f);
-  EXPECT_FALSE(player->right);
-  EXPECT_TRUE(player->left);
-  EXPECT_NEAR(Vec3::distance(body().position(), rightEnd), 1.0f, 0.02f);
-  EXPECT_TRUE(Player::Hold);
-  const float stopped = body().position().x;
-  pushStick({-1, 0, 0}, 1.0f);
-  EXPECT_NEAR(body().position().x, stopped - 0.5f, 0.05f);  // 0.5 m/s the other way
-  EXPECT_LT(player->shimmyAxis(), 0.0f);
+  for (float side : {1.0f, -1.0f}) {  // the right end, then the left
+    SCOPED_TRACE(side);
+    ASSERT_TRUE(jumpUnder(3.0f * side));
+    const Vec3 end{LedgeLength * 0.5f * side, LedgeLine, LedgeZ};
+    stick().dir_giro = {side, 0, 0};
+    frames(32);
+    EXPECT_NEAR(body().position().x, 3.0f * side, 1e-3f);  // not in the first 1.5 s
+    pushStick({side, 0, 0}, 5.0f);
+    EXPECT_FALSE(side > 0 ? player->right : player->left);
+    EXPECT_TRUE(side > 0 ? player->left : player->right);
+    EXPECT_NEAR(Vec3::distance(body().position(), end), 1.0f, 0.02f);
+    EXPECT_TRUE(Player::Hold);
+    const float stopped = body().position().x;
+    pushStick({-side, 0, 0}, 1.0f);
+    EXPECT_NEAR(body().position().x, stopped - 0.5f * side, 0.05f);  // 0.5 m/s the other way
+    EXPECT_LT(player->shimmyAxis() * side, 0.0f);
+    Player::Hold = false;
+    frames(90);
+  }
 }
 
 TEST_F(JumpFixture, TheCornerVolumeWithholdsTheClimbOnlyWhileTheHangingPlayerIsInIt) {

@@ -117,6 +117,10 @@ std::shared_ptr<AnimControllerAsset> playerController() {
   });
   l.find("StartHold")->hook<PlayerScaleCollision>([](PlayerScaleCollision& h) { h.scale = 3.5f; });
   l.find("MoveUp")->hook<PutPosition>([](PutPosition& h) { h.rect = ClimbEnd; });
+  // The jump's one-frame pulse must find a way to the jump from wherever a player stands
+  // free to jump, or the take-off never comes and the jump never ends.
+  for (const char* standing : {"HardLanding", "Fall", "exitingCar"})
+    l.find(standing)->to("Jump").when("jump", AnimCondition::Mode::If).blend(0.1f);
   return asset;
 }
 
