@@ -104,7 +104,6 @@ class Player : public Component {
   SceneObject* carView() const { return vehicle_.get(); }  // the view object of the car in use
   bool drivingAnimation() const { return drivingAnimation_; }
   bool jumpRequested() const { return atvJump_; }
-  float jumpClock() const { return timeJump_; }
   float shimmyAxis() const { return HorAxisHold_; }
 
  private:
