@@ -5,6 +5,7 @@
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/anim/AnimController.h"
+#include "core/camera/OrbitCamera.h"
 #include "core/camera/ShakeSource.h"
 #include "core/input/Input.h"
 #include "core/math/Mathf.h"
@@ -12,6 +13,8 @@
 #include "core/physics/CharacterMover.h"
 #include "core/physics/CollisionShape.h"
 #include "core/physics/Physics.h"
+#include "core/physics/QueryFilter.h"
+#include "core/physics/RayHit.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -26,6 +29,7 @@
 namespace {
 
 constexpr float RestRadius = 3.21f;  // mover radius in the body's own units, once hooks let go
+constexpr float TakeOffWait = 0.5f;  // s on the ground after a jump starts by which its impulse has come
 
 // Keeps the yaw of a rotation, dropping pitch and roll.
 Quat yawOnly(const Quat& q) { return Quat::euler(0.0f, q.eulerAngles().y, 0.0f); }
@@ -43,11 +47,13 @@ void Player::onStart() {
   }
   ani = object().get<AnimController>();
   gravity = -10.0f;
+  Hold = false;  // a player that died hanging must not leave the next one hanging from nothing
   backlife_ = life;
   backprotection_ = protection;
   left = right = up = podeDARclick = atvCombo = true;
   Time::timeScale = 1.0f;
   ignoreOwnRagdoll();
+  for (SceneObject* ledge : scene().findAllWithTag("FixeHold")) ledges_.emplace_back(ledge);
   registerProbes();
 }
 
@@ -280,11 +286,132 @@ void Player::faceToward(const Vec3& point) {
   if (flat.sqrMagnitude() > Mathf::Epsilon) object().setRotation(Quat::lookRotation(flat));
 }
 
-// Jump and ledges: filled by the jump-and-hold feature.
-void Player::checkJumpRequest() {}
-void Player::FunctionHold() {}
-void Player::moveHanging() {}
-void Player::Jump_Ok() {}
+// A request made in the air is dropped; one made on the ground waits until the player is
+// free to jump.
+void Player::Jump_Ok() {
+  if (CC && CC->isGrounded()) atvJump_ = true;
+}
+
+void Player::checkJumpRequest() {
+  endTakeOffThatNeverCame();
+  if (atvJump_ && CC->isGrounded() && delay <= 0.0f) {
+    _Jump();
+    atvJump_ = false;
+  } else {
+    ani->setBool("jump", false);
+  }
+}
+
+// The body leaves the ground only when the jump state's hook gives the impulse; until
+// then the grounded move keeps the run's speed in forceJump for the flight.
+// The jump's one-frame pulse is lost when it meets an animation blend, and then no hook
+// ever lifts the body: the jump ends on the ground instead of staying under way for good.
+void Player::endTakeOffThatNeverCame() {
+  if (!air_ || !CC->isGrounded()) return;
+  groundedSinceJump_ += Time::deltaTime();
+  if (groundedSinceJump_ > TakeOffWait) air_ = false;
+}
+
+void Player::_Jump() {
+  groundedSinceJump_ = 0.0f;
+  air_ = true;
+  jump = true;
+  timeJump_ = -0.6f;
+  ani->setBool("jump", true);
+  if (CC->velocity().magnitude() > 1.0f) ani->play("StartJump_Speed");
+}
+
+void Player::_JumpImpulse(float value, bool atv) {
+  if (atv) gravity = value;
+}
+
+void Player::ScaleCollision(float value) {
+  if (CC) CC->radius = value;
+}
+
+void Player::_Hold(SceneObject& fixe) {
+  fixeToHold = &fixe;
+  Hold = true;
+}
+
+// Only a jump that has been airborne a moment catches a ledge: a walk or a plain fall
+// slides past it, and a ledge just let go of stays out of reach for a second.
+void Player::onTriggerEnter(CollisionShape& other) {
+  SceneObject& volume = other.object();
+  if (volume.tag != "FixeHold" || MoveUp || ani->getBool("stuck") || !jump || timeHoldOff != 0.0f) return;
+  _Hold(volume);
+}
+
+void Player::FunctionHold() {
+  if (timeHoldOff > 0.0f)
+    timeHoldOff -= Time::deltaTime();
+  else
+    timeHoldOff = 0.0f;
+  if (fixeToHold) updateShimmyLimits();
+  if (Hold) {
+    hang();
+  } else {
+    fixeToHold = nullptr;
+    atvHold = false;
+    timeHold = 0.0f;
+    left = right = up = true;
+  }
+  if (input_->Vertical() < -0.5f) Hold = false;  // pulling the stick down lets go
+}
+
+// No shimmy closer than 1 m to either end of the ledge.
+void Player::updateShimmyLimits() {
+  const SceneObject& ledge = *fixeToHold;
+  const Vec3 half = ledge.right() * (ledge.lossyScale().x * 0.5f);
+  const Vec3 at = object().position();
+  left = Vec3::distance(at, ledge.position() - half) >= 1.0f;
+  right = Vec3::distance(at, ledge.position() + half) >= 1.0f;
+}
+
+void Player::hang() {
+  timeHoldOff = 1.0f;
+  turnTowardLedge();
+  if (!atvHold) {
+    ani->play("StartHold");
+    snapOntoLedge();
+    atvHold = true;
+  }
+  timeHold += Time::deltaTime();
+  if (input_->Vertical() > 0.8f && timeHold > 1.5f && up) MoveUp = true;
+}
+
+// Euler yaws in 0..360 are compared as they are: a turn across north goes the long way.
+void Player::turnTowardLedge() {
+  if (!fixeToHold) return;
+  const float yaw = object().eulerAngles().y;
+  const float target = fixeToHold->eulerAngles().y;
+  object().setRotation(Quat::euler(0.0f, yaw + (target - yaw) * 0.7f, 0.0f));
+}
+
+// The hands go to the ledge: the body keeps its place along it, at the hanging depth.
+void Player::snapOntoLedge() {
+  if (!fixeToHold) return;
+  Vec3 local = fixeToHold->inverseTransformPoint(object().position());
+  local.y = -0.7f;
+  local.z = 0.0f;
+  object().setPosition(fixeToHold->transformPoint(local));
+}
+
+void Player::moveHanging() {
+  if (forceJump_ > 0.0f) forceJump_ -= Time::deltaTime();
+  const float direction = shimmyDirection();
+  if (direction != 0.0f) CC->move(object().right() * (0.5f * direction * Time::deltaTime()));
+  HorAxisHold_ = Mathf::lerp(HorAxisHold_, direction, 0.1f);
+}
+
+// -1 left, +1 right, 0 still: only after 1.5 s of hanging, never while climbing.
+float Player::shimmyDirection() {
+  if (timeHold <= 1.5f || MoveUp) return 0.0f;
+  const float h = input_->Horizontal();
+  if (h < -0.2f && left) return -1.0f;
+  if (h > 0.2f && right) return 1.0f;
+  return 0.0f;
+}
 
 // Punch-and-kick combos: filled by the combat feature.
 void Player::systemCombo() {}
@@ -383,6 +510,7 @@ void Player::registerProbes() {
     self->Damage(self->object(), args["amount"].get<float>());
     return "";
   });
+  registerLedgeProbes();
 }
 
 std::string Player::place(const nlohmann::json& args) {
@@ -446,4 +574,111 @@ void Player::removeProbes() {
   DebugCommands::remove("placePlayer");
   DebugCommands::remove("damagePlayer");
   DebugCommands::remove("placePlayerAtDoor");
+  removeLedgeProbes();
+}
+
+void Player::registerLedgeProbes() {
+  const Ref<Player> self(this);
+  auto probe = [self](auto read) {
+    return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
+  };
+  ReportProbes::add("player.jump", probe([](Player& p) { return nlohmann::json(p.jump); }));
+  ReportProbes::add("player.hanging", probe([](Player&) { return nlohmann::json(Hold); }));
+  ReportProbes::add("player.climbing", probe([](Player& p) { return nlohmann::json(p.MoveUp); }));
+  ReportProbes::add("player.ledge", probe([](Player& p) { return p.ledgeReport(); }));
+  DebugCommands::add("placePlayerAtLedge", [self](const nlohmann::json& args) -> std::string {
+    return self ? self->placeAtLedge(args) : "placePlayerAtLedge: there is no player in this scene";
+  });
+}
+
+void Player::removeLedgeProbes() {
+  for (const char* field : {"player.jump", "player.hanging", "player.climbing", "player.ledge"})
+    ReportProbes::remove(field);
+  DebugCommands::remove("placePlayerAtLedge");
+}
+
+namespace {
+
+// Ground-plane distance from a point to a ledge's line, end to end.
+float flatDistanceToLedge(const SceneObject& ledge, const Vec3& at) {
+  const Vec3 along = ledge.right();
+  const float half = ledge.lossyScale().x * 0.5f;
+  Vec3 to = at - ledge.position();
+  const float t = Mathf::clamp(Vec3::dot(to, along), -half, half);
+  Vec3 off = to - along * t;
+  off.y = 0.0f;
+  return off.magnitude();
+}
+
+}  // namespace
+
+SceneObject* Player::nearestLedge(float* distance) const {
+  SceneObject* best = nullptr;
+  float bestDistance = 0.0f;
+  for (const Ref<SceneObject>& ledge : ledges_) {
+    if (!ledge) continue;
+    const float d = flatDistanceToLedge(*ledge, object().position());
+    if (!best || d < bestDistance) {
+      best = ledge.get();
+      bestDistance = d;
+    }
+  }
+  if (distance) *distance = bestDistance;
+  return best;
+}
+
+// The nearest ledge by name, how far its line is, how high it is above the feet, and
+// where its middle lies for the stick (right and ahead of the camera's heading).
+nlohmann::json Player::ledgeReport() const {
+  float distance = 0.0f;
+  SceneObject* ledge = nearestLedge(&distance);
+  if (!ledge) return nullptr;
+  nlohmann::json out{{"name", ledge->name},
+                     {"distance", distance},
+                     {"height", ledge->position().y - object().position().y}};
+  if (ForwardCam) {
+    Vec3 to = ledge->position() - object().position();
+    to.y = 0.0f;
+    out["right"] = Vec3::dot(to, ForwardCam->right());
+    out["ahead"] = Vec3::dot(to, ForwardCam->forward());
+  }
+  return out;
+}
+
+// Stands the player on the ground `distance` metres out from the ledge's middle, facing
+// it, with the on-foot views turned the same way so the stick runs straight at it.
+std::string Player::placeAtLedge(const nlohmann::json& args) {
+  if (!args.contains("distance") || !args["distance"].is_number() || args["distance"].get<float>() < 0.0f)
+    return "placePlayerAtLedge needs \"distance\", metres >= 0 in front of the ledge";
+  SceneObject* ledge = nullptr;
+  if (args.contains("name")) {
+    if (!args["name"].is_string()) return "placePlayerAtLedge: \"name\" must be a ledge's name";
+    const std::string name = args["name"].get<std::string>();
+    for (const Ref<SceneObject>& l : ledges_)
+      if (l && l->name == name) ledge = l.get();
+    if (!ledge) return "placePlayerAtLedge: no ledge named \"" + name + "\" in the scene";
+  } else {
+    ledge = nearestLedge(nullptr);
+    if (!ledge) return "placePlayerAtLedge: no ledge in this scene";
+  }
+  Vec3 facing = ledge->forward();
+  facing.y = 0.0f;
+  facing = facing.normalized();
+  Vec3 at = ledge->position() - facing * args["distance"].get<float>();
+  RayHit ground;
+  QueryFilter filter;
+  filter.ignore = &object();
+  if (Physics::raycast(at + Vec3{0, 1.0f, 0}, Vec3{0, -1, 0}, ground, 20.0f, filter)) at.y = ground.point.y + 0.02f;
+  Hold = false;
+  MoveUp = false;
+  jump = false;
+  atvJump_ = false;
+  timeHoldOff = 0.0f;
+  time_air_ = 0.0f;
+  gravity = -2.0f;
+  const float yaw = ledge->eulerAngles().y;
+  object().setPositionAndRotation(at, Quat::euler(0.0f, yaw, 0.0f));
+  for (const Ref<OrbitCamera>& rig : {input_->camKey1, input_->camKey2, input_->camKey3})
+    if (rig) rig->xAxis.value = yaw;
+  return "";
 }

@@ -13,6 +13,7 @@
 
 class AnimController;
 class CharacterMover;
+class CollisionShape;
 class InputManager;
 class RigidBody;
 class SceneObject;
@@ -69,6 +70,11 @@ class Player : public Component {
 
   void Damage(SceneObject& Enemy, float value);
 
+  // Jumps and ledges.
+  static void _JumpImpulse(float value, bool atv);  // when atv: the vertical speed becomes value
+  static void ScaleCollision(float value);          // the mover's radius, in the body's units
+  void _Hold(SceneObject& fixe);                     // starts hanging from the ledge
+
   // Steps that the jump, ledge, combat and car features fill.
   void Jump_Ok();
   void OK_attack();
@@ -83,6 +89,7 @@ class Player : public Component {
   void onStart() override;
   void onFrame() override;
   void onDestroy() override;
+  void onTriggerEnter(CollisionShape& other) override;
 
   // Read-outs for tests and tools.
   float backLife() const { return backlife_; }
@@ -96,6 +103,8 @@ class Player : public Component {
   Vec3 inputAxis() const { return Input_Axis_; }
   SceneObject* carView() const { return vehicle_.get(); }  // the view object of the car in use
   bool drivingAnimation() const { return drivingAnimation_; }
+  bool jumpRequested() const { return atvJump_; }
+  float shimmyAxis() const { return HorAxisHold_; }
 
  private:
   void CustonUpdate();
@@ -122,9 +131,16 @@ class Player : public Component {
 
   void SystemJump();
   void checkJumpRequest();  // jump request of the jump feature
+  void _Jump();
+  void endTakeOffThatNeverCame();
   void verticalBookkeeping();
   void FunctionHold();      // ledge step of the jump feature
+  void updateShimmyLimits();
+  void hang();
+  void turnTowardLedge();
+  void snapOntoLedge();
   void moveHanging();       // hanging move of the jump feature
+  float shimmyDirection();
   void systemCombo();       // combo step of the combat feature
 
   void out_vehicle();
@@ -132,6 +148,11 @@ class Player : public Component {
 
   void registerProbes();
   void removeProbes();
+  void registerLedgeProbes();
+  void removeLedgeProbes();
+  SceneObject* nearestLedge(float* distance) const;
+  nlohmann::json ledgeReport() const;
+  std::string placeAtLedge(const nlohmann::json& args);
 
   float backlife_ = 0.0f;
   float backprotection_ = 0.0f;
@@ -149,8 +170,10 @@ class Player : public Component {
   Ref<SceneObject> Camera_;
   Ref<SceneObject> chair_, door_, vehicle_;
   bool atvJump_ = false;
+  float groundedSinceJump_ = 0.0f;  // s on the ground since the jump started, until the take-off
   float time_air_ = 0.0f;
   int aleDamage_ = 0;  // 2: "Damage1" plays next; anything else: "Damage2"
+  std::vector<Ref<SceneObject>> ledges_;  // every ledge of the scene, found at the start
 
   static inline Player* probeOwner_ = nullptr;  // the player whose probes and commands are registered
 };

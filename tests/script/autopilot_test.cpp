@@ -2,7 +2,10 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/script/Autopilot.h"
+#include "core/ReportProbes.h"
 #include "core/Runtime.h"
 #include "core/input/Input.h"
 #include "core/input/InputSystem.h"
@@ -53,6 +56,78 @@ TEST(Autopilot, TheSameSeedPlaysTheSameAndAnotherSeedDoesNot) {
   Trace a = play(42, 30), b = play(42, 30), c = play(43, 30);
   EXPECT_EQ(a.text, b.text);
   EXPECT_NE(a.text, c.text);
+}
+
+// The game as the bot sees it near a ledge: a ledge ahead that comes closer while the
+// stick pushes on, and the hanging and climbing flags the test sets.
+struct LedgeWorld {
+  double distance = 10.0;
+  bool hanging = false, climbing = false;
+  LedgeWorld() {
+    ReportProbes::add("player.driving", [] { return nlohmann::json(false); });
+    ReportProbes::add("player.ledge", [this] {
+      return nlohmann::json{{"name", "Wall"}, {"distance", distance}, {"right", 0.0}, {"ahead", distance + 0.4}};
+    });
+    ReportProbes::add("player.hanging", [this] { return nlohmann::json(hanging); });
+    ReportProbes::add("player.climbing", [this] { return nlohmann::json(climbing); });
+  }
+  ~LedgeWorld() {
+    for (const char* f : {"player.driving", "player.ledge", "player.hanging", "player.climbing"}) ReportProbes::remove(f);
+  }
+};
+
+TEST(Autopilot, RunsAtANearLedgeJumpsHangsAndClimbsOrLetsGoWhereTheClimbIsBarred) {
+  for (bool barred : {false, true}) {
+    SCOPED_TRACE(barred);
+    TimeControl::reset();
+    Input::reset();
+    Runtime runtime;
+    runtime.addService(std::make_unique<InputSystem>());
+    runtime.setScene(std::make_unique<Scene>("City"));
+    ScriptInput input;
+    Autopilot pilot(1, input);
+    LedgeWorld world;
+    auto step = [&] {
+      pilot.update(Time::time());
+      runtime.frame(1.0f / 60.0f);
+    };
+    auto stickY = [] { return Input::getAxisRaw("InputAnalogicLeft_AxisY"); };
+    step();
+    step();
+    EXPECT_EQ(pilot.state(), Autopilot::State::ToLedge);
+    bool jumped = false;
+    while (!jumped && Time::time() < 8.0) {
+      step();
+      if (stickY() > 0.9f) world.distance -= 3.0 / 60.0;  // runs at it
+      jumped = Input::getButtonDown("Jump");
+    }
+    ASSERT_TRUE(jumped);
+    EXPECT_LT(world.distance, 1.1);
+    world.hanging = true;
+    step();
+    step();
+    EXPECT_EQ(pilot.state(), Autopilot::State::Hang);
+    const double caught = Time::time();
+    while (Time::time() < caught + 1.5) step();
+    EXPECT_EQ(stickY(), 0.0f) << "hangs a moment first";
+    while (Time::time() < caught + 2.0) step();
+    EXPECT_EQ(stickY(), 1.0f) << "then pushes up";
+    if (barred) {
+      while (Time::time() < caught + 6.2) step();
+      EXPECT_EQ(stickY(), -1.0f) << "lets go";
+    } else {
+      world.climbing = true;
+      step();
+      step();
+      EXPECT_EQ(stickY(), 0.0f);
+    }
+    world.hanging = world.climbing = false;
+    step();
+    step();
+    EXPECT_EQ(pilot.state(), Autopilot::State::Walk);
+    EXPECT_EQ(stickY(), 0.0f);
+    Input::reset();
+  }
 }
 
 }  // namespace

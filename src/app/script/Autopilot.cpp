@@ -1,5 +1,7 @@
 #include "app/script/Autopilot.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "core/ReportProbes.h"
@@ -20,6 +22,9 @@ const char* Autopilot::stateName(State s) {
     case State::Drive: return "drive";
     case State::Brake: return "brake";
     case State::ExitCar: return "exitCar";
+    case State::ToLedge: return "toLedge";
+    case State::LedgeJump: return "ledgeJump";
+    case State::Hang: return "hang";
     default: return "rest";
   }
 }
@@ -52,12 +57,20 @@ void Autopilot::update(double now) {
     enter(State::Walk, now);
     return;
   }
+  if (state_ >= State::ToLedge) {
+    updateLedgeTrip(now);
+    return;
+  }
   if (state_ >= State::ToCar) {
     updateCarTrip(now);
     return;
   }
   if (carTripDue(now)) {
     enter(State::ToCar, now);
+    return;
+  }
+  if (ledgeTripDue(now)) {
+    enter(State::ToLedge, now);
     return;
   }
   if (now < until_) return;
@@ -134,6 +147,63 @@ void Autopilot::updateCarTrip(double now) {
   }
 }
 
+bool Autopilot::ledgeTripDue(double now) const {
+  if (now < nextLedgeTrip_ || ReportProbes::read("player.driving") != false) return false;
+  const nlohmann::json ledge = ReportProbes::read("player.ledge");
+  return ledge.is_object() && ledge.contains("ahead") && ledge["distance"].get<float>() < ledgeNear;
+}
+
+// Runs at the middle of the nearest ledge, as seen from the camera.
+void Autopilot::steerToLedge(const nlohmann::json& ledge) {
+  const float right = ledge["right"].get<float>(), ahead = ledge["ahead"].get<float>();
+  const float length = std::sqrt(right * right + ahead * ahead);
+  if (length < 1e-3f) return;
+  input_.setAxis(stickX, right / length);
+  input_.setAxis(stickY, ahead / length);
+}
+
+// Run, jump at the take-off distance, hang, climb; a miss or a barred climb ends the try.
+void Autopilot::updateLedgeTrip(double now) {
+  const nlohmann::json ledge = ReportProbes::read("player.ledge");
+  const bool hanging = ReportProbes::read("player.hanging") == true;
+  const bool climbing = ReportProbes::read("player.climbing") == true;
+  auto finish = [&] {
+    stopStick();
+    nextLedgeTrip_ = now + ledgeEvery;
+    enter(State::Walk, now);
+  };
+  switch (state_) {
+    case State::ToLedge:
+      if (!ledge.is_object() || !ledge.contains("ahead") || now >= until_) return finish();
+      steerToLedge(ledge);
+      if (ledge["distance"].get<float>() < ledgeTakeOff) {
+        tapKey(ScriptInput::keyOfButton(jumpButton));
+        enter(State::LedgeJump, now);
+      }
+      break;
+    case State::LedgeJump:
+      if (hanging) {
+        stopStick();
+        enter(State::Hang, now);
+      } else if (now >= until_) {
+        finish();
+      } else if (ledge.is_object() && ledge.contains("ahead")) {
+        steerToLedge(ledge);
+      }
+      break;
+    default:  // Hang
+      if (!hanging && !climbing) return finish();
+      if (climbing) {
+        stopStick();
+      } else if (now >= until_) {
+        input_.setAxis(stickY, -1.0f);  // the climb is barred here: let go
+      } else if (now >= until_ - (hangLimit - hangBeforeClimb)) {
+        input_.setAxis(stickY, 1.0f);
+      }
+      break;
+  }
+}
+
 void Autopilot::enter(State s, double now) {
   if (state_ == State::Turn) input_.setAxis(turnAxis, 0.0f);
   state_ = s;
@@ -173,5 +243,11 @@ void Autopilot::enter(State s, double now) {
       until_ = now + brakeTime;
       break;
     case State::ExitCar: until_ = now + 3.0; break;  // the walk out takes 1.65 s
+    case State::ToLedge:
+      input_.setAxis(walkAxis, 0.0f);
+      until_ = now + ledgeRunTime;
+      break;
+    case State::LedgeJump: until_ = now + 1.5; break;
+    case State::Hang: until_ = now + hangLimit; break;
   }
 }

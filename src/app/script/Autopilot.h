@@ -2,17 +2,20 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "app/script/ScriptInput.h"
 
 // A bot that plays through the input queue, as a person with a game pad would: it walks,
 // turns the camera while it walks, jumps now and then and stops for a moment. Once, when
 // the game tells it where the nearest car door is, it walks there, takes the car with F,
-// drives a little on the pedals, brakes and gets out again. Its choices
+// drives a little on the pedals, brakes and gets out again. Passing near a ledge, it runs
+// at it, jumps, hangs a moment and climbs up (or lets go if the climb is barred). Its choices
 // come from its own generator seeded with the run's seed, so a run is the same every time
 // and the game's own random draws are untouched.
 class Autopilot {
  public:
-  enum class State { Walk, Turn, Jump, Rest, ToCar, EnterCar, Drive, Brake, ExitCar };
+  enum class State { Walk, Turn, Jump, Rest, ToCar, EnterCar, Drive, Brake, ExitCar, ToLedge, LedgeJump, Hang };
 
   // Designer values.
   float walkMin = 2.0f, walkMax = 5.0f;       // seconds of walking straight
@@ -32,6 +35,12 @@ class Autopilot {
   float brakeTime = 1.0f;       // seconds on the brake before getting out
   std::string stickX = "InputAnalogicLeft_AxisX", stickY = "InputAnalogicLeft_AxisY";
   std::string doorKey = "f", accelerateAxis = "Vertical", brakeKey = "space";
+  float ledgeNear = 30.0f;     // metres: a ledge this close is worth a try
+  float ledgeEvery = 15.0f;    // seconds between two tries
+  float ledgeTakeOff = 1.1f;   // metres from the ledge's line where it jumps
+  float ledgeRunTime = 8.0f;   // seconds to reach the ledge before giving up
+  float hangBeforeClimb = 1.8f;  // seconds hanging before pushing up
+  float hangLimit = 6.0f;      // seconds hanging before letting go
 
   Autopilot(std::uint64_t seed, ScriptInput& input);
   ~Autopilot();
@@ -49,6 +58,9 @@ class Autopilot {
   State nextAfterWalk();
   bool carTripDue(double now) const;
   void updateCarTrip(double now);
+  bool ledgeTripDue(double now) const;
+  void updateLedgeTrip(double now);
+  void steerToLedge(const nlohmann::json& ledge);
   void steerToDoor(double now);
   void tapKey(const std::string& key);
   void stopStick();
@@ -62,5 +74,6 @@ class Autopilot {
   std::string jumpKey_;  // the key held for this frame's jump
   std::string tapKey_;   // a key down for this frame only
   bool carTripDone_ = false;
+  double nextLedgeTrip_ = 0.0;
   long changes_ = 0;
 };

@@ -45,6 +45,7 @@ const std::vector<std::string>& RunReport::standardFields() {
   static const std::vector<std::string> f = {
       "time", "frames", "physicsSteps", "seed", "scene",
       "player.position", "player.life", "player.protection", "player.driving", "player.car",
+      "player.jump", "player.hanging", "player.climbing", "player.ledge",
       "objects.carsFull", "objects.carsLow", "objects.pedestriansFull", "objects.pedestriansLow",
       "objects.buses", "objects.enemies",
       "clock.hour", "clock.day", "clock.rain",

@@ -1,6 +1,7 @@
 #include "content/city/CityGenerator.h"
 
 #include "content/city/CityGeneratorSteps.h"
+#include "content/city/CityLedges.h"
 
 CityPlan generateCity(std::uint64_t seed, const CityParams& params) {
   CityPlan plan;
@@ -12,6 +13,7 @@ CityPlan generateCity(std::uint64_t seed, const CityParams& params) {
   buildRoadNetwork(plan);
   buildWalkNetwork(plan);
   placeMarkers(plan, rng);
+  placeClimbables(plan);
   planMissions(plan, rng);
   return plan;
 }

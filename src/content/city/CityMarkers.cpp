@@ -97,33 +97,14 @@ std::vector<Facade> streetFacades(const CityPlan& plan, const Building& b) {
   return out;
 }
 
-std::vector<Facade> allFacades(const Building& b) {
-  const GroundRect& f = b.footprint;
-  return {{{f.centerX(), 0, f.minZ}, {0, 0, -1}, f.width()},
-          {{f.centerX(), 0, f.maxZ}, {0, 0, 1}, f.width()},
-          {{f.minX, 0, f.centerZ()}, {-1, 0, 0}, f.depth()},
-          {{f.maxX, 0, f.centerZ()}, {1, 0, 0}, f.depth()}};
-}
-
-// The player hangs facing the wall, 0.4 m out from it, below the roof or a cornice.
-void addLedge(CityPlan& plan, const Facade& f, float height, float length) {
-  Ledge l;
-  l.position = f.center + f.outward * 0.4f + Vec3{0, height, 0};
-  l.yaw = yawOf(f.outward * -1.0f);
-  l.length = length;
-  l.foot = f.center + f.outward * 1.2f;
-  plan.ledges.push_back(l);
-}
-
+// Ledges are the climbables' own (placeClimbables): a cornice on a tall wall has no top to
+// climb onto. The draw stays so the windows keep their places.
 void placeLedgesAndWindows(CityPlan& plan, CityRandom& rng) {
   for (const Building& b : plan.buildings) {
     bool kiosk = b.block >= 0 && plan.blocks[b.block].plaza;
-    if (kiosk) {
-      for (const Facade& f : allFacades(b)) addLedge(plan, f, b.height - 0.3f, f.width - 1);
-      continue;
-    }
+    if (kiosk) continue;
     for (const Facade& f : streetFacades(plan, b)) {
-      if (f.width > 8 && rng.chance(0.3f)) addLedge(plan, f, 2.8f, std::min(f.width - 2, 6.0f));
+      if (f.width > 8) rng.chance(0.3f);
       if (rng.chance(0.25f)) {
         Vec3 along = rightOf(f.outward);
         float shift = rng.range(-0.3f, 0.3f) * f.width;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/math/Vec3.h"
@@ -100,6 +101,8 @@ struct Ledge {
   float yaw = 0;
   float length = 4;  // metres along the ledge
   Vec3 foot;         // ground point in front of it, where the jump starts
+  std::string name = "Ledge";
+  int noClimbEnd = 0;  // -1 the left end, +1 the right end: a corner volume there forbids the climb
 };
 
 enum class MarkerKind { Lamp, Pole, Prop, Window, ZoneLight, Target, BusStop };

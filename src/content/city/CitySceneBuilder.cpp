@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/city/CityDirections.h"
+#include "content/city/CityLedges.h"
 #include "content/city/MeshBatch.h"
 
 #include "core/nav/NavMeshSurface.h"
@@ -343,14 +344,7 @@ void CitySceneBuilder::makeSpawner(const SpawnerPlace& s, SceneObject& parent) {
   objects_.spawners.push_back(o);
 }
 
-// The ledge's right axis runs along the wall and its x scale is its length.
-void CitySceneBuilder::makeLedge(const Ledge& l, SceneObject& parent) {
-  SceneObject& o = place("Ledge", parent, l.position, l.yaw);
-  o.tag = "FixeHold";
-  o.setLocalScale({l.length, 0.3f, 0.6f});
-  o.add<CollisionShape>().isTrigger = true;
-  objects_.ledges.push_back(&o);
-}
+void CitySceneBuilder::makeLedge(const Ledge& l, SceneObject& parent) { objects_.ledges.push_back(&makeLedgeVolume(parent, l)); }
 
 void CitySceneBuilder::makeMarker(const Marker& m, SceneObject& parent) {
   SceneObject& o = place(markerName(m.kind), parent, m.position, m.yaw);

@@ -5,6 +5,7 @@ set(BOULEVARD_SOURCES
   CityRoads.cpp
   CityWalks.cpp
   CityMarkers.cpp
+  CityLedges.cpp
   CityMissions.cpp
   CityGround.cpp
   CitySceneBuilder.cpp

@@ -15,6 +15,9 @@
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "player/Player.h"
+#include "player/PlayerJump.h"
+#include "player/PlayerScaleCollision.h"
+#include "player/PutPosition.h"
 
 namespace {
 
@@ -92,6 +95,35 @@ void addMapMarker(SceneObject& root) {
   marker.add<MeshVisual>(Mesh::cylinder(20), paint).layer = MapOnlyLayer;
 }
 
+// A standing jump lifts the real-size body about 1.2 m (v² = 2 × 7 m/s² × 1.2 m); a
+// running take-off pushes off sooner. A hanging root is 0.65 m under a ledge's top (the
+// city's ledges lie 0.3 m under it, their volumes 0.5 m thick), so the body hangs 1.4 m
+// below it to keep the hands on the edge, and the climb sets it down on the top, 0.5 m in
+// from the edge, where the climb pose ends.
+constexpr float JumpImpulse = 4.1f;
+constexpr float HangDrop = 1.4f;        // m
+const Vec3 ClimbEnd{0.0f, 0.7f, 0.9f};  // m up and forward of the hanging root
+
+std::shared_ptr<AnimControllerAsset> playerController() {
+  auto asset = HumanoidControllers::player();
+  AnimLayer& l = asset->layer("Base");
+  l.find("Jump")->hook<PlayerJump>([](PlayerJump& h) {
+    h.impulse = JumpImpulse;
+    h.limt = 0.12f;
+  });
+  l.find("StartJump_Speed")->hook<PlayerJump>([](PlayerJump& h) {
+    h.impulse = JumpImpulse;
+    h.limt = 0.05f;
+  });
+  l.find("StartHold")->hook<PlayerScaleCollision>([](PlayerScaleCollision& h) { h.scale = 3.5f; });
+  l.find("MoveUp")->hook<PutPosition>([](PutPosition& h) { h.rect = ClimbEnd; });
+  // The jump's one-frame pulse must find a way to the jump from wherever a player stands
+  // free to jump, or the take-off never comes and the jump never ends.
+  for (const char* standing : {"HardLanding", "Fall", "exitingCar"})
+    l.find(standing)->to("Jump").when("jump", AnimCondition::Mode::If).blend(0.1f);
+  return asset;
+}
+
 SceneObject& buildPlayer(Scene& scene) {
   Scene::BuildScope scope(scene);
   SceneObject& root = scene.create("Player");
@@ -109,15 +141,15 @@ SceneObject& buildPlayer(Scene& scene) {
   mover.stepOffset = 0.35f;
   mover.slopeLimit = 50.0f;
 
-  auto& ani = root.add<AnimController>(HumanoidControllers::player());
+  auto& ani = root.add<AnimController>(playerController());
   HumanoidLook look;
   look.height = ModelHeight;
   look.shirt = {0.8f, 0.3f, 0.15f, 1.0f};
   look.trousers = {0.15f, 0.18f, 0.3f, 1.0f};
   HumanoidRig& rig = HumanoidRigBuilder::build(root, look);
   HumanoidRigBuilder::forPlayer(rig);
-  rig.hangDrop /= BodyScale;  // the rig's ledge offsets are metres; this body is in tenths
-  rig.climbEnd = rig.climbEnd / BodyScale;
+  rig.hangDrop = HangDrop / BodyScale;  // the rig's ledge offsets are metres; this body is in tenths
+  rig.climbEnd = ClimbEnd / BodyScale;
 
   auto& player = root.add<Player>();
   player.ani = &ani;
