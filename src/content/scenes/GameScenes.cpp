@@ -7,6 +7,7 @@
 #include "content/player/PlayerStage.h"
 #include "content/scenes/CityScene.h"
 #include "content/scenes/StandInScenes.h"
+#include "content/traffic/CityTraffic.h"
 #include "content/vehicles/ParkedCars.h"
 #include "content/world/ClockRig.h"
 #include "core/SceneManager.h"
@@ -42,13 +43,15 @@ std::vector<SceneManager::Stage> cityStages() {
       [loading](Scene& scene) {
         Scene::BuildScope scope(scene);
         loading->builder->buildMarkers();
-        loading->builder.reset();
         // The day-night clock drives the sun, moon, stars, fog and sky.
         buildClockRig(scene);
         // The player, its main camera, rigs, HUD and map corner, at the start point.
         buildPlayerStage(scene, cityPlan().PosZero, cityStartYaw(cityPlan()));
         // A few cars standing at the parking places near the start.
         parkCars(scene, cityPlan());
+        // Traffic lights, brake areas and the first AI cars and bus.
+        buildCityTraffic(scene, cityPlan(), loading->builder->objects());
+        loading->builder.reset();
       },
   };
 }
