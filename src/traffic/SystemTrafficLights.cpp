@@ -34,6 +34,7 @@ void SystemTrafficLights::showLamp(std::vector<MaterialRef>& list, Lamp lit) {
 void SystemTrafficLights::showGlow(std::vector<Ref<SceneObject>>& lit, std::vector<Ref<SceneObject>>& dark1,
                                    std::vector<Ref<SceneObject>>& dark2) {
   if (TIME::Day) return;
+  glowsDark_ = false;
   setActive(lit, true);
   setActive(dark1, false);
   setActive(dark2, false);
@@ -81,6 +82,7 @@ const char* SystemTrafficLights::lampShown(int group) const {
 }
 
 void SystemTrafficLights::onStart() {
+  findVisuals();
   Green1();
   Red2();
 }
@@ -93,12 +95,21 @@ void SystemTrafficLights::onFrame() {
   if (TIME::Day) darkenGlows();
 }
 
-// Copying an equal-sized list reuses the heads' storage: nothing is allocated per frame.
-void SystemTrafficLights::dressHeads() {
+void SystemTrafficLights::findVisuals() {
+  visuals1_.clear();
+  visuals2_.clear();
   for (Ref<SceneObject>& head : trafficLights1)
-    if (head) head->get<MeshVisual>()->materials = mat;
+    if (head) visuals1_.emplace_back(head->get<MeshVisual>());
   for (Ref<SceneObject>& head : trafficLights2)
-    if (head) head->get<MeshVisual>()->materials = mat2;
+    if (head) visuals2_.emplace_back(head->get<MeshVisual>());
+}
+
+// A head already wearing its group's list is left alone: most frames change no lamp.
+void SystemTrafficLights::dressHeads() {
+  for (Ref<MeshVisual>& v : visuals1_)
+    if (v->materials != mat) v->materials = mat;
+  for (Ref<MeshVisual>& v : visuals2_)
+    if (v->materials != mat2) v->materials = mat2;
 }
 
 void SystemTrafficLights::runCycle() {
@@ -117,7 +128,11 @@ void SystemTrafficLights::runCycle() {
   }
 }
 
+// Only the lights write these flags, so they change only when the right of way does.
 void SystemTrafficLights::applyBlocking() {
+  if (blockingApplied_ && appliedFactor_ == factor) return;
+  blockingApplied_ = true;
+  appliedFactor_ = factor;
   const bool go1 = factor;
   for (Ref<WAY_NPC>& w : trafficNPCArea1)
     if (w) w->block = !go1;
@@ -130,5 +145,7 @@ void SystemTrafficLights::applyBlocking() {
 }
 
 void SystemTrafficLights::darkenGlows() {
+  if (glowsDark_) return;
+  glowsDark_ = true;
   for (auto* list : {&red1, &yellow1, &green1, &red2, &yellow2, &green2}) setActive(*list, false);
 }

@@ -5,6 +5,7 @@
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
+class MeshVisual;
 class SceneObject;
 class WAY_NPC;
 class Waypoint;
@@ -50,10 +51,14 @@ class SystemTrafficLights : public Component {
   void showLamp(std::vector<MaterialRef>& list, Lamp lit);
   void showGlow(std::vector<Ref<SceneObject>>& lit, std::vector<Ref<SceneObject>>& dark1,
                 std::vector<Ref<SceneObject>>& dark2);
+  void findVisuals();
   void dressHeads();
   void runCycle();
   void applyBlocking();
   void darkenGlows();
 
+  std::vector<Ref<MeshVisual>> visuals1_, visuals2_;  // the heads' renderers, found at start
+  bool blockingApplied_ = false, appliedFactor_ = false;
+  bool glowsDark_ = false;  // every glow is known to be off: nothing to darken by day
   static inline std::vector<SystemTrafficLights*> all_;
 };

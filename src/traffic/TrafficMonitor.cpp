@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ReportProbes.h"
+#include "core/math/Mathf.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
@@ -17,14 +18,14 @@
 namespace {
 constexpr float MovedEnough = 1.0f;   // m that count as moving
 constexpr float Standing = 0.5f;      // m/s below which a held car stands
+constexpr float SameStreet = 10.0f;   // degrees between two points' headings on one street
 
-float flatDistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+// Sideways distance on the ground from the line through a and b.
+float flatDistanceToLine(const Vec3& p, const Vec3& a, const Vec3& b) {
   const float abx = b.x - a.x, abz = b.z - a.z;
-  const float len2 = abx * abx + abz * abz;
-  float t = len2 > 1e-6f ? ((p.x - a.x) * abx + (p.z - a.z) * abz) / len2 : 0.0f;
-  t = std::fmax(0.0f, std::fmin(1.0f, t));
-  const float dx = p.x - (a.x + abx * t), dz = p.z - (a.z + abz * t);
-  return std::sqrt(dx * dx + dz * dz);
+  const float len = std::sqrt(abx * abx + abz * abz);
+  if (len < 1e-3f) return std::sqrt((p.x - a.x) * (p.x - a.x) + (p.z - a.z) * (p.z - a.z));
+  return std::fabs((p.x - a.x) * abz - (p.z - a.z) * abx) / len;
 }
 
 bool drivenByAI(const Vehicle* v) { return v && v->IA && !v->ATV && v->object().activeInHierarchy(); }
@@ -113,9 +114,12 @@ void TrafficMonitor::follow(Watch& w, float now) {
   w.stuck = now - w.anchorTime > stuckAfter;
 }
 
+// Along a street only: across a junction the car's arc leaves the line between the points
+// by design, inside the junction's box.
 void TrafficMonitor::measureLane(Watch& w) {
   if (!w.from || !w.to) return;
-  const float d = flatDistanceToSegment(w.car->object().position(), w.from->position(), w.to->position());
+  if (std::fabs(Mathf::deltaAngle(w.from->eulerAngles().y, w.to->eulerAngles().y)) > SameStreet) return;
+  const float d = flatDistanceToLine(w.car->object().position(), w.from->position(), w.to->position());
   offLane_ = std::fmax(offLane_, d);
 }
 

@@ -53,6 +53,7 @@ Vehicle* TrafficStart::placeOnLane(Pool& pool, SceneObject& point) {
 
 void TrafficStart::onStart() {
   DebugCommands::add("placeAiCar", [this](const nlohmann::json& args) { return placeAiCar(args); });
+  DebugCommands::add("clearAiCars", [this](const nlohmann::json&) { return clearAiCars(); });
   SystemPooling* pooling = SystemPooling::ofMainCamera(scene());
   if (!pooling) return;
   int made = 0;
@@ -68,7 +69,20 @@ void TrafficStart::onStart() {
   }
 }
 
-void TrafficStart::onDestroy() { DebugCommands::remove("placeAiCar"); }
+void TrafficStart::onDestroy() {
+  DebugCommands::remove("placeAiCar");
+  DebugCommands::remove("clearAiCars");
+}
+
+// Every AI car this component placed goes back to its pool.
+std::string TrafficStart::clearAiCars() {
+  for (Ref<Vehicle>& car : placed_)
+    if (car && car->IA && !car->ATV) {
+      car->IA = false;
+      car->object().setActive(false);
+    }
+  return "";
+}
 
 // The lane point nearest `at`, among those heading within 60 degrees of `heading` when asked.
 SceneObject* TrafficStart::nearestLanePoint(const Vec3& at, float heading, bool useHeading) const {

@@ -15,7 +15,8 @@ class Vehicle;
 
 // Puts the city's first traffic on the road before the first frame: AI cars and buses
 // from the pools, each on a lane point heading for the next one. It also answers the
-// "placeAiCar" debug command, which puts one more pooled AI car on a lane.
+// "placeAiCar" debug command, which puts one more pooled AI car on a lane, and
+// "clearAiCars", which puts the AI cars back in their pools.
 class TrafficStart : public Component {
  public:
   int cars = 12;                             // AI cars from the vehicle pool
@@ -37,6 +38,7 @@ class TrafficStart : public Component {
 
  private:
   std::string placeAiCar(const nlohmann::json& args);
+  std::string clearAiCars();
   SceneObject* nearestLanePoint(const Vec3& at, float heading, bool useHeading) const;
 
   std::vector<Ref<Vehicle>> placed_;
