@@ -9,6 +9,7 @@
 #include "core/render/Material.h"
 #include "core/render/MaterialRef.h"
 #include "core/render/Mesh.h"
+#include "core/render/Texture.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -31,25 +32,54 @@ MaterialRef unlit(const Rgba& c, const char* name) {
 // Lamp height above the head's centre, by slot: 2 red, 3 yellow, 4 green.
 float lampHeight(int slot) { return (3 - slot) * LampSpacing; }
 
-// Housing (slot 0), the coloured lens rings (slot 1), and one lamp per slot 2..4, facing
-// the head's forward axis.
+// One lamp: its texture coordinates all sit in its colour's third of the lamp strip.
+Mesh lampMesh(int slot) {
+  Mesh m = *Mesh::box();
+  for (MeshVertex& v : m.vertices) v.uv = {(static_cast<float>(slot - 2) + 0.5f) / 3.0f, 0.5f};
+  return m;
+}
+
+// Housing (slot 0), the visor plate (slot 1), and one lamp per slot 2..4, facing the
+// head's forward axis.
 MeshRef headMesh() {
   static MeshRef mesh = [] {
     MeshBatch b;
     b.add(*Mesh::box(), {0, 0, 0}, Quat::identity(), {0.36f, 1.05f, 0.26f}, 0);
     b.add(*Mesh::box(), {0, 0, 0.131f}, Quat::identity(), {0.3f, 0.98f, 0.01f}, 1);
+    const Mesh lamps[3] = {lampMesh(2), lampMesh(3), lampMesh(4)};
     for (int slot = 2; slot <= 4; ++slot)
-      b.add(*Mesh::box(), {0, lampHeight(slot), 0.14f}, Quat::identity(), {LampSize, LampSize, 0.02f}, slot);
+      b.add(lamps[slot - 2], {0, lampHeight(slot), 0.14f}, Quat::identity(), {LampSize, LampSize, 0.02f}, slot);
     return std::make_shared<Mesh>(b.build());
   }();
   return mesh;
 }
 
+// Red, yellow and green side by side: one lit and one dark look serve all three lamps.
+TextureRef lampStrip(float brightness) {
+  const std::uint8_t colours[3][3] = {{255, 40, 25}, {255, 190, 30}, {40, 255, 110}};
+  std::vector<std::uint8_t> rgba;
+  for (const auto& c : colours) {
+    for (int k = 0; k < 3; ++k) rgba.push_back(static_cast<std::uint8_t>(static_cast<float>(c[k]) * brightness));
+    rgba.push_back(255);
+  }
+  TextureRef t = Texture::fromPixels(3, 1, std::move(rgba));
+  t->repeat = false;
+  t->smooth = false;
+  return t;
+}
+
+MaterialRef lampLook(const char* name, float brightness, MaterialShader shader) {
+  MaterialRef m = MaterialRef::create(Rgba::white(), name);
+  m->shader = shader;
+  m->mainTexture = lampStrip(brightness);
+  return m;
+}
+
 struct LampLooks {
-  MaterialRef on = unlit({1.0f, 0.97f, 0.9f, 1}, "TrafficLampOn");
-  MaterialRef off = MaterialRef::create({0.07f, 0.07f, 0.07f, 1}, "TrafficLampOff");
+  MaterialRef on = lampLook("TrafficLampOn", 1.0f, MaterialShader::Unlit);
+  MaterialRef off = lampLook("TrafficLampOff", 0.18f, MaterialShader::Lit);
   MaterialRef housing = MaterialRef::create({0.12f, 0.13f, 0.12f, 1}, "TrafficLightHousing");
-  MaterialRef lens = MaterialRef::create({0.25f, 0.22f, 0.1f, 1}, "TrafficLightLens");
+  MaterialRef lens = MaterialRef::create({0.04f, 0.04f, 0.04f, 1}, "TrafficLightVisor");
   MaterialRef post = MaterialRef::create({0.3f, 0.32f, 0.3f, 1}, "TrafficLightPost");
   MaterialRef glow[3] = {unlit({1.0f, 0.1f, 0.05f, 1}, "TrafficGlowRed"), unlit({1.0f, 0.75f, 0.1f, 1}, "TrafficGlowYellow"),
                          unlit({0.1f, 1.0f, 0.35f, 1}, "TrafficGlowGreen")};
