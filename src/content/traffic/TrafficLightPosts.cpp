@@ -43,9 +43,11 @@ Mesh lampMesh(int slot) {
 // head's forward axis.
 MeshRef headMesh() {
   static MeshRef mesh = [] {
+    // The batch keeps pointers to its parts until it builds.
+    const MeshRef box = Mesh::box();
     MeshBatch b;
-    b.add(*Mesh::box(), {0, 0, 0}, Quat::identity(), {0.36f, 1.05f, 0.26f}, 0);
-    b.add(*Mesh::box(), {0, 0, 0.131f}, Quat::identity(), {0.3f, 0.98f, 0.01f}, 1);
+    b.add(*box, {0, 0, 0}, Quat::identity(), {0.36f, 1.05f, 0.26f}, 0);
+    b.add(*box, {0, 0, 0.131f}, Quat::identity(), {0.3f, 0.98f, 0.01f}, 1);
     const Mesh lamps[3] = {lampMesh(2), lampMesh(3), lampMesh(4)};
     for (int slot = 2; slot <= 4; ++slot)
       b.add(lamps[slot - 2], {0, lampHeight(slot), 0.14f}, Quat::identity(), {LampSize, LampSize, 0.02f}, slot);
