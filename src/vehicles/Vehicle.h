@@ -122,6 +122,9 @@ class Vehicle : public Component {
   void steerAndDrive();
   void backUp(float angle);
   void driveOn();
+  bool passedTarget() const;
+  bool outOfPatience();
+  void reachWaypoint();
   void chooseNextWaypoint();
   void turnOff(const Ref<SceneObject>& next, int side);
   void reactToSensors();
@@ -164,6 +167,8 @@ class Vehicle : public Component {
   Ref<Pool> PoolNpcLowDriver_;
   float timeback_ = 0.0f, timecorner_ = 0.0f, gasBrake_ = 0.0f, time_ImpactBack_ = 0.0f;
   bool PolaryAlert_ = false;
+  float timeWaitTraffic_ = 0.0f;  // s standing with traffic in front, not held by a light
+  float patience_ = 0.0f;         // s this wait may last before the car backs out
   bool blockBrake_ = false, blockNormal_ = false, blockBack_ = false;
   bool IsDrifting_ = false;
   float time_drift_ = 0.0f;

@@ -24,6 +24,11 @@ constexpr float ImpactBackHold = 3.0f;   // s without backing up after a hit fro
 constexpr float BrakePointSlowDown = 2.0f;  // s of forced slow-down after a brake waypoint
 constexpr float IndicatorTime = 3.0f;    // s the indicator blinks
 constexpr float FullLockAngle = 18.0f;   // degrees off the target that steer at full lock
+constexpr float PassedReach = 3.5f;      // m behind the front within which a waypoint counts as passed
+constexpr float RollingBack = 0.05f;
+constexpr float StandingSpeed = 0.5f;    // m/s below which a waiting car stands
+constexpr float MinPatience = 20.0f;     // s of standing behind traffic before backing out: past a red light's 15 s
+constexpr float MaxPatience = 30.0f;     // m/s backward that count as rolling back
 }  // namespace
 
 void Vehicle::setSensorsActive(bool on) {
@@ -60,18 +65,36 @@ void Vehicle::System_IA() {
   SystemTraffic();
   if (target) distance = Vec3::distance(pivo->position(), target->position());
   countDownAITimers();
-  if (atvStopTraffic || ColliderForward->transito || !target)
+  if (target && !atvStopTraffic && ColliderForward->transito && outOfPatience())
+    backUp(AngleDifference(object(), *target));
+  else if (atvStopTraffic || ColliderForward->transito || !target)
     IA_Acceleration = 0;
   else
     steerAndDrive();
+  if (!ColliderForward->transito || atvStopTraffic) timeWaitTraffic_ = 0;
   reactToSensors();
   // A car asked to move must not sleep through it: a sleeping body skips its wheels.
   if (IA_Acceleration != 0 && rb->isSleeping()) rb->wakeUp();
 }
 
+// Two cars nose to nose each wait for the other for good. A car that has stood with
+// traffic in front for longer than any red light lasts backs out instead, as a driver
+// would; a car with one behind it stays put. Each car's patience is its own, so one of
+// the two goes first.
+bool Vehicle::outOfPatience() {
+  if (std::fabs(velocity) > StandingSpeed) {
+    timeWaitTraffic_ = 0;
+    return false;
+  }
+  if (timeWaitTraffic_ == 0) patience_ = Random::range(MinPatience, MaxPatience);
+  timeWaitTraffic_ += Time::deltaTime();
+  return timeWaitTraffic_ > patience_;
+}
+
 // Back up while the target lies behind or the front touches something, unless a hit from
 // behind (without a front contact) says the way back is taken.
 void Vehicle::steerAndDrive() {
+  if (passedTarget()) reachWaypoint();
   const float a = AngleDifference(object(), *target);
   const bool frontHit = ColliderForward->atv;
   const bool behind = a >= 90 || a <= -90;
@@ -96,10 +119,23 @@ void Vehicle::driveOn() {
     PolaryAlert_ = false;
     IA_Acceleration += (CruisePedal - IA_Acceleration) * 0.5f;
   } else {
-    IA_Acceleration = 0;
-    chooseNextWaypoint();
+    reachWaypoint();
   }
   IA_Direction = AngleDifference(object(), *target) / FullLockAngle;
+}
+
+// A car knocked sideways or turned round beside its waypoint cannot bring its front within
+// reach of it: with the point behind its front and close by, it counts as passed, so the
+// car does not circle it for good.
+bool Vehicle::passedTarget() const {
+  if (distance > PassedReach) return false;
+  const float fromFront = signedYawDifference(pivo->position(), object().eulerAngles().y, target->position());
+  return fromFront >= 90 || fromFront <= -90;
+}
+
+void Vehicle::reachWaypoint() {
+  IA_Acceleration = 0;
+  chooseNextWaypoint();
 }
 
 // At the waypoint: straight on, or now and then left or right where the street allows.
@@ -126,9 +162,12 @@ void Vehicle::turnOff(const Ref<SceneObject>& next, int side) {
 }
 
 void Vehicle::reactToSensors() {
+  // Something behind: a car rolling back into it stops. A standing car's speed wavers a
+  // hair either side of 0 on its springs; reading that as rolling back would hold a car
+  // with another queued behind it on the brakes for good.
   if (ColliderBack->atv) {
     time_ImpactBack_ = ImpactBackHold;
-    if (velocity < 0) IA_Acceleration = 0;
+    if (velocity < -RollingBack) IA_Acceleration = 0;
   }
   if (ColliderForward->atv) time_ImpactBack_ = 0;
   IA_Direction = Mathf::clamp(IA_Direction, -1.0f, 1.0f);

@@ -188,7 +188,7 @@ TEST_F(AiDriverTest, AHeldPointFarAwayDoesNotStopTheCarUntilItComesWithinSeven) 
 TEST_F(AiDriverTest, WallAheadAndCarBehindKeepPedalAndSteeringAndStopARollingBackCar) {
   const struct {
     float velocity, pedalAfter;
-  } cases[] = {{0.5f, 0.07f}, {-2.0f, 0.0f}};
+  } cases[] = {{0.5f, 0.07f}, {-2.0f, 0.0f}, {-0.01f, 0.07f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "velocity " << c.velocity);
     Vehicle& v = aiCar({c.velocity * 20, 0.5f, 80});
@@ -204,6 +204,48 @@ TEST_F(AiDriverTest, WallAheadAndCarBehindKeepPedalAndSteeringAndStopARollingBac
     EXPECT_FLOAT_EQ(v.IA_Acceleration, c.pedalAfter);
     EXPECT_FLOAT_EQ(v.IA_Direction, 0.3f);
     EXPECT_FLOAT_EQ(v.timeImpactBack(), 0.0f) << "the front contact wins over the hit from behind";
+  }
+}
+
+// A car standing in a queue, its speed a hair below 0 on its springs, with the next car
+// close behind: it pulls away when the way ahead clears.
+TEST_F(AiDriverTest, AStandingCarWithACarBehindPullsAwayWhenTheWayClears) {
+  Vehicle& v = aiCar();
+  Waypoint& ahead = point(v.object().position() + Vec3{0, 0, 20});
+  v.target = &ahead.object();
+  v.ColliderBack->atv = true;
+  v.IA_Acceleration = 0;
+  v.velocity = -0.001f;
+  v.rb->velocity = v.object().forward() * -0.001f;
+  v.onPhysicsStep();
+  EXPECT_GT(v.IA_Acceleration, 0.0f);
+  EXPECT_FLOAT_EQ(v.timeImpactBack(), 3.0f - Time::fixedDeltaTime);
+}
+
+// Nose to nose with another car: after 20 to 30 s of standing the car backs out, unless
+// something is behind it too.
+TEST_F(AiDriverTest, ACarStandingBehindTrafficForLongerThanARedLightBacksOut) {
+  for (bool carBehind : {false, true}) {
+    SCOPED_TRACE(carBehind ? "with a car behind" : "free behind");
+    Vehicle& v = aiCar({carBehind ? 20.0f : 0.0f, 0.5f, 0});
+    Waypoint& ahead = point(v.object().position() + Vec3{0, 0, 30});
+    v.target = &ahead.object();
+    v.ColliderForward->transito = true;
+    v.ColliderBack->atv = carBehind;
+    float backedAt = -1;
+    for (int i = 0; i < 1600 && backedAt < 0; ++i) {  // 32 s
+      v.velocity = 0;
+      v.rb->velocity = {};
+      v.onPhysicsStep();
+      if (v.IA_Acceleration < 0) backedAt = static_cast<float>(i) * Time::fixedDeltaTime;
+      else EXPECT_EQ(v.IA_Acceleration, 0.0f);
+    }
+    if (carBehind) {
+      EXPECT_LT(backedAt, 0.0f);
+    } else {
+      EXPECT_GE(backedAt, 19.9f);
+      EXPECT_LE(backedAt, 30.1f);
+    }
   }
 }
 
