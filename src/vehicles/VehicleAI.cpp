@@ -25,10 +25,10 @@ constexpr float BrakePointSlowDown = 2.0f;  // s of forced slow-down after a bra
 constexpr float IndicatorTime = 3.0f;    // s the indicator blinks
 constexpr float FullLockAngle = 18.0f;   // degrees off the target that steer at full lock
 constexpr float PassedReach = 3.5f;      // m behind the front within which a waypoint counts as passed
-constexpr float RollingBack = 0.05f;
+constexpr float RollingBack = 0.05f;     // m/s backward that count as rolling back
 constexpr float StandingSpeed = 0.5f;    // m/s below which a waiting car stands
 constexpr float MinPatience = 20.0f;     // s of standing behind traffic before backing out: past a red light's 15 s
-constexpr float MaxPatience = 30.0f;     // m/s backward that count as rolling back
+constexpr float MaxPatience = 30.0f;
 }  // namespace
 
 void Vehicle::setSensorsActive(bool on) {
@@ -82,6 +82,7 @@ void Vehicle::System_IA() {
 // would; a car with one behind it stays put. Each car's patience is its own, so one of
 // the two goes first.
 bool Vehicle::outOfPatience() {
+  if (timeWaitTraffic_ > patience_) return true;  // backing out until the way ahead is clear
   if (std::fabs(velocity) > StandingSpeed) {
     timeWaitTraffic_ = 0;
     return false;
