@@ -98,6 +98,10 @@ class Vehicle : public Component {
   const FrictionCurve& brakeHandLeft() const { return BrakeHandLeft_; }
   const FrictionCurve& brakeHandRight() const { return BrakeHandRight_; }
   float gasBrake() const { return gasBrake_; }  // s the AI keeps braking
+  float timeBack() const { return timeback_; }          // s left of the back-up pulse
+  float timeCorner() const { return timecorner_; }      // s before the AI may turn off again
+  float timeImpactBack() const { return time_ImpactBack_; }  // s the AI does not back up after a hit from behind
+  bool polaryAlert() const { return PolaryAlert_; }     // already blinked for this turn
 
  protected:
   // Where the lamps, the AI, the sensors, the pools and the low-detail swap plug in.
@@ -113,6 +117,19 @@ class Vehicle : public Component {
 
  private:
   void slowDownForBrakeArea();
+  void SystemTraffic();
+  void countDownAITimers();
+  void steerAndDrive();
+  void backUp(float angle);
+  void driveOn();
+  bool passedTarget() const;
+  bool outOfPatience();
+  void reachWaypoint();
+  void chooseNextWaypoint();
+  void turnOff(const Ref<SceneObject>& next, int side);
+  void reactToSensors();
+  float AngleDifference(const SceneObject& _look, const SceneObject& _target) const;
+  bool Look(float value) const;
   void smoothVelocity();
   void stepPlayer();
   void stepAI();
@@ -150,6 +167,8 @@ class Vehicle : public Component {
   Ref<Pool> PoolNpcLowDriver_;
   float timeback_ = 0.0f, timecorner_ = 0.0f, gasBrake_ = 0.0f, time_ImpactBack_ = 0.0f;
   bool PolaryAlert_ = false;
+  float timeWaitTraffic_ = 0.0f;  // s standing with traffic in front, not held by a light
+  float patience_ = 0.0f;         // s this wait may last before the car backs out
   bool blockBrake_ = false, blockNormal_ = false, blockBack_ = false;
   bool IsDrifting_ = false;
   float time_drift_ = 0.0f;
