@@ -69,6 +69,15 @@ class Player : public Component {
 
   void Damage(SceneObject& Enemy, float value);
 
+  // Called by events in the attack clips (and DisableDamage by a state hook).
+  void autorizarClick();
+  void verificarCOMBO();
+  void ActivateDamage(int value);  // 1 right hand, 2 right foot, 3 left hand
+  void DisableDamage();
+  // A hit volume of this player landed a blow.
+  void countBlow() { ++attacks_; }
+  int attacks() const { return attacks_; }
+
   // Steps that the jump, ledge, combat and car features fill.
   void Jump_Ok();
   void OK_attack();
@@ -151,6 +160,8 @@ class Player : public Component {
   bool atvJump_ = false;
   float time_air_ = 0.0f;
   int aleDamage_ = 0;  // 2: "Damage1" plays next; anything else: "Damage2"
+
+  int attacks_ = 0;  // blows landed so far
 
   static inline Player* probeOwner_ = nullptr;  // the player whose probes and commands are registered
 };

@@ -45,10 +45,12 @@ RunReport::~RunReport() {
 const std::vector<std::string>& RunReport::standardFields() {
   static const std::vector<std::string> f = {
       "time", "frames", "physicsSteps", "seed", "scene",
-      "player.position", "player.life", "player.protection", "player.driving", "player.car",
+      "player.position", "player.life", "player.protection", "player.driving", "player.car", "player.attacks",
       "objects.carsFull", "objects.carsLow", "objects.pedestriansFull", "objects.pedestriansLow",
       "objects.buses", "objects.enemies",
       "clock.hour", "clock.day", "clock.rain",
+      "pedestrians.live", "pedestrians.dead", "pedestrians.fleeing", "pedestrians.fighting", "pedestrians.stuck",
+      "pedestrians.offWalk", "pedestrians.nearest",
       "mission.state", "mission.message",
   };
   return f;

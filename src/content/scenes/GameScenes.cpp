@@ -4,6 +4,7 @@
 
 #include "content/city/CityGenerator.h"
 #include "content/city/CitySceneBuilder.h"
+#include "content/pedestrians/PedestrianStage.h"
 #include "content/player/PlayerStage.h"
 #include "content/scenes/CityScene.h"
 #include "content/scenes/StandInScenes.h"
@@ -49,6 +50,8 @@ std::vector<SceneManager::Stage> cityStages() {
         buildPlayerStage(scene, cityPlan().PosZero, cityStartYaw(cityPlan()));
         // A few cars standing at the parking places near the start.
         parkCars(scene, cityPlan());
+        // Townspeople on the sidewalks near the start, from the pedestrian pool.
+        buildPedestrians(scene, cityPlan());
       },
   };
 }
