@@ -173,13 +173,16 @@ void IA::measureSpeed() {
   MyVelocity_ = MyDisplacement_.magnitude() / (automatic_ ? AgentSpeedMax : speedMAX);
 }
 
+// The bone volumes stay off while the pedestrian is on its feet: as triggers nothing
+// listens to them, and switched on they would cost contact pairs with the ground and the
+// own capsule every step. The ragdoll switches them on.
 void IA::aliveStep() {
   SystemDodge();
   SystemAutomatic();
   if (!atv_Alert) SystemCombat();
   atvDead = false;
   CC_->setEnabled(true);
-  setRagdollShapes(true);
+  setRagdollShapes(false);
 }
 
 void IA::rideSeat() {

@@ -227,6 +227,7 @@ void IA::ragdollStep() {
   for (const Ref<RigidBody>& bone : rigiddoll)
     if (bone) bone->isKinematic = false;
   setRagdollTriggers(false);
+  setRagdollShapes(true);
 }
 
 // The body lies for six seconds, the detailed mesh goes at seven while the simple one

@@ -198,7 +198,8 @@ SceneObject& simpleBody(HumanoidRig& rig, float k) {
 
 void addVision(SceneObject& root, IA& ia) {
   SceneObject& eyes = root.scene().create("Vision", &root);
-  eyes.add<CollisionShape>().setBox({7.0f, 2.0f, 9.0f}, {0, 1.0f, 5.0f}).isTrigger = true;
+  // Clear of the pavement, so it only ever meets people and the odd wall.
+  eyes.add<CollisionShape>().setBox({5.0f, 1.3f, 8.0f}, {0, 1.25f, 4.5f}).isTrigger = true;
   auto& vision = eyes.add<CampVision>();
   vision.pai = &ia;
   vision.timeCheck = 4.0f;  // a first noticing soon after it appears
