@@ -266,10 +266,15 @@ void IA::Movement() {
   if (MyDisplacement_.magnitude() > DeadlySpeed) life = 0.0f;
 }
 
+// The steering offset is held on top of the heading toward the target. Added to the
+// turned heading at every step, it would build up to ten times itself (the turn takes
+// back only a tenth a step) and walk people off the pavement behind anyone ahead.
 void IA::walkToTarget() {
   if (!automatic_) {
+    object().setEulerAngles({0.0f, object().eulerAngles().y - steering_, 0.0f});
     turnToward(target->position(), 0.1f);
     object().setEulerAngles({0.0f, object().eulerAngles().y + dif, 0.0f});
+    steering_ = dif;
   }
   const float push = Myemotion == emotion::fear ? speedRun : speed;
   rb_->addForce(object().forward() * (push * Time::deltaTime()), ForceMode::Impulse);
@@ -282,7 +287,10 @@ void IA::turnToward(const Vec3& point, float t) {
   object().setRotation(Quat::slerp(object().rotation(), Quat::lookRotation(to, Vec3::up()), t));
 }
 
-void IA::level() { object().setEulerAngles({0.0f, object().eulerAngles().y, 0.0f}); }
+void IA::level() {
+  object().setEulerAngles({0.0f, object().eulerAngles().y, 0.0f});
+  steering_ = 0.0f;  // turned by something else: no offset in the heading now
+}
 
 void IA::FunctionNewWayPoint() {
   WAY_NPC* w = target->get<WAY_NPC>();

@@ -119,6 +119,7 @@ class IA : public Component {
   bool atv_backCombat_ = false;
   float TimeStop_ = 0.0f;
   bool automatic_ = false;
+  float steering_ = 0.0f;  // degrees of dif in the heading now
 
  public:
   bool atv_Alert = false;

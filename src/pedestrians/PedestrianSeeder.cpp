@@ -20,19 +20,22 @@ void PedestrianSeeder::onStart() {
   seedAtStart();
 }
 
-// Two to a walk point, nearest points first, facing along the chain.
+// One to a walk point, nearest points first but leaving the start itself clear, facing
+// along the chain; a second round when there are fewer points than people.
 void PedestrianSeeder::seedAtStart() {
   std::vector<const WAY_NPC*> near;
   for (const Ref<WAY_NPC>& w : census_->walkPoints())
-    if (w) near.push_back(w.get());
+    if (w && Vec3::distance(w->object().position(), start) >= clearAround &&
+        Vec3::distance(w->object().position(), start) <= reach)
+      near.push_back(w.get());
   std::stable_sort(near.begin(), near.end(), [this](const WAY_NPC* a, const WAY_NPC* b) {
     return Vec3::distance(a->object().position(), start) < Vec3::distance(b->object().position(), start);
   });
   if (near.empty()) return;
   for (int i = 0; i < count; ++i) {
-    const WAY_NPC& point = *near[static_cast<std::size_t>(i / 2) % near.size()];
-    if (!placeAt(point, i % 2 == 0 ? 0.2f : 0.6f, standingEvery > 0 && i % standingEvery == standingEvery - 1, 10.0f))
-      return;
+    const WAY_NPC& point = *near[static_cast<std::size_t>(i) % near.size()];
+    const float along = i < static_cast<int>(near.size()) ? 0.3f : 0.7f;
+    if (!placeAt(point, along, standingEvery > 0 && i % standingEvery == standingEvery - 1, 10.0f)) return;
   }
 }
 

@@ -16,11 +16,13 @@ class PedestrianSeeder : public Component {
   int count = 30;
   int standingEvery = 8;       // every n-th one stands still
   bool refill = true;
-  float refillEvery = 0.5f;    // s between checks
+  float refillEvery = 0.2f;    // s between checks
   float refillNear = 16.0f;    // m from the camera, at least
   float refillFar = 34.0f;     // m from the camera, at most
   float refillCone = 45.0f;    // degrees either side of the camera's heading
   Vec3 start;                  // where the first crowd gathers
+  float clearAround = 5.0f;    // m around the start left free of people
+  float reach = 36.0f;         // m from the start, at most, inside the camera's range
 
   void onStart() override;
   void onFrame() override;

@@ -50,7 +50,7 @@ const std::vector<std::string>& RunReport::standardFields() {
       "objects.buses", "objects.enemies",
       "clock.hour", "clock.day", "clock.rain",
       "pedestrians.live", "pedestrians.dead", "pedestrians.fleeing", "pedestrians.fighting", "pedestrians.stuck",
-      "pedestrians.offWalk", "pedestrians.nearest",
+      "pedestrians.offWalk", "pedestrians.nearest", "pedestrians.driving",
       "mission.state", "mission.message",
   };
   return f;

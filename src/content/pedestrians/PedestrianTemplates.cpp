@@ -49,8 +49,10 @@ struct Townsperson {
   std::vector<Carry> carries;
 };
 
-// Walking speed is the push over the drag: v = push / (mass * drag).
-constexpr float Mass = 60.0f;   // kg
+// Walking speed is the push over the drag: v = push / (mass * drag). The body is light
+// so the fighting steps, the backing off and the knock-back of a hit (pushes the logic
+// gives in absolute amounts) carry it a fair way: about 0.75 m back from a blow.
+constexpr float Mass = 2.0f;    // kg
 constexpr float Drag = 5.0f;    // 1/s
 constexpr float PushPerMetrePerSecond = Mass * Drag;
 
@@ -118,7 +120,7 @@ void addRagdoll(IA& ia, HumanoidRig& rig, float k) {
 SceneObject& hitVolume(SceneObject& anchor, SceneObject& owner, const char* name, int damage) {
   SceneObject& v = anchor.scene().create(name, &anchor);
   auto& shape = v.add<CollisionShape>();
-  shape.setSphere(0.16f);
+  shape.setSphere(0.3f);  // generous: a blow from arm's length lands
   shape.isTrigger = true;
   auto& hit = v.add<ObjectDamage>();
   hit.Me = &owner;
@@ -264,8 +266,8 @@ SceneObject& buildPedestrian(Scene& scene, const Townsperson& t) {
   ia.soundDead = GameSounds::get(t.type % 2 == 0 ? GameSounds::CryDeath1 : GameSounds::CryDeath2);
   ia.Hips = rig.hips;
   addRagdoll(ia, rig, k);
-  ia.objectDamageHand = &hitVolume(*rig.rightHand, root, "DamageRightHand", 12);
-  ia.objectDamageLeftFoot = &hitVolume(*rig.leftFoot, root, "DamageLeftFoot", 15);
+  ia.objectDamageHand = &hitVolume(*rig.rightHand, root, "DamageRightHand", 15);
+  ia.objectDamageLeftFoot = &hitVolume(*rig.leftFoot, root, "DamageLeftFoot", 20);
   for (Carry c : t.carries) ia.Objects.emplace_back(&carried(c == Carry::Bag || c == Carry::Umbrella ? *rig.leftHand : *rig.rightHand, c));
 
   std::vector<Ref<MeshVisual>> detailed;
