@@ -22,8 +22,11 @@ IA* takePedestrian(Scene& scene, const std::string& templateName) {
     return nullptr;
   }
   SystemPooling* pools = SystemPooling::ofMainCamera(scene);
-  if (!pools || !pools->PoolNpc) return nullptr;
-  o = pools->PoolNpc->GetInstance();
+  return pools && pools->PoolNpc ? takePedestrian(*pools->PoolNpc) : nullptr;
+}
+
+IA* takePedestrian(Pool& pool) {
+  Ref<SceneObject> o = pool.GetInstance();
   return o ? o->get<IA>() : nullptr;
 }
 

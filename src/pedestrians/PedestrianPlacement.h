@@ -5,6 +5,7 @@
 #include "core/math/Vec3.h"
 
 class IA;
+class Pool;
 class Scene;
 class SceneObject;
 class Vehicle;
@@ -14,6 +15,8 @@ class Vehicle;
 
 // A pedestrian now active, or null when the pool is spent or the template unknown.
 IA* takePedestrian(Scene& scene, const std::string& templateName = "");
+// The same from a pool already at hand.
+IA* takePedestrian(Pool& pool);
 
 // Stands it at `at` facing `facing`, walking toward `target` (a walk point) in
 // `direction`, or standing still; it starts with `credit` seconds of having been seen.

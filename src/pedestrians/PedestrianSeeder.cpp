@@ -13,10 +13,13 @@
 #include "pedestrians/PedestrianCensus.h"
 #include "pedestrians/PedestrianPlacement.h"
 #include "pedestrians/WAY_NPC.h"
+#include "traffic/Pool.h"
+#include "traffic/SystemPooling.h"
 
 void PedestrianSeeder::onStart() {
   census_ = object().get<PedestrianCensus>();
   cam_ = scene().mainCamera();
+  if (SystemPooling* pools = SystemPooling::ofMainCamera(scene())) pool_ = pools->PoolNpc;
   seedAtStart();
 }
 
@@ -43,7 +46,7 @@ bool PedestrianSeeder::placeAt(const WAY_NPC& point, float along, bool standing,
   const int direction = Random::range(0, 1);
   SceneObject* next = (direction == 1 ? point.way1 : point.way2).get();
   if (!next) return true;
-  IA* ia = takePedestrian(scene());
+  IA* ia = pool_ ? takePedestrian(*pool_) : nullptr;
   if (!ia) return false;
   const Vec3 from = point.object().position();
   Vec3 heading = next->position() - from;

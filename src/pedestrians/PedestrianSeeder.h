@@ -4,6 +4,7 @@
 #include "core/scene/Ref.h"
 
 class PedestrianCensus;
+class Pool;
 class SceneObject;
 class WAY_NPC;
 
@@ -36,6 +37,7 @@ class PedestrianSeeder : public Component {
 
   Ref<PedestrianCensus> census_;
   Ref<SceneObject> cam_;
+  Ref<Pool> pool_;  // the pedestrian pool, found once
   float sinceCheck_ = 0.0f;
   int placed_ = 0;
 };
