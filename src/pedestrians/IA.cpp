@@ -92,10 +92,18 @@ void IA::onDeactivate() {
   pickCarriedObject();
   atv_Alert = false;
   time_Alert_ = 0.0f;
+  leaveSeat();
   drivingAnimation = false;
   driving = false;
   Stopped = false;
   if (atvDestroy) scene().destroy(object());
+}
+
+// A driver put away with its car still on the road is no longer that car's driver, so
+// the door never asks a pedestrian now walking elsewhere to get out.
+void IA::leaveSeat() {
+  if (!driving || !vehicle) return;
+  if (Vehicle* car = vehicle->get<Vehicle>(); car && car->DriverMan.get() == &object()) car->DriverMan = nullptr;
 }
 
 void IA::resetBody() {

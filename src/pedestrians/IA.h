@@ -209,6 +209,7 @@ class IA : public Component {
   void SetAnimation();
   void out_vehicle();
   void resetBody();
+  void leaveSeat();
   void pickCarriedObject();
   void setRagdollShapes(bool enabled);
   void setRagdollTriggers(bool triggers);

@@ -113,6 +113,11 @@ TEST_F(Census, ASeatedDriverRidesTheSeatAndTheDoorSendsItRunning) {
   EXPECT_FALSE(vehicle.DriverMan);
   EXPECT_TRUE(driver->automatic()) << "running off on the agent";
   EXPECT_EQ(driver->target->tag, "wayNPC");
+
+  IA* next = seatPedestrianDriver(vehicle);
+  ASSERT_NE(next, nullptr);
+  next->object().setActive(false);  // culled while seated
+  EXPECT_FALSE(vehicle.DriverMan) << "the car has no driver to pull out any more";
 }
 
 }  // namespace
