@@ -171,8 +171,9 @@ void PedestrianCensus::onDestroy() {
 void PedestrianCensus::registerProbes() {
   probeOwner_ = this;
   const Ref<PedestrianCensus> self(this);
-  auto count = [](auto pred) {
-    return [pred]() -> nlohmann::json {
+  auto count = [self](auto pred) {
+    return [self, pred]() -> nlohmann::json {
+      if (!self) return nullptr;
       int n = 0;
       for (const Ref<IA>& r : live_)
         if (r && pred(*r)) ++n;

@@ -1,4 +1,5 @@
 // The player's combo, the hit volumes, the blood overlay and the trailing bar.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,10 @@
 #include "core/physics/CollisionShape.h"
 #include "core/ui/UiImage.h"
 #include "pedestrian_fixture.h"
+#include "player/ForceDamage.h"
+#include "player/GetCombo.h"
 #include "player/ObjectDamage.h"
+#include "player/PlayerBreak.h"
 #include "player/SystemBlood.h"
 #include "player/sleepBar.h"
 
@@ -101,6 +105,47 @@ TEST_F(Combat, AChainWhoseWindowNeverReopensIsDroppedAfterOnePointThreeSeconds) 
   EXPECT_TRUE(player->podeDARclick && player->atvCombo);
   seconds(3.0f);
   EXPECT_FALSE(player->AtvAttack) << "fighting mode ends four seconds after the last tap";
+}
+
+// The lunge of an attack state starts from the designer's force on every visit and
+// dies away; a negative designer force acts as none.
+TEST_F(Combat, AttackHooksLungeFromTheDesignersForceAndHoldTheStick) {
+  struct Case {
+    const char* name;
+    float force;
+    bool moves;
+  };
+  const Case cases[] = {{"a forward lunge", 3.0f, true}, {"a negative force is none", -2.0f, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ForceDamage hook;
+    hook.force = k.force;
+    AnimController& ani = *player->ani;
+    const AnimStateInfo state = ani.getCurrentState(0);
+    for (int visit = 0; visit < 2; ++visit) {
+      hook.onStateEnter(player->object(), ani, state);
+      EXPECT_FLOAT_EQ(hook.force, std::max(k.force, 0.0f)) << "visit " << visit;
+      const Vec3 before = player->object().position();
+      for (int i = 0; i < 30; ++i) {
+        hook.onStateUpdate(player->object(), ani, state);
+        frames(1);
+      }
+      const float ahead = Vec3::dot(player->object().position() - before, player->object().forward());
+      EXPECT_EQ(ahead > 0.2f, k.moves) << ahead;
+      EXPECT_LT(hook.force, std::max(k.force, 0.0f) * 0.5f + 1e-6f) << "the push dies away";
+    }
+  }
+  PlayerBreak hold;
+  hold.time = 0.7f;
+  hold.onStateEnter(player->object(), *player->ani, player->ani->getCurrentState(0));
+  EXPECT_FLOAT_EQ(player->delay, 0.7f);
+  EXPECT_FLOAT_EQ(player->delay_giro, 0.7f);
+  GetCombo combo;
+  player->atvCombo = false;
+  combo.onStateEnter(player->object(), *player->ani, player->ani->getCurrentState(0));
+  EXPECT_FLOAT_EQ(player->delay, combo.delay);
+  combo.onStateExit(player->object(), *player->ani, player->ani->getCurrentState(0));
+  EXPECT_TRUE(player->atvCombo) << "taps count again once the attack is left";
 }
 
 TEST_F(Combat, ActivateDamagePicksTheLimbAndDisableDamageSwitchesAllOff) {
