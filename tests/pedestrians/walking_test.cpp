@@ -104,6 +104,12 @@ TEST_F(Walking, RainTurnsWalkersToFearForGood) {
   TIME::IA_Rain = false;
   seconds(1.0f);
   EXPECT_EQ(ia.Myemotion, IA::emotion::fear) << "the rain has stopped, the fright has not";
+  ia.object().setActive(false);
+  EXPECT_EQ(ia.Myemotion, IA::emotion::walking) << "only a reuse calms it";
+  TIME::IA_Rain = true;
+  ia.object().setActive(true);
+  ia.object().setActive(false);
+  EXPECT_EQ(ia.Myemotion, IA::emotion::fear) << "reused in the rain it starts afraid";
 }
 
 TEST_F(Walking, MovingFasterThanTenMetresASecondKills) {
