@@ -159,6 +159,9 @@ TEST_F(JumpFixture, AJumpAskedForOnAHardLandingEndsOnTheGroundOrTakesOff) {
     EXPECT_EQ(ani().getNextState().valid(), blending);
     const float ground = body().position().y;
     float top = ground;
+    // A hard landing also holds the controls for a moment (its break hook); lifted here so
+    // the request goes in at once and meets the landing's blend.
+    player->delay = player->delay_giro = 0.0f;
     player->Jump_Ok();
     until([&] {
       top = std::fmax(top, body().position().y);
@@ -265,6 +268,9 @@ TEST_F(JumpFixture, OnlyAJumpAirborneForATenthOfASecondCatchesAndNotWhileClimbin
     c.before(*player);
     const float ground = body().position().y;
     float top = ground;
+    // A hard landing also holds the controls for a moment (its break hook); lifted here so
+    // the request goes in at once and meets the landing's blend.
+    player->delay = player->delay_giro = 0.0f;
     player->Jump_Ok();
     bool caught = until([&] {
       top = std::fmax(top, body().position().y);
