@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
-#include <unordered_set>
 
 #include "core/Screen.h"
 #include "core/render/Camera.h"
@@ -171,9 +168,26 @@ struct RenderService::Impl {
   };
   std::unique_ptr<GlState> gl;
 
-  std::unordered_set<const MeshVisual*> hiddenByDetail;
+  std::vector<const MeshVisual*> hiddenByDetail;  // sorted
   Lighting lighting;
   std::vector<const LightSource*> pixelLights;
+  // Scratch kept from frame to frame so a steady frame allocates nothing.
+  std::vector<Camera*> cameraOrder;
+  std::vector<ScreenEffect*> cameraEffects;
+  std::vector<DrawItem> blendedScratch;
+  struct MaterialState {
+    const Material* material;
+    int first;  // index of the material's first item in the opaque range
+    int state;
+  };
+  std::vector<MaterialState> materialStates;
+  struct SpriteGroup {
+    GLuint texture;
+    int blend;
+    std::vector<SpriteVertex> vertices;
+  };
+  std::vector<SpriteGroup> spriteGroups;
+  std::vector<SpriteVertex>& spriteGroup(GLuint texture, int blend);
 
   void drawFrame(Scene& scene);
   void prepareFrame(const Vec3& eye);
@@ -182,17 +196,15 @@ struct RenderService::Impl {
   void drawSky(const Pass& pass);
   void collect(const Pass& pass);
   void collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance);
-  template <class It>
-  void numberDrawStates(It first, It last);
-  std::unordered_map<const Material*, int> stateOfMaterial;
-  std::map<DrawStateKey, int> stateIds;
+  void numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
+  std::vector<DrawItem>::iterator opaqueFirst(std::vector<DrawItem>& items);
   void drawMeshes(const Pass& pass);
   void setSceneUniforms(GlProgram& p, const Pass& pass);
   void setMaterial(const Material& m);
   void setCookie(GlProgram& p);
   GlState& g() { return *gl; }
   void drawSprites(const Pass& pass);
-  std::vector<ScreenEffect*> effectsOn(const SceneObject& cameraObject) const;
+  std::vector<ScreenEffect*>& effectsOn(const SceneObject& cameraObject);
 };
 
 RenderService::RenderService() : impl_(std::make_unique<Impl>()) {}
@@ -276,8 +288,9 @@ void RenderService::Impl::prepareFrame(const Vec3& eye) {
     for (std::size_t i = 0; i < d->levels.size(); ++i)
       if (static_cast<int>(i) != shown)
         for (auto& v : d->levels[i].visuals)
-          if (v) hiddenByDetail.insert(v.get());
+          if (v) hiddenByDetail.push_back(v.get());
   }
+  std::sort(hiddenByDetail.begin(), hiddenByDetail.end());
 
   // Particles move with the frame's game time; presets without particles show none.
   bool particlesOn = QualitySettings::current().particles;
@@ -309,12 +322,12 @@ void RenderService::Impl::prepareFrame(const Vec3& eye) {
   }
 }
 
-std::vector<ScreenEffect*> RenderService::Impl::effectsOn(const SceneObject& cameraObject) const {
-  std::vector<ScreenEffect*> out;
+std::vector<ScreenEffect*>& RenderService::Impl::effectsOn(const SceneObject& cameraObject) {
+  cameraEffects.clear();
   bool optionalOn = QualitySettings::current().effects;
   for (ScreenEffect* e : effects)
-    if (&e->object() == &cameraObject && e->isActiveAndEnabled() && (optionalOn || !e->optional())) out.push_back(e);
-  return out;
+    if (&e->object() == &cameraObject && e->isActiveAndEnabled() && (optionalOn || !e->optional())) cameraEffects.push_back(e);
+  return cameraEffects;
 }
 
 void RenderService::Impl::drawFrame(Scene& scene) {
@@ -325,9 +338,11 @@ void RenderService::Impl::drawFrame(Scene& scene) {
   Camera* mainCam = mainObj ? mainObj->get<Camera>() : nullptr;
   prepareFrame(mainObj ? mainObj->position() : Vec3{});
 
-  std::vector<Camera*> order = cameras;
-  std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  for (Camera* cam : order)
+  cameraOrder = cameras;
+  // Insertion sort: stable like std::stable_sort, without its buffer, and there are few cameras.
+  for (std::size_t i = 1; i < cameraOrder.size(); ++i)
+    for (std::size_t j = i; j > 0 && cameraOrder[j]->depth < cameraOrder[j - 1]->depth; --j) std::swap(cameraOrder[j], cameraOrder[j - 1]);
+  for (Camera* cam : cameraOrder)
     if (cam->targetTexture >= 0 && cam->isActiveAndEnabled())
       drawView(*cam, g.assets.target(cam->targetTexture, cam->targetWidth, cam->targetHeight));
 
@@ -369,7 +384,10 @@ void RenderService::Impl::drawFrame(Scene& scene) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, screenW, screenH, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (Time::frameCount() % 120 == 0) g.assets.sweep();
+  if (Time::frameCount() % 120 == 0) {
+    g.assets.sweep();
+    std::erase_if(spriteGroups, [](const SpriteGroup& group) { return group.vertices.empty(); });
+  }
 }
 
 void RenderService::Impl::chooseLights(const Vec3& eye) {
@@ -437,7 +455,7 @@ void RenderService::Impl::collect(const Pass& pass) {
   for (MeshVisual* v : visuals) {
     if (!v->mesh || v->materials.empty() || !v->isActiveAndEnabled()) continue;
     if (!(pass.camera->cullingMask & (1u << (static_cast<unsigned>(v->layer) & 31u)))) continue;
-    if (hiddenByDetail.count(v)) continue;
+    if (std::binary_search(hiddenByDetail.begin(), hiddenByDetail.end(), v)) continue;
     const SceneObject& o = v->object();
     const Mesh& mesh = *v->mesh;
     if (v->skyLayer) {
@@ -513,16 +531,40 @@ void RenderService::Impl::setMaterial(const Material& m) {
 }
 
 // Colour and emission travel with each instance, so materials that differ only in
-// those share a number and draw together.
-template <class It>
-void RenderService::Impl::numberDrawStates(It first, It last) {
-  stateOfMaterial.clear();
-  stateIds.clear();
-  for (It it = first; it != last; ++it) {
-    auto [known, fresh] = stateOfMaterial.try_emplace(it->material, 0);
-    if (fresh) known->second = stateIds.try_emplace(drawStateKey(*it->material), static_cast<int>(stateIds.size())).first->second;
-    it->state = known->second;
+// those share a number and draw together. The number is the first item of the first
+// material with that state, so states keep the order they first appear in.
+void RenderService::Impl::numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last) {
+  auto& m = materialStates;
+  m.clear();
+  for (auto it = first; it != last; ++it) m.push_back({it->material, static_cast<int>(it - first), 0});
+  auto byMaterial = [](const MaterialState& a, const MaterialState& b) {
+    return a.material != b.material ? std::less<>()(a.material, b.material) : a.first < b.first;
+  };
+  std::sort(m.begin(), m.end(), byMaterial);
+  m.erase(std::unique(m.begin(), m.end(), [](const MaterialState& a, const MaterialState& b) { return a.material == b.material; }),
+          m.end());
+  std::sort(m.begin(), m.end(), [](const MaterialState& a, const MaterialState& b) {
+    auto ka = drawStateKey(*a.material), kb = drawStateKey(*b.material);
+    return ka != kb ? ka < kb : a.first < b.first;
+  });
+  for (std::size_t i = 0; i < m.size(); ++i)
+    m[i].state = i > 0 && drawStateKey(*m[i].material) == drawStateKey(*m[i - 1].material) ? m[i - 1].state : m[i].first;
+  std::sort(m.begin(), m.end(), byMaterial);
+  for (auto it = first; it != last; ++it)
+    it->state = std::lower_bound(m.begin(), m.end(), MaterialState{it->material, -1, 0}, byMaterial)->state;
+}
+
+// Opaque items to the front, both groups in their order (std::stable_partition would
+// take a buffer every frame); returns the first blended item.
+std::vector<DrawItem>::iterator RenderService::Impl::opaqueFirst(std::vector<DrawItem>& items) {
+  blendedScratch.clear();
+  std::size_t kept = 0;
+  for (DrawItem& d : items) {
+    if (d.material->blend == BlendMode::Opaque) items[kept++] = d;
+    else blendedScratch.push_back(d);
   }
+  std::copy(blendedScratch.begin(), blendedScratch.end(), items.begin() + static_cast<std::ptrdiff_t>(kept));
+  return items.begin() + static_cast<std::ptrdiff_t>(kept);
 }
 
 // One light pattern per view: the sun's, else the first pixel light with one (point
@@ -559,7 +601,7 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
   auto& items = g.items;
   // Opaque first, grouped so that one material and mesh draw as one instanced call;
   // then blended ones from far to near.
-  auto firstBlended = std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return d.material->blend == BlendMode::Opaque; });
+  auto firstBlended = opaqueFirst(items);
   numberDrawStates(items.begin(), firstBlended);
   std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
     if (a.state != b.state) return a.state < b.state;
@@ -647,16 +689,16 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
 void RenderService::Impl::drawSprites(const Pass& pass) {
   GlState& g = *gl;
   // Groups by texture and blend; each group one draw.
-  std::map<std::pair<GLuint, int>, std::vector<SpriteVertex>> groups;
+  for (SpriteGroup& group : spriteGroups) group.vertices.clear();
   for (ParticleEmitter* e : particles) {
     if (e->particles().empty() || !e->isActiveAndEnabled()) continue;
     GLuint tex = e->streak ? g.assets.white() : g.assets.texture(e->texture ? e->texture.get() : g.softDisc.get());
-    SpriteGeometry::appendParticles(*e, pass.basis, groups[{tex, static_cast<int>(e->blend)}]);
+    SpriteGeometry::appendParticles(*e, pass.basis, spriteGroup(tex, static_cast<int>(e->blend)));
   }
   for (TrailEmitter* t : trails) {
     if (t->points().size() < 2 || !t->isActiveAndEnabled()) continue;
     GLuint tex = t->material && t->material->mainTexture ? g.assets.texture(t->material->mainTexture.get()) : g.assets.white();
-    auto& out = groups[{tex, static_cast<int>(t->material ? t->material->blend : BlendMode::Alpha)}];
+    auto& out = spriteGroup(tex, static_cast<int>(t->material ? t->material->blend : BlendMode::Alpha));
     std::size_t before = out.size();
     SpriteGeometry::appendTrail(*t, pass.basis, Time::time(), out);
     if (t->material)
@@ -665,8 +707,8 @@ void RenderService::Impl::drawSprites(const Pass& pass) {
       }
   }
   for (WorldText* w : texts)
-    if (w->isActiveAndEnabled() && !w->text.empty()) SpriteGeometry::appendText(*w, pass.basis, groups[{g.assets.white(), static_cast<int>(BlendMode::Alpha)}]);
-  if (groups.empty()) return;
+    if (w->isActiveAndEnabled() && !w->text.empty()) SpriteGeometry::appendText(*w, pass.basis, spriteGroup(g.assets.white(), static_cast<int>(BlendMode::Alpha)));
+  if (std::all_of(spriteGroups.begin(), spriteGroups.end(), [](const SpriteGroup& group) { return group.vertices.empty(); })) return;
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -679,12 +721,13 @@ void RenderService::Impl::drawSprites(const Pass& pass) {
   glUniform1i(p.uniform("uUseFog"), RenderSettings::fog ? 1 : 0);
   glBindVertexArray(g.spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, g.spriteVbo);
-  for (auto& [key, verts] : groups) {
+  for (const SpriteGroup& group : spriteGroups) {
+    const auto& verts = group.vertices;
     if (verts.empty()) continue;
-    if (key.second == static_cast<int>(BlendMode::Additive)) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    if (group.blend == static_cast<int>(BlendMode::Additive)) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, key.first);
+    glBindTexture(GL_TEXTURE_2D, group.texture);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     ++g.drawCalls;
@@ -692,4 +735,13 @@ void RenderService::Impl::drawSprites(const Pass& pass) {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+// Groups stay sorted by texture and blend, so sprites draw in the same order each frame;
+// a group left empty keeps its buffer for the next frame.
+std::vector<SpriteVertex>& RenderService::Impl::spriteGroup(GLuint texture, int blend) {
+  auto before = [](const SpriteGroup& group, std::pair<GLuint, int> key) { return std::make_pair(group.texture, group.blend) < key; };
+  auto it = std::lower_bound(spriteGroups.begin(), spriteGroups.end(), std::make_pair(texture, blend), before);
+  if (it == spriteGroups.end() || it->texture != texture || it->blend != blend) it = spriteGroups.insert(it, {texture, blend, {}});
+  return it->vertices;
 }
