@@ -38,11 +38,6 @@ void removeFrom(std::vector<T*>& v, Component& c) {
   if (auto* t = dynamic_cast<T*>(&c)) std::erase(v, t);
 }
 
-Rgba colorOr(const Material& m, const char* name, const Rgba& fallback) {
-  auto it = m.colors.find(name);
-  return it == m.colors.end() ? fallback : it->second;
-}
-
 // Orders materials by what a draw call must switch; colour and emission travel with each
 // instance, so materials that differ only in those draw together. 0: the same state.
 auto drawStateKey(const Material& m) {
@@ -314,11 +309,13 @@ void RenderService::Impl::prepareFrame(const Vec3& eye) {
     }
   }
   if (RenderSettings::skybox) {
+    static const int skyTint = Material::propertyToId("_SkyTint"), horizonColor = Material::propertyToId("_HorizonColor");
+    static const int groundColor = Material::propertyToId("_GroundColor"), exposure = Material::propertyToId("_Exposure");
     const Material& sky = *RenderSettings::skybox;
-    L.skyTop = colorOr(sky, "_SkyTint", {0.32f, 0.52f, 0.88f, 1});
-    L.skyHorizon = colorOr(sky, "_HorizonColor", {0.75f, 0.8f, 0.86f, 1});
-    L.ground = colorOr(sky, "_GroundColor", {0.36f, 0.34f, 0.32f, 1});
-    L.exposure = sky.getFloat("_Exposure", 1.0f);
+    L.skyTop = sky.getColor(skyTint, {0.32f, 0.52f, 0.88f, 1});
+    L.skyHorizon = sky.getColor(horizonColor, {0.75f, 0.8f, 0.86f, 1});
+    L.ground = sky.getColor(groundColor, {0.36f, 0.34f, 0.32f, 1});
+    L.exposure = sky.getFloat(exposure, 1.0f);
   }
 }
 
