@@ -20,11 +20,11 @@ void visit(SceneObject& obj, const std::function<void(UiGraphic&)>& fn) {
 void UiDrawOrder::rootCanvases(Scene& scene, std::vector<Canvas*>& out) {
   const std::size_t first = out.size();
   Canvas::allIn(scene, out);
-  std::erase_if(out, [&, i = std::size_t{0}](Canvas* c) mutable {
-    if (i++ < first) return false;
+  auto notRoot = [](Canvas* c) {
     SceneObject* up = c->object().parent();
     return !c->isActiveAndEnabled() || (up && up->getInParent<Canvas>());
-  });
+  };
+  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), notRoot), out.end());
   // Insertion sort: stable, and needs no buffer for the few canvases there are.
   for (std::size_t i = first + 1; i < out.size(); ++i)
     for (std::size_t j = i; j > first && out[j]->sortOrder < out[j - 1]->sortOrder; --j) std::swap(out[j], out[j - 1]);
