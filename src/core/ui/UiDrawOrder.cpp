@@ -33,8 +33,10 @@ void UiDrawOrder::rootCanvases(Scene& scene, std::vector<Canvas*>& out) {
 void UiDrawOrder::forEachGraphic(Scene& scene, const std::function<void(UiGraphic&)>& fn) {
   // One buffer for every call; a call from inside fn works on its own end of it.
   static std::vector<Canvas*> roots;
-  const std::size_t first = roots.size();
+  struct Release {
+    std::size_t first;
+    ~Release() { roots.resize(first); }  // also when fn throws
+  } mine{roots.size()};
   rootCanvases(scene, roots);
-  for (std::size_t i = first; i < roots.size(); ++i) visit(roots[i]->object(), fn);
-  roots.resize(first);
+  for (std::size_t i = mine.first; i < roots.size(); ++i) visit(roots[i]->object(), fn);
 }
