@@ -3,9 +3,12 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "core/Screen.h"
@@ -46,6 +49,74 @@ auto drawStateKey(const Material& m) {
                            m.mainTextureScale.y, m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
 }
 using DrawStateKey = decltype(drawStateKey(std::declval<const Material&>()));
+
+std::uint64_t mix(std::uint64_t h) {  // a 64-bit finaliser: spreads pointers' and floats' bits
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+template <class T>
+std::uint64_t bitsOf(const T& v) {
+  if constexpr (std::is_pointer_v<T>) return reinterpret_cast<std::uintptr_t>(v);
+  else if constexpr (std::is_same_v<T, float>) return std::bit_cast<std::uint32_t>(v);
+  else return static_cast<std::uint64_t>(v);
+}
+
+struct MaterialHash {
+  std::size_t operator()(const Material* m) const { return mix(bitsOf(m)); }
+};
+
+struct DrawStateHash {
+  std::size_t operator()(const DrawStateKey& k) const {
+    std::uint64_t h = 0;
+    std::apply([&](const auto&... field) { ((h = mix(h ^ bitsOf(field))), ...); }, k);
+    return h;
+  }
+};
+
+// An open-addressing table for one frame's look-ups that keeps its memory: emptying it
+// moves to a new generation instead of freeing anything.
+template <class Key, class Hash>
+class FrameTable {
+ public:
+  // Empties the table, with room for n keys.
+  void reset(std::size_t n) {
+    if (slots_.size() < 2 * n) {
+      std::size_t size = 16;
+      while (size < 2 * n) size *= 2;
+      slots_.assign(size, {});
+      generation_ = 0;
+    }
+    if (++generation_ == 0) {  // wrapped: old slots would look current
+      for (Slot& slot : slots_) slot.generation = 0;
+      generation_ = 1;
+    }
+  }
+  // The value of key; absent, it becomes fresh().
+  template <class Make>
+  int findOrAdd(const Key& key, Make&& fresh) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash()(key) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.generation != generation_) {
+        slot = {key, fresh(), generation_};
+        return slot.value;
+      }
+      if (slot.key == key) return slot.value;
+    }
+  }
+
+ private:
+  struct Slot {
+    Key key{};
+    int value = 0;
+    unsigned generation = 0;
+  };
+  std::vector<Slot> slots_;
+  unsigned generation_ = 0;
+};
 
 struct Plane {
   Vec3 n;
@@ -170,12 +241,8 @@ struct RenderService::Impl {
   std::vector<Camera*> cameraOrder;
   std::vector<ScreenEffect*> cameraEffects;
   std::vector<DrawItem> blendedScratch;
-  struct MaterialState {
-    const Material* material;
-    int first;  // index of the material's first item in the opaque range
-    int state;
-  };
-  std::vector<MaterialState> materialStates;
+  FrameTable<const Material*, MaterialHash> stateOfMaterial;
+  FrameTable<DrawStateKey, DrawStateHash> stateOfKey;
   struct SpriteGroup {
     GLuint texture;
     int blend;
@@ -528,27 +595,20 @@ void RenderService::Impl::setMaterial(const Material& m) {
 }
 
 // Colour and emission travel with each instance, so materials that differ only in
-// those share a number and draw together. The number is the first item of the first
-// material with that state, so states keep the order they first appear in.
+// those share a number and draw together; numbers go by first appearance.
 void RenderService::Impl::numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last) {
-  auto& m = materialStates;
-  m.clear();
-  for (auto it = first; it != last; ++it) m.push_back({it->material, static_cast<int>(it - first), 0});
-  auto byMaterial = [](const MaterialState& a, const MaterialState& b) {
-    return a.material != b.material ? std::less<>()(a.material, b.material) : a.first < b.first;
-  };
-  std::sort(m.begin(), m.end(), byMaterial);
-  m.erase(std::unique(m.begin(), m.end(), [](const MaterialState& a, const MaterialState& b) { return a.material == b.material; }),
-          m.end());
-  std::sort(m.begin(), m.end(), [](const MaterialState& a, const MaterialState& b) {
-    auto ka = drawStateKey(*a.material), kb = drawStateKey(*b.material);
-    return ka != kb ? ka < kb : a.first < b.first;
-  });
-  for (std::size_t i = 0; i < m.size(); ++i)
-    m[i].state = i > 0 && drawStateKey(*m[i].material) == drawStateKey(*m[i - 1].material) ? m[i - 1].state : m[i].first;
-  std::sort(m.begin(), m.end(), byMaterial);
-  for (auto it = first; it != last; ++it)
-    it->state = std::lower_bound(m.begin(), m.end(), MaterialState{it->material, -1, 0}, byMaterial)->state;
+  const auto n = static_cast<std::size_t>(last - first);
+  stateOfMaterial.reset(n);
+  stateOfKey.reset(n);
+  int states = 0;
+  for (auto it = first; it != last; ++it) {
+    if (it != first && it->material == (it - 1)->material) {  // runs of one material are common
+      it->state = (it - 1)->state;
+      continue;
+    }
+    const Material& m = *it->material;
+    it->state = stateOfMaterial.findOrAdd(&m, [&] { return stateOfKey.findOrAdd(drawStateKey(m), [&] { return states++; }); });
+  }
 }
 
 // Opaque items to the front, both groups in their order (std::stable_partition would
