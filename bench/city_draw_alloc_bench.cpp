@@ -24,7 +24,7 @@
 #include "core/time/Random.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/RenderService.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 #include "platform/window/EventPump.h"
 
 namespace {

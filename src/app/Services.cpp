@@ -11,11 +11,11 @@
 #include "core/input/InputSystem.h"
 #include "core/ui/LocalizationSystem.h"
 #include "platform/audio/OpenAlAudioService.h"
-#include "platform/input/sdl_input_service.h"
+#include "platform/input/SdlInputService.h"
 #include "platform/nav/navigation_service.h"
 #include "platform/physics/physics_service.h"
 #include "platform/render/RenderService.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 
 // Order matters within a phase: input before everything, physics before navigation,
 // animation before the camera rigs that follow its poses, the canvas before drawing.

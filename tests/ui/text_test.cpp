@@ -4,7 +4,7 @@
 #include "core/ui/UiDrawList.h"
 #include "core/ui/UiText.h"
 #include "core/ui/UiTextLayout.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 
 namespace {
 
