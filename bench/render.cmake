@@ -1,1 +1,2 @@
 boulevard_bench(bench_render render_bench.cpp LIBS platform_render)
+boulevard_bench(bench_city_draw_alloc city_draw_alloc_bench.cpp LIBS boulevard_app)

@@ -10,7 +10,7 @@
 #include "core/scene/Scene.h"
 #include "core/ui/LocalizationService.h"
 #include "core/ui/UiDrawList.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "core/net/NetworkSystem.h"
 #include "core/ui/LocalizationSystem.h"
 #include "platform/audio/OpenAlAudioService.h"
-#include "platform/input/sdl_input_service.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/os/DesktopShell.h"
+#include "platform/input/SdlInputService.h"
 #include "platform/nav/navigation_service.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderService.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 
 // Order matters within a phase: input before everything, physics before navigation,
 // animation before the camera rigs that follow its poses, the canvas before drawing.

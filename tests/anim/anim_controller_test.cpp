@@ -262,6 +262,44 @@ TEST_F(AnimTest, LayersRunSideBySideAndSpeedScalesTime) {
   EXPECT_FALSE(a.getCurrentState(2).valid());  // no such layer: nothing plays there
 }
 
+TEST_F(AnimTest, AParameterIdFoundOnceReachesTheSameParameterOnEveryControllerOfTheAsset) {
+  asset->addFloat("Velocity", 1.0f).addInt("Gear").addBool("Driving").addTrigger("hit");
+  base->state("Move", 1.0f, true).speedParameter = "Velocity";
+  base->state("Hurt", 1.0f, true);
+  base->fromAnyState("Hurt").when("hit", Mode::If).blend(0.0f);
+  AnimController& first = make("first");
+  AnimController& second = make("second");
+  const int velocity = first.parameterId("Velocity"), gear = first.parameterId("Gear");
+  const int driving = first.parameterId("Driving"), hit = first.parameterId("hit");
+  for (int id : {velocity, gear, driving, hit}) EXPECT_GE(id, 0);
+  EXPECT_EQ(second.parameterId("Gear"), gear);
+
+  second.setFloat(velocity, 2.0f);
+  second.setInteger(gear, 3);
+  second.setBool(driving, true);
+  EXPECT_FLOAT_EQ(second.getFloat("Velocity"), 2.0f);
+  EXPECT_EQ(second.getInteger("Gear"), 3);
+  EXPECT_TRUE(second.getBool("Driving"));
+  EXPECT_TRUE(second.getBool(driving));
+  EXPECT_FLOAT_EQ(first.getFloat(velocity), 1.0f);  // the other controller keeps its own values
+  frames(16);
+  EXPECT_FLOAT_EQ(second.getCurrentState().normalizedTime, 16 * kDt * 2.0f);  // the speed parameter reads it
+  second.setTrigger(hit);
+  frames(1);
+  EXPECT_TRUE(second.getCurrentState().is("Hurt"));
+  EXPECT_FALSE(second.getBool(hit));  // used up by the transition
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(first.parameterId("NoSuch"), -1);
+  first.setFloat(-1, 5.0f);
+  first.setFloat(gear, 5.0f);  // an int: told, and nothing changes
+  first.setFloat(99, 5.0f);
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("has no parameter \"NoSuch\""), std::string::npos) << told;
+  EXPECT_NE(told.find("\"Gear\" is a int, used as a float"), std::string::npos) << told;
+  EXPECT_EQ(first.getInteger(gear), 0);
+}
+
 TEST_F(AnimTest, ContentMistakesAreToldOnceAndChangeNothing) {
   asset->name = "Mistakes";
   asset->addBool("Hold");

@@ -46,8 +46,9 @@ TEST_F(InputTest, KeyEdgesLastOneFrameEvenForATapInsideOneFrame) {
   Input::injectKey("left shift", false);
   frame();
   EXPECT_TRUE(Input::getKeyDown("left shift"));
-  EXPECT_TRUE(Input::getKeyUp("left shift"));
+  EXPECT_TRUE(Input::getKeyUp("Left SHIFT"));  // read case-blind too
   EXPECT_FALSE(Input::getKey("left shift"));
+  EXPECT_FALSE(Input::getKeyUp("left shif"));
   frame();
   EXPECT_FALSE(Input::getKeyDown("left shift"));
   EXPECT_FALSE(Input::getKeyUp("left shift"));

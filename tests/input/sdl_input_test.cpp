@@ -10,7 +10,7 @@
 #include "core/input/InputSystem.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
-#include "platform/input/sdl_input_service.h"
+#include "platform/input/SdlInputService.h"
 #include "platform/window/EventPump.h"
 
 namespace {

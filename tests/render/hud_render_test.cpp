@@ -11,7 +11,7 @@
 #include "platform/render/GameWindow.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screenshot.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 
 namespace {
 

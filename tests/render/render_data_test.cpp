@@ -89,6 +89,17 @@ TEST(RenderData, SharedMaterialChangesEveryUserAndNamedPropertiesMapToFields) {
   EXPECT_EQ(house->getTextureOffset("_DetailAlbedoMap"), (Vec2{0.1f, 0}));
   EXPECT_FLOAT_EQ(house->getFloat("_Exposure"), 1.8f);
   EXPECT_FLOAT_EQ(house->getFloat("_Missing", 3.0f), 3.0f);
+  // An id found once sets the same property as its name, in every material.
+  const int exposure = Material::propertyToId("_Exposure"), emission = Material::propertyToId("_EmissionColor");
+  EXPECT_EQ(Material::propertyToId("_Exposure"), exposure);
+  EXPECT_NE(Material::propertyToId("_SkyTint"), exposure);
+  copy->setFloat(exposure, 0.5f);
+  copy->setColor(emission, Rgba::red());
+  copy->setColor(Material::propertyToId("_SkyTint"), Rgba::blue());
+  EXPECT_FLOAT_EQ(house->getFloat("_Exposure"), 0.5f);
+  EXPECT_EQ(house->emission, Rgba::red());
+  EXPECT_EQ(house->getColor("_SkyTint"), Rgba::blue());
+  EXPECT_FALSE(MaterialRef::create()->hasFloat(exposure));
 
   MaterialRef own = house.clone();
   own->color = Rgba::red();

@@ -220,6 +220,39 @@ TEST_F(RenderGlTest, MaterialSlotChangeRecoloursOnlyThatPart) {
   EXPECT_EQ(boxBefore.b, boxAfter.b);
 }
 
+TEST_F(RenderGlTest, MaterialsThatDifferOnlyInColourDrawTogetherAndOtherStatesApart) {
+  render();
+  const int plain = renderer_->drawCalls();
+  auto cube = Mesh::box();
+  std::vector<Material*> looks;
+  const Rgba colours[] = {Rgba::red(), Rgba::green(), Rgba::blue()};
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& o = scene_->create("Cube");
+    o.setPosition({1.5f, 0.25f, -1.5f + 1.2f * static_cast<float>(i)});
+    o.setLocalScale({0.5f, 0.5f, 0.5f});
+    looks.push_back(o.add<MeshVisual>(cube, MaterialRef::create(colours[i])).materials[0].get());
+  }
+  auto px = render();
+  EXPECT_EQ(renderer_->drawCalls(), plain + 1);  // one instanced call, each cube in its own colour
+  Pixel red = at(px, project({1.5f, 0.5f, -1.5f})), green = at(px, project({1.5f, 0.5f, -0.3f}));
+  EXPECT_GT(red.r, red.g + 50);
+  EXPECT_GT(green.g, green.r + 50);
+  looks[1]->doubleSided = true;
+  render();
+  EXPECT_EQ(renderer_->drawCalls(), plain + 2);
+  looks[0]->doubleSided = true;  // the same state again as the middle one
+  render();
+  EXPECT_EQ(renderer_->drawCalls(), plain + 2);
+  looks[2]->blend = BlendMode::Alpha;
+  render();
+  EXPECT_EQ(renderer_->drawCalls(), plain + 2);  // blended ones draw one by one: still one each
+  looks[2]->blend = BlendMode::Opaque;
+  looks[2]->mainTextureScale = {2, 2};
+  looks[0]->doubleSided = looks[1]->doubleSided = false;
+  render();
+  EXPECT_EQ(renderer_->drawCalls(), plain + 2);  // the tiling is a state of its own
+}
+
 TEST_F(RenderGlTest, CameraTextureShowsOnAMaterialAndTheCanvasDrawsOnTop) {
   auto target = Texture::renderTarget(64, 64);
   SceneObject& roomCam = scene_->create("Room Camera");

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <vector>
 
 #include "app/script/FrameTimeStats.h"
 #include "app/script/RunReport.h"
@@ -94,17 +99,48 @@ TEST_F(RunReportTest, WritesValidJsonAndSaysWhenItCannot) {
   EXPECT_NE(error.find("cannot write the report to /nonexistent/dir/report.json"), std::string::npos);
 }
 
-TEST(FrameTimeStats, MedianAndNinetyNinthPercentileByNearestRank) {
-  FrameTimeStats s;
-  for (int i = 100; i >= 1; --i) s.add(i);
-  EXPECT_EQ(s.median(), 50);
-  EXPECT_EQ(s.p99(), 99);
-  s.add(1000);  // one slow frame in 101 is above the 99th percentile
-  EXPECT_EQ(s.p99(), 100);
+// The nearest-rank percentile of every sample, as the report once computed it.
+double exactPercentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size())));
+  return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
+}
+
+TEST(FrameTimeStats, PercentilesStayWithinAPercentOfTheSortedSamples) {
+  std::mt19937 rng(7);
+  std::lognormal_distribution<double> steady(std::log(4.0), 0.3);
+  std::uniform_real_distribution<double> anyRate(0.05, 900.0);
+  struct Case {
+    const char* name;
+    std::function<double(int)> frame;
+    int frames;
+  };
+  const Case cases[] = {
+      {"1..100 ms in reverse", [](int i) { return 100.0 - i; }, 100},
+      {"steady around 4 ms", [&](int) { return steady(rng); }, 20000},
+      {"2 ms with a hitch every 50 frames", [](int i) { return i % 50 == 0 ? 180.0 : 2.0 + 0.001 * (i % 7); }, 5000},
+      {"anything from 50 us to 0.9 s", [&](int) { return anyRate(rng); }, 3000},
+  };
+  for (const Case& c : cases) {
+    FrameTimeStats s;
+    std::vector<double> all;
+    for (int i = 0; i < c.frames; ++i) {
+      double ms = c.frame(i);
+      s.add(ms);
+      all.push_back(ms);
+    }
+    for (double q : {0.5, 0.99}) {
+      double exact = exactPercentile(all, q);
+      EXPECT_NEAR(s.percentile(q), exact, exact * 0.01) << c.name << " q " << q;
+    }
+  }
   FrameTimeStats one;
   one.add(3.5);
   EXPECT_EQ(one.median(), 3.5);
   EXPECT_EQ(one.p99(), 3.5);
+  one.add(1000);  // one slow frame in two is the 99th percentile
+  EXPECT_EQ(one.p99(), 1000);
+  EXPECT_EQ(one.median(), 3.5);
 }
 
 }  // namespace

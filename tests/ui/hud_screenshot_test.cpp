@@ -14,7 +14,7 @@
 #include "platform/render/RenderService.h"
 #include "support/OffscreenWindow.h"
 #include "platform/render/Screenshot.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 
 namespace {
 

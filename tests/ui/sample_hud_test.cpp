@@ -7,7 +7,7 @@
 #include "core/ui/UiDrawList.h"
 #include "core/ui/UiPointerRouter.h"
 #include "core/ui/UiText.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/ui/UiDrawList.h"
 #include "core/ui/UiText.h"
 #include "core/ui/UiTextLayout.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 
 namespace {
 
@@ -81,6 +81,46 @@ TEST_F(TextTest, AlignmentLineBreaksAndWrapPlaceTheLines) {
   int overflow = 0;
   for (auto& g : q) overflow += g.max.x > 300.0f;
   EXPECT_GT(overflow, 0);
+}
+
+TEST_F(TextTest, ALabelIsLaidOutAgainWhenItsTextSizeOrWidthChangesAndOnlyThen) {
+  ASSERT_NE(canvasService.font(), nullptr);
+  UiFont& font = *canvasService.font();
+  UiTextLayout layout;
+  struct Step {
+    const char* text;
+    float pixelSize, maxWidth;
+    bool laidOut;
+  };
+  const Step steps[] = {
+      {"one two", 40, 0, true},   {"one two", 40, 0, false},   {"one twa", 40, 0, true},  // same length, other letter
+      {"one twa", 41, 0, true},   {"one twa", 41, 120, true},  {"one twa", 41, 120, false},
+      {"one twa ", 41, 120, true},  // a string that only grows
+  };
+  for (const Step& s : steps) EXPECT_EQ(layout.update(s.text, font, s.pixelSize, s.maxWidth), s.laidOut) << s.text << " " << s.pixelSize;
+  ASSERT_EQ(layout.lines().size(), 2u);  // wrapped at 120 px
+  EXPECT_EQ(layout.lineText(layout.lines()[0]), U"one");
+  EXPECT_EQ(layout.lineText(layout.lines()[1]), U"twa ");
+
+  // Through the label: a changed text, then a wider box, show at once.
+  UiText& t = labelIn({0, 0}, {300, 400}, "aaaa", UiTextAnchor::UpperLeft);
+  std::vector<UiQuad> before = glyphs();
+  ASSERT_EQ(before.size(), 4u);
+  t.text = "aaab";
+  std::vector<UiQuad> after = glyphs();
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(after[0].uv0.x, before[0].uv0.x);
+  EXPECT_NE(after[3].uv0.x, before[3].uv0.x);
+  t.text = "one two three four";
+  auto rowsOf = [](const std::vector<UiQuad>& q) {
+    std::vector<float> rows;
+    for (auto& g : q)
+      if (rows.empty() || std::abs(rows.back() - g.max.y) > 30.0f) rows.push_back(g.max.y);
+    return rows.size();
+  };
+  EXPECT_GE(rowsOf(glyphs()), 2u);
+  t.object().get<UiRect>()->place({0, 0}, {0, 0}, {1500, 400}, {0, 0});
+  EXPECT_EQ(rowsOf(glyphs()), 1u);
 }
 
 TEST(Utf8Test, DecodesAndMarksBrokenBytes) {

@@ -68,6 +68,44 @@ void AnimController::setController(std::shared_ptr<const AnimControllerAsset> as
     run.current = layer.defaultIndex();
     run.weight = layer.weight;
   }
+  resolveNames();
+}
+
+// The last parameter of that name, as conditions have always read it; -1 for none.
+int AnimController::lastParameterNamed(std::string_view name) const {
+  for (std::size_t i = parameters_.size(); i-- > 0;)
+    if (parameters_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+// Transition targets, condition and speed parameters by index, so advancing compares
+// no names. parameters_ follows the asset's order whenever there is an asset.
+void AnimController::resolveNames() {
+  transitionTargets_.clear();
+  conditionParameters_.clear();
+  auto add = [&](const AnimLayer& layer, const AnimTransition& t) {
+    transitionTargets_.push_back(layer.indexOf(t.to));
+    for (const AnimCondition& c : t.conditions) conditionParameters_.push_back(lastParameterNamed(c.parameter));
+  };
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    const AnimLayer& layer = asset_->layers[l];
+    LayerRun& run = layers_[l];
+    run.anyTransitions = transitionTargets_.size();
+    run.anyConditions = conditionParameters_.size();
+    for (const AnimTransition& t : layer.anyStateTransitions) add(layer, t);
+    run.stateTransitions.assign(layer.states.size(), 0);
+    run.stateConditions.assign(layer.states.size(), 0);
+    run.speedParameters.assign(layer.states.size(), -1);
+    for (std::size_t s = 0; s < layer.states.size(); ++s) {
+      const AnimState& state = layer.states[s];
+      run.stateTransitions[s] = transitionTargets_.size();
+      run.stateConditions[s] = conditionParameters_.size();
+      for (const AnimTransition& t : state.transitions) add(layer, t);
+      int speedBy = state.speedParameter.empty() ? -1 : lastParameterNamed(state.speedParameter);
+      if (speedBy >= 0 && parameters_[static_cast<std::size_t>(speedBy)].type == AnimParameter::Type::Float)
+        run.speedParameters[s] = speedBy;
+    }
+  }
 }
 
 AnimParameter* AnimController::findParameter(std::string_view name, AnimParameter::Type type, bool writing) {
@@ -133,6 +171,63 @@ bool AnimController::getBool(std::string_view name) const {
 
 bool AnimController::hasParameter(std::string_view name) const {
   return std::any_of(parameters_.begin(), parameters_.end(), [&](const AnimParameter& p) { return p.name == name; });
+}
+
+int AnimController::parameterId(std::string_view name) const {
+  for (std::size_t i = 0; i < parameters_.size(); ++i)
+    if (parameters_[i].name == name) return static_cast<int>(i);
+  if (asset_)
+    warnOnce(asset_->name + "|missing|" + std::string(name),
+             "controller \"" + asset_->name + "\" has no parameter \"" + std::string(name) + "\"");
+  return -1;
+}
+
+AnimParameter* AnimController::parameterAt(int id, AnimParameter::Type type) {
+  if (id < 0 || id >= static_cast<int>(parameters_.size())) return nullptr;  // -1: told when it was looked up
+  AnimParameter& p = parameters_[static_cast<std::size_t>(id)];
+  if (kindFits(p.type, type)) return &p;
+  warnOnce((asset_ ? asset_->name : "") + "|kind|" + p.name,
+           "parameter \"" + p.name + "\" is a " + kindName(p.type) + ", used as a " + kindName(type));
+  return nullptr;
+}
+
+const AnimParameter* AnimController::parameterAt(int id, AnimParameter::Type type) const {
+  return const_cast<AnimController*>(this)->parameterAt(id, type);
+}
+
+void AnimController::setFloat(int id, float value) {
+  if (AnimParameter* p = parameterAt(id, AnimParameter::Type::Float)) p->floatValue = value;
+}
+
+void AnimController::setInteger(int id, int value) {
+  if (AnimParameter* p = parameterAt(id, AnimParameter::Type::Int)) p->intValue = value;
+}
+
+void AnimController::setBool(int id, bool value) {
+  if (AnimParameter* p = parameterAt(id, AnimParameter::Type::Bool)) p->boolValue = value;
+}
+
+void AnimController::setTrigger(int id) {
+  if (AnimParameter* p = parameterAt(id, AnimParameter::Type::Trigger)) p->boolValue = true;
+}
+
+void AnimController::resetTrigger(int id) {
+  if (AnimParameter* p = parameterAt(id, AnimParameter::Type::Trigger)) p->boolValue = false;
+}
+
+float AnimController::getFloat(int id) const {
+  const AnimParameter* p = parameterAt(id, AnimParameter::Type::Float);
+  return p ? p->floatValue : 0.0f;
+}
+
+int AnimController::getInteger(int id) const {
+  const AnimParameter* p = parameterAt(id, AnimParameter::Type::Int);
+  return p ? p->intValue : 0;
+}
+
+bool AnimController::getBool(int id) const {
+  const AnimParameter* p = parameterAt(id, AnimParameter::Type::Bool);
+  return p ? p->boolValue : false;
 }
 
 const AnimState* AnimController::stateAt(int layer, int index) const {
@@ -236,11 +331,11 @@ void AnimController::crossFade(std::string_view state, float seconds, int layer,
   beginBlend(l, asset_->layers[static_cast<std::size_t>(l)].indexOf(state), seconds, normalizedTime);
 }
 
-float AnimController::rateOf(const AnimState& s) const {
+float AnimController::rateOf(int layer, int state) const {
+  const AnimState& s = *stateAt(layer, state);
   float rate = s.speed * speed;
-  if (!s.speedParameter.empty())
-    for (const AnimParameter& p : parameters_)
-      if (p.name == s.speedParameter && p.type == AnimParameter::Type::Float) rate *= p.floatValue;
+  if (int p = layers_[static_cast<std::size_t>(layer)].speedParameters[static_cast<std::size_t>(state)]; p >= 0)
+    rate *= parameters_[static_cast<std::size_t>(p)].floatValue;
   return rate / std::max(s.clipLength, 1e-4f);
 }
 
@@ -267,14 +362,14 @@ void AnimController::advanceLayer(int l, float dt) {
   }
   const float from = r.time;
   const bool fresh = r.currentFresh;
-  r.time += dt * rateOf(*stateAt(l, r.current));
+  r.time += dt * rateOf(l, r.current);
   r.currentFresh = false;
   const float to = r.time;
   if (!fireEvents(l, r.current, from, to, fresh, generation)) return;
   if (r.next >= 0) {
     const float nextFrom = r.nextTime;
     const bool nextFresh = r.nextFresh;
-    r.nextTime += dt * rateOf(*stateAt(l, r.next));
+    r.nextTime += dt * rateOf(l, r.next);
     r.nextFresh = false;
     r.blendElapsed += dt;
     if (!fireEvents(l, r.next, nextFrom, r.nextTime, nextFresh, generation)) return;
@@ -315,13 +410,12 @@ bool AnimController::exitTimeReached(const AnimTransition& t, float from, float 
   return crossed(t.exitTime, fresh ? from - kFreshStart : from, to, true);
 }
 
-bool AnimController::conditionsHold(const AnimTransition& t) const {
+bool AnimController::conditionsHold(const AnimTransition& t, const int* parameters) const {
   using M = AnimCondition::Mode;
-  for (const AnimCondition& c : t.conditions) {
-    const AnimParameter* p = nullptr;
-    for (const AnimParameter& q : parameters_)
-      if (q.name == c.parameter) p = &q;
-    if (!p) return false;
+  for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+    const AnimCondition& c = t.conditions[i];
+    if (parameters[i] < 0) return false;
+    const AnimParameter* p = &parameters_[static_cast<std::size_t>(parameters[i])];
     const float v = p->type == AnimParameter::Type::Int ? static_cast<float>(p->intValue) : p->floatValue;
     bool ok = false;
     switch (c.mode) {
@@ -337,30 +431,38 @@ bool AnimController::conditionsHold(const AnimTransition& t) const {
   return true;
 }
 
-void AnimController::consumeTriggers(const AnimTransition& t) {
-  for (const AnimCondition& c : t.conditions)
-    for (AnimParameter& p : parameters_)
-      if (p.name == c.parameter && p.type == AnimParameter::Type::Trigger) p.boolValue = false;
+void AnimController::consumeTriggers(const AnimTransition& t, const int* parameters) {
+  for (std::size_t i = 0; i < t.conditions.size(); ++i)
+    if (parameters[i] >= 0)
+      if (AnimParameter& p = parameters_[static_cast<std::size_t>(parameters[i])]; p.type == AnimParameter::Type::Trigger) p.boolValue = false;
 }
 
 bool AnimController::startTransition(int l, float from, float to, bool fresh) {
   const AnimLayer& layer = asset_->layers[static_cast<std::size_t>(l)];
   LayerRun& r = layers_[static_cast<std::size_t>(l)];
-  const AnimState& playing = layer.states[static_cast<std::size_t>(r.current)];
-  auto tryTake = [&](const AnimTransition& t, bool anyState) {
-    const int target = layer.indexOf(t.to);
+  const auto current = static_cast<std::size_t>(r.current);
+  const AnimState& playing = layer.states[current];
+  auto tryTake = [&](const AnimTransition& t, std::size_t index, std::size_t firstCondition, bool anyState) {
+    const int target = transitionTargets_[index];
     if (target < 0) return false;
     if (anyState && ((target == r.current && !t.canTransitionToSelf) || (t.conditions.empty() && !t.hasExitTime)))
       return false;
-    if (!exitTimeReached(t, from, to, fresh) || !conditionsHold(t)) return false;
-    consumeTriggers(t);
+    const int* parameters = conditionParameters_.data() + firstCondition;
+    if (!exitTimeReached(t, from, to, fresh) || !conditionsHold(t, parameters)) return false;
+    consumeTriggers(t, parameters);
     beginBlend(l, target, t.duration, t.offset);
     return true;
   };
-  for (const AnimTransition& t : layer.anyStateTransitions)
-    if (tryTake(t, true)) return true;
-  for (const AnimTransition& t : playing.transitions)
-    if (tryTake(t, false)) return true;
+  std::size_t index = r.anyTransitions, condition = r.anyConditions;
+  for (const AnimTransition& t : layer.anyStateTransitions) {
+    if (tryTake(t, index++, condition, true)) return true;
+    condition += t.conditions.size();
+  }
+  index = r.stateTransitions[current], condition = r.stateConditions[current];
+  for (const AnimTransition& t : playing.transitions) {
+    if (tryTake(t, index++, condition, false)) return true;
+    condition += t.conditions.size();
+  }
   return false;
 }
 

@@ -35,6 +35,19 @@ class AnimController : public Component {
   bool getBool(std::string_view name) const;  // also reads a trigger
   bool hasParameter(std::string_view name) const;
 
+  // A parameter found once by name, for code that writes it every frame: -1 when there
+  // is none. The id is the parameter's place in the asset, so it holds for every
+  // controller playing the same asset, until the asset changes.
+  int parameterId(std::string_view name) const;
+  void setFloat(int id, float value);
+  void setInteger(int id, int value);
+  void setBool(int id, bool value);
+  void setTrigger(int id);
+  void resetTrigger(int id);
+  float getFloat(int id) const;
+  int getInteger(int id) const;
+  bool getBool(int id) const;
+
   // Enters the state at once, with no blend, on `layer` (-1: the first layer that has
   // it); the playing state exits and the new one enters before this returns. A state
   // that is already playing starts over.
@@ -76,22 +89,31 @@ class AnimController : public Component {
     float weight = 1.0f;
     bool entered = false;  // enter hooks of `current` have run
     long generation = 0;   // bumped whenever play or a hook changes the state
+    // Where this layer's transitions start in the controller's resolved tables: the
+    // any-state ones, then each state's own.
+    std::size_t anyTransitions = 0, anyConditions = 0;
+    std::vector<std::size_t> stateTransitions, stateConditions;
+    std::vector<int> speedParameters;  // per state, -1 for none
   };
   enum class HookMoment { Enter, Update, Exit };
 
   AnimParameter* findParameter(std::string_view name, AnimParameter::Type type, bool writing);
   const AnimParameter* findParameter(std::string_view name, AnimParameter::Type type) const;
+  AnimParameter* parameterAt(int id, AnimParameter::Type type);
+  const AnimParameter* parameterAt(int id, AnimParameter::Type type) const;
+  int lastParameterNamed(std::string_view name) const;
+  void resolveNames();
   const AnimState* stateAt(int layer, int index) const;
   AnimStateInfo info(int layer, int index, float time) const;
   int resolveLayer(std::string_view state, int layer) const;
-  float rateOf(const AnimState& s) const;
+  float rateOf(int layer, int state) const;
 
   void advanceLayer(int layer, float dt);
   bool fireEvents(int layer, int index, float from, float to, bool fresh, long generation);
   bool startTransition(int layer, float from, float to, bool fresh);
   bool exitTimeReached(const AnimTransition& t, float from, float to, bool fresh) const;
-  bool conditionsHold(const AnimTransition& t) const;
-  void consumeTriggers(const AnimTransition& t);
+  bool conditionsHold(const AnimTransition& t, const int* parameters) const;
+  void consumeTriggers(const AnimTransition& t, const int* parameters);
   void beginBlend(int layer, int target, float seconds, float offset);
   void finishBlend(int layer);
   void callHooks(int layer, int index, float time, HookMoment moment);
@@ -100,5 +122,7 @@ class AnimController : public Component {
   std::shared_ptr<const AnimControllerAsset> asset_;
   std::vector<AnimParameter> parameters_;
   std::vector<LayerRun> layers_;
+  std::vector<int> transitionTargets_;  // every transition of every layer, in the order LayerRun gives
+  std::vector<int> conditionParameters_;
   const ClipEvent* firing_ = nullptr;
 };

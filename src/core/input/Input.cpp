@@ -9,17 +9,32 @@
 
 namespace {
 
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
 std::string normalizedKey(std::string_view name) {
   std::string s(name);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) c = lower(c);
   return s;
 }
 
 }  // namespace
 
+std::size_t Input::KeyNameHash::operator()(std::string_view name) const {
+  std::size_t h = 14695981039346656037ull;  // FNV-1a over the lower-case letters
+  for (char c : name) h = (h ^ static_cast<unsigned char>(lower(c))) * 1099511628211ull;
+  return h;
+}
+
+bool Input::KeyNameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 const Input::KeyState* Input::keyState(std::string_view name) {
   if (name.empty()) return nullptr;
-  auto it = keys_.find(normalizedKey(name));
+  auto it = keys_.find(name);
   return it == keys_.end() ? nullptr : &it->second;
 }
 
@@ -189,10 +204,9 @@ void Input::reset() {
   for (float& g : gamepad_) g = 0.0f;
 }
 
-std::vector<InputEvent> Input::takeEvents() {
-  std::vector<InputEvent> out;
-  out.swap(queue_);
-  return out;
+void Input::takeEvents(std::vector<InputEvent>& into) {
+  into.clear();
+  into.swap(queue_);
 }
 
 void Input::beginUpdate() {

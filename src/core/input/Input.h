@@ -57,8 +57,19 @@ class Input {
   struct KeyState {
     bool held = false, down = false, up = false;
   };
+  // Key names are looked up as the game spells them ("Left Shift" is "left shift")
+  // without making a lower-case copy per call; the table holds them in lower case.
+  struct KeyNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+  };
+  struct KeyNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
 
-  static std::vector<InputEvent> takeEvents();
+  // Swaps the queue into `into` (cleared first), so both keep their memory.
+  static void takeEvents(std::vector<InputEvent>& into);
   static void beginUpdate();
   static void applyKey(const std::string& name, bool down);
   static void updateAxes(float dt);
@@ -67,7 +78,7 @@ class Input {
   static bool warnUnknownAxis(std::string_view name);
 
   static inline std::vector<InputEvent> queue_;
-  static inline std::unordered_map<std::string, KeyState> keys_;
+  static inline std::unordered_map<std::string, KeyState, KeyNameHash, KeyNameEqual> keys_;
   static inline std::vector<InputAxis> axes_ = defaultAxes();
   static inline std::vector<float> axisValues_ = std::vector<float>(axes_.size(), 0.0f);
   static inline float gamepad_[6] = {0, 0, 0, 0, 0, 0};

@@ -19,7 +19,8 @@ PointerEvent eventFor(const PointerState& p) {
 void InputSystem::processInput(Scene& scene) {
   Input::beginUpdate();
   for (auto& [id, p] : Input::pointers_) p.delta = {0, 0};
-  for (const InputEvent& e : Input::takeEvents()) handle(scene, e);
+  Input::takeEvents(events_);
+  for (const InputEvent& e : events_) handle(scene, e);
   for (auto& [id, p] : Input::pointers_) sendDrag(scene, id);
   Input::updateAxes(Time::unscaledDeltaTime());
 }

@@ -1,11 +1,12 @@
 #pragma once
 #include <map>
+#include <vector>
 
 #include "core/Service.h"
+#include "core/input/InputEvent.h"
 #include "core/math/Vec2.h"
 #include "core/ui/UiPointerRouter.h"
 
-struct InputEvent;
 
 // The input phase: drains the event queue into Input's keys, game-pad axes and fingers,
 // sends presses, drags (once per update with the movement since the last one) and
@@ -26,5 +27,6 @@ class InputSystem : public Service {
   void releaseAll(Scene& scene);
 
   UiPointerRouter router_;
+  std::vector<InputEvent> events_;  // this frame's, taken from the queue
   std::map<int, Vec2> lastUpdate_;  // where each finger was at the previous update
 };

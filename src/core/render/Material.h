@@ -1,6 +1,7 @@
 #pragma once
-#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/math/Rgba.h"
 #include "core/math/Vec2.h"
@@ -14,6 +15,9 @@ enum class BlendMode { Opaque, Alpha, Additive };
 // `emission`, "_MainTex" the main texture's offset, "_DetailAlbedoMap" the detail
 // texture's offset; any other name is kept in the property tables. The sky shader
 // reads "_Exposure", "_SkyTint" and "_GroundColor".
+//
+// Code that sets a property every frame finds its id once (`propertyToId`) and sets it
+// by id: no name is compared or copied then. Ids are the same in every material.
 struct Material {
   std::string name;
   MaterialShader shader = MaterialShader::Lit;
@@ -32,15 +36,37 @@ struct Material {
   bool doubleSided = false;
   int renderQueue = 0;          // transparent surfaces: higher draws later
 
-  std::map<std::string, float, std::less<>> floats;
-  std::map<std::string, Rgba, std::less<>> colors;
-  std::map<std::string, Vec2, std::less<>> offsets;
+  // The id of a property name, made on first use; the same name gives the same id.
+  static int propertyToId(std::string_view name);
+  static constexpr int colorId = 0, emissionColorId = 1, mainTexId = 2, detailAlbedoMapId = 3;
 
-  void setFloat(std::string_view name, float v);
-  float getFloat(std::string_view name, float fallback = 0.0f) const;
-  bool hasFloat(std::string_view name) const;
-  void setColor(std::string_view name, const Rgba& c);
-  Rgba getColor(std::string_view name) const;
-  void setTextureOffset(std::string_view name, const Vec2& offset);
-  Vec2 getTextureOffset(std::string_view name) const;
+  void setFloat(std::string_view name, float v) { setFloat(propertyToId(name), v); }
+  float getFloat(std::string_view name, float fallback = 0.0f) const { return getFloat(knownId(name), fallback); }
+  bool hasFloat(std::string_view name) const { return hasFloat(knownId(name)); }
+  void setColor(std::string_view name, const Rgba& c) { setColor(propertyToId(name), c); }
+  Rgba getColor(std::string_view name) const { return getColor(knownId(name)); }
+  void setTextureOffset(std::string_view name, const Vec2& offset) { setTextureOffset(propertyToId(name), offset); }
+  Vec2 getTextureOffset(std::string_view name) const { return getTextureOffset(knownId(name)); }
+
+  void setFloat(int id, float v);
+  float getFloat(int id, float fallback = 0.0f) const;
+  bool hasFloat(int id) const;
+  void setColor(int id, const Rgba& c);
+  Rgba getColor(int id) const;  // clear when never set
+  Rgba getColor(int id, const Rgba& fallback) const;
+  void setTextureOffset(int id, const Vec2& offset);
+  Vec2 getTextureOffset(int id) const;
+
+ private:
+  template <class V>
+  struct Property {
+    int id;
+    V value;
+  };
+  // -1 for a name no material has used, so reading one adds no name.
+  static int knownId(std::string_view name);
+
+  std::vector<Property<float>> floats_;
+  std::vector<Property<Rgba>> colors_;
+  std::vector<Property<Vec2>> offsets_;
 };

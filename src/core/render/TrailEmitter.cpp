@@ -1,11 +1,14 @@
 #include "core/render/TrailEmitter.h"
 
+#include <algorithm>
+
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
 
 void TrailEmitter::onLateFrame() {
   float now = Time::time();
-  while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
+  auto fresh = std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return now - p.born <= time; });
+  points_.erase(points_.begin(), fresh);
   if (!emitting) return;
   Vec3 p = object().position();
   if (points_.empty() || Vec3::distance(points_.back().position, p) >= minVertexDistance)

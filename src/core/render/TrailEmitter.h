@@ -1,5 +1,5 @@
 #pragma once
-#include <deque>
+#include <vector>
 
 #include "core/math/Rgba.h"
 #include "core/math/Vec3.h"
@@ -23,12 +23,12 @@ class TrailEmitter : public Component {
     Vec3 up;       // the object's up when recorded (flat trails lie across it)
     float born;    // game time
   };
-  const std::deque<Point>& points() const { return points_; }
+  const std::vector<Point>& points() const { return points_; }
   void clear() { points_.clear(); }
 
   void onLateFrame() override;
   void onDeactivate() override { points_.clear(); }
 
  private:
-  std::deque<Point> points_;
+  std::vector<Point> points_;  // oldest first; a vector keeps its memory where a deque would take blocks as it moves
 };

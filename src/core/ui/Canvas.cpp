@@ -21,10 +21,8 @@ Vec2 Canvas::size() const {
   return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
 }
 
-std::vector<Canvas*> Canvas::allIn(const Scene& scene) {
+void Canvas::allIn(const Scene& scene, std::vector<Canvas*>& out) {
   std::erase_if(registry_, [](const Ref<Canvas>& c) { return !c.valid(); });
-  std::vector<Canvas*> out;
   for (const Ref<Canvas>& c : registry_)
     if (&c->object().scene() == &scene) out.push_back(c.get());
-  return out;
 }

@@ -20,9 +20,9 @@ class Canvas : public UiComponent {
   // The canvas's extent in canvas units.
   Vec2 size() const;
 
-  // Every live canvas of a scene in creation order, active or not; kept here so drawing
-  // and touches need not search the whole scene each frame.
-  static std::vector<Canvas*> allIn(const Scene& scene);
+  // Appends every live canvas of a scene in creation order, active or not; kept here so
+  // drawing and touches need not search the whole scene each frame.
+  static void allIn(const Scene& scene, std::vector<Canvas*>& out);
   void onCreate() override { registry_.push_back(Ref<Canvas>(this)); }
 
  private:

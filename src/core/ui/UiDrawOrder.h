@@ -11,7 +11,8 @@ class UiGraphic;
 // Touches test the same order from the front.
 class UiDrawOrder {
  public:
-  static std::vector<Canvas*> rootCanvases(Scene& scene);
+  // Appends them to `out`.
+  static void rootCanvases(Scene& scene, std::vector<Canvas*>& out);
   // Every enabled graphic on an active object, back to front.
   static void forEachGraphic(Scene& scene, const std::function<void(UiGraphic&)>& fn);
 };

@@ -20,13 +20,7 @@ void UiDropdown::hide() {
   std::erase_if(openLists_, [this](const Ref<UiDropdown>& d) { return !d.valid() || d.get() == this; });
 }
 
-std::vector<UiDropdown*> UiDropdown::openIn(const Scene& scene) {
-  std::erase_if(openLists_, [](const Ref<UiDropdown>& d) { return !d.valid(); });
-  std::vector<UiDropdown*> out;
-  for (const Ref<UiDropdown>& d : openLists_)
-    if (&d->object().scene() == &scene && d->isActiveAndEnabled()) out.push_back(d.get());
-  return out;
-}
+bool UiDropdown::inScene(const Scene& scene) const { return &object().scene() == &scene; }
 
 void UiDropdown::setValue(int index) {
   if (options.empty()) return;
@@ -70,6 +64,7 @@ void UiDropdown::emitList(UiDrawContext& ctx) const {
   const UiRect* r = object().get<UiRect>();
   if (!r || options.empty()) return;
   float inset = 16.0f * r->scaleFactor();
+  itemLayouts_.resize(options.size());
   for (int i = 0; i < static_cast<int>(options.size()); ++i) {
     UiBox item = itemScreenRect(i);
     UiQuad q;
@@ -79,7 +74,7 @@ void UiDropdown::emitList(UiDrawContext& ctx) const {
     ctx.list.quads.push_back(q);
     if (!ctx.font) continue;
     UiBox textBox{{item.min.x + inset, item.min.y}, {item.max.x - inset, item.max.y}};
-    UiTextLayout::appendQuads(options[static_cast<std::size_t>(i)], *ctx.font, itemFontSize * r->scaleFactor(), textBox,
+    itemLayouts_[static_cast<std::size_t>(i)].appendQuads(options[static_cast<std::size_t>(i)], *ctx.font, itemFontSize * r->scaleFactor(), textBox,
                               UiTextAnchor::MiddleLeft, 1.0f, false, itemTextColor, ctx.list.quads);
   }
 }

@@ -7,6 +7,7 @@
 #include "core/scene/Ref.h"
 #include "core/ui/UiBox.h"
 #include "core/ui/UiComponent.h"
+#include "core/ui/UiTextLayout.h"
 
 struct UiDrawContext;
 class Scene;
@@ -32,8 +33,13 @@ class UiDropdown : public UiComponent {
   bool isOpen() const { return open_; }
   void show();
   void hide();
-  // The open lists of a scene (at most a few), for drawing and touches.
-  static std::vector<UiDropdown*> openIn(const Scene& scene);
+  // Calls fn with each open list of a scene (at most a few), for drawing and touches.
+  template <class Fn>
+  static void forEachOpenIn(const Scene& scene, Fn&& fn) {
+    std::erase_if(openLists_, [](const Ref<UiDropdown>& d) { return !d.valid(); });
+    for (std::size_t i = 0; i < openLists_.size(); ++i)
+      if (UiDropdown* d = openLists_[i].get(); d && d->inScene(scene) && d->isActiveAndEnabled()) fn(*d);
+  }
   // Chooses entry index (clamped to the options), closes the list, and tells
   // onValueChanged when the choice changed.
   void pick(int index);
@@ -50,7 +56,10 @@ class UiDropdown : public UiComponent {
   void onLateFrame() override { syncVisuals(); }
 
  private:
+  bool inScene(const Scene& scene) const;
+
   static inline std::vector<Ref<UiDropdown>> openLists_;
+  mutable std::vector<UiTextLayout> itemLayouts_;  // one per option of the open list
   bool open_ = false;
   int pressedItem_ = -2;  // -2: the press came while closed; -1: outside the open list
 };

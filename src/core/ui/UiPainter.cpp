@@ -12,8 +12,9 @@ void UiPainter::paint(Scene& scene, UiFont* font, UiDrawList& list) {
   if (font) font->beginFrame();
   UiDrawContext ctx{list, font};
   UiDrawOrder::forEachGraphic(scene, [&](UiGraphic& g) { g.emit(ctx); });
-  for (UiDropdown* d : UiDropdown::openIn(scene))
-    if (d->isOpen()) d->emitList(ctx);
+  UiDropdown::forEachOpenIn(scene, [&](UiDropdown& d) {
+    if (d.isOpen()) d.emitList(ctx);
+  });
   if (font) {
     font->publishAtlas(list);
   } else {

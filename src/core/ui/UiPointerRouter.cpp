@@ -36,8 +36,9 @@ SceneObject* receiverFor(SceneObject& hit) {
 SceneObject* UiPointerRouter::targetAt(Scene& scene, Vec2 screenPoint) {
   // An open list sits over everything and hears every touch until it closes.
   SceneObject* openList = nullptr;
-  for (UiDropdown* d : UiDropdown::openIn(scene))
-    if (d->isOpen()) openList = &d->object();
+  UiDropdown::forEachOpenIn(scene, [&](UiDropdown& d) {
+    if (d.isOpen()) openList = &d.object();
+  });
   if (openList) return openList;
 
   UiGraphic* top = nullptr;
@@ -55,12 +56,15 @@ SceneObject* UiPointerRouter::targetOf(int fingerId) const {
 
 template <class Fn>
 void UiPointerRouter::deliver(Scene& scene, SceneObject& target, Fn&& fn) {
-  // Copied first: a handler may add or remove components.
-  std::vector<Component*> receivers;
+  // Copied first: a handler may add or remove components. A delivery from inside a
+  // handler works on its own end of the buffer.
+  const std::size_t first = receivers_.size();
   for (auto& c : target.components())
-    if (takesTouches(*c)) receivers.push_back(c.get());
-  for (Component* c : receivers)
-    if (c->alive()) scene.guarded([&] { fn(*c); });
+    if (takesTouches(*c)) receivers_.push_back(c.get());
+  const std::size_t end = receivers_.size();
+  for (std::size_t i = first; i < end; ++i)
+    if (Component* c = receivers_[i]; c->alive()) scene.guarded([&] { fn(*c); });
+  receivers_.resize(first);
 }
 
 void UiPointerRouter::press(Scene& scene, const PointerEvent& e) {

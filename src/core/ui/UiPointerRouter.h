@@ -5,6 +5,7 @@
 #include "core/math/Vec2.h"
 #include "core/scene/Ref.h"
 
+class Component;
 class Scene;
 class SceneObject;
 struct PointerEvent;
@@ -26,7 +27,8 @@ class UiPointerRouter {
 
  private:
   template <class Fn>
-  static void deliver(Scene& scene, SceneObject& target, Fn&& fn);
+  void deliver(Scene& scene, SceneObject& target, Fn&& fn);
 
   std::map<int, Ref<SceneObject>> targets_;
+  std::vector<Component*> receivers_;
 };

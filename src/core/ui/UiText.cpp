@@ -6,6 +6,6 @@
 void UiText::emit(UiDrawContext& ctx) const {
   const UiRect* r = rectTransform();
   if (!r || !ctx.font || color.a <= 0.0f) return;
-  UiTextLayout::appendQuads(text, *ctx.font, fontSize * r->scaleFactor(), r->screenRect(), alignment, lineSpacing,
+  layout_.appendQuads(text, *ctx.font, fontSize * r->scaleFactor(), r->screenRect(), alignment, lineSpacing,
                             wrap, color, ctx.list.quads);
 }

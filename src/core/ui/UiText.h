@@ -15,4 +15,7 @@ class UiText : public UiGraphic {
 
   UiText() { raycastTarget = false; }
   void emit(UiDrawContext& ctx) const override;
+
+ private:
+  mutable UiTextLayout layout_;  // drawing lays the label out again only when it changed
 };

@@ -21,6 +21,12 @@ int row(UiTextAnchor a) { return static_cast<int>(a) / 3; }     // 0 upper, 1 mi
 
 std::u32string UiTextLayout::decodeUtf8(std::string_view text) {
   std::u32string out;
+  decodeUtf8(text, out);
+  return out;
+}
+
+void UiTextLayout::decodeUtf8(std::string_view text, std::u32string& out) {
+  out.clear();
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
@@ -44,10 +50,9 @@ std::u32string UiTextLayout::decodeUtf8(std::string_view text) {
     out.push_back(ok ? cp : kReplacement);
     i += ok ? n : 1;
   }
-  return out;
 }
 
-float UiTextLayout::lineWidth(const std::u32string& line, UiFont& font, float pixelSize) {
+float UiTextLayout::lineWidth(std::u32string_view line, UiFont& font, float pixelSize) {
   float w = 0.0f;
   for (std::size_t i = 0; i < line.size(); ++i) {
     w += font.glyph(line[i], pixelSize).advance;
@@ -56,42 +61,50 @@ float UiTextLayout::lineWidth(const std::u32string& line, UiFont& font, float pi
   return w;
 }
 
-std::vector<UiTextLayout::Line> UiTextLayout::breakLines(const std::u32string& text, UiFont& font, float pixelSize,
-                                                         float maxWidth) {
-  std::vector<Line> lines;
-  std::u32string current;
-  auto flush = [&] {
-    lines.push_back({current, lineWidth(current, font, pixelSize)});
-    current.clear();
+void UiTextLayout::breakLines(std::u32string_view text, UiFont& font, float pixelSize, float maxWidth, std::vector<Line>& lines) {
+  lines.clear();
+  std::size_t start = 0;  // of the line being filled
+  auto flush = [&](std::size_t end) {
+    lines.push_back({start, end - start, lineWidth(text.substr(start, end - start), font, pixelSize)});
   };
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == U'\n') {
-      flush();
-      ++i;
+      flush(i);
+      start = ++i;
       continue;
     }
-    // Take the next word with the spaces before it; wrap before it if it overflows.
+    // Take the next word with the spaces before it; wrap before it if it overflows, and
+    // the new line starts at its first letter.
     std::size_t end = i;
     while (end < text.size() && text[end] == U' ') ++end;
     while (end < text.size() && text[end] != U' ' && text[end] != U'\n') ++end;
-    std::u32string word = text.substr(i, end - i);
-    if (maxWidth > 0.0f && !current.empty() && lineWidth(current + word, font, pixelSize) > maxWidth) {
-      flush();
-      std::size_t firstLetter = word.find_first_not_of(U' ');
-      word = firstLetter == std::u32string::npos ? std::u32string() : word.substr(firstLetter);
+    if (maxWidth > 0.0f && i > start && lineWidth(text.substr(start, end - start), font, pixelSize) > maxWidth) {
+      flush(i);
+      start = i;
+      while (start < end && text[start] == U' ') ++start;
     }
-    current += word;
     i = end;
   }
-  flush();
-  return lines;
+  flush(text.size());
+}
+
+bool UiTextLayout::update(std::string_view text, UiFont& font, float pixelSize, float maxWidth) {
+  if (font_ == &font && pixelSize_ == pixelSize && maxWidth_ == maxWidth && text_ == text) return false;
+  text_.assign(text);
+  font_ = &font;
+  pixelSize_ = pixelSize;
+  maxWidth_ = maxWidth;
+  decodeUtf8(text, codepoints_);
+  breakLines(codepoints_, font, pixelSize, maxWidth, lines_);
+  return true;
 }
 
 int UiTextLayout::appendQuads(std::string_view text, UiFont& font, float pixelSize, const UiBox& box,
                               UiTextAnchor anchor, float lineSpacing, bool wrap, const Rgba& color,
                               std::vector<UiQuad>& out) {
   if (pixelSize <= 0.0f || text.empty()) return 0;
-  std::vector<Line> lines = breakLines(decodeUtf8(text), font, pixelSize, wrap ? box.width() : 0.0f);
+  update(text, font, pixelSize, wrap ? box.width() : 0.0f);
+  const std::vector<Line>& lines = lines_;
   float step = font.lineHeight(pixelSize) * lineSpacing;
   float total = step * static_cast<float>(lines.size());
   float top = row(anchor) == 0 ? box.max.y : row(anchor) == 1 ? box.center().y + total * 0.5f : box.min.y + total;
@@ -101,8 +114,9 @@ int UiTextLayout::appendQuads(std::string_view text, UiFont& font, float pixelSi
     float pen = column(anchor) == 0   ? box.min.x
                 : column(anchor) == 1 ? box.center().x - line.width * 0.5f
                                       : box.max.x - line.width;
-    for (std::size_t i = 0; i < line.text.size(); ++i) {
-      UiGlyph g = font.glyph(line.text[i], pixelSize);
+    std::u32string_view letters = lineText(line);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      UiGlyph g = font.glyph(letters[i], pixelSize);
       if (g.size.x > 0.0f && g.size.y > 0.0f) {
         UiQuad q;
         q.sprite = UiSprite::Glyph;
@@ -115,7 +129,7 @@ int UiTextLayout::appendQuads(std::string_view text, UiFont& font, float pixelSi
         ++count;
       }
       pen += g.advance;
-      if (i + 1 < line.text.size()) pen += font.kerning(line.text[i], line.text[i + 1], pixelSize);
+      if (i + 1 < letters.size()) pen += font.kerning(letters[i], letters[i + 1], pixelSize);
     }
     baseline -= step;
   }

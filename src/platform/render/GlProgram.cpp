@@ -53,7 +53,7 @@ void GlProgram::build(const char* name, const std::string& vertex, const std::st
 }
 
 GLint GlProgram::uniform(const char* name) {
-  auto it = uniforms_.find(name);
+  auto it = uniforms_.find(std::string_view(name));
   if (it != uniforms_.end()) return it->second;
   GLint loc = glGetUniformLocation(id_, name);
   uniforms_.emplace(name, loc);

@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // A linked shader program with its uniform locations looked up once each. Sources are
@@ -22,6 +23,11 @@ class GlProgram {
   GLuint id() const { return id_; }
 
  private:
+  // Looked up by the name as given, without making a string of it each call.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
   GLuint id_ = 0;
-  std::unordered_map<std::string, GLint> uniforms_;
+  std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniforms_;
 };

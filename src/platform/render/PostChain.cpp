@@ -78,10 +78,12 @@ void PostChain::blurInto(GLuint src, GlTarget& dst, float size, int iterations, 
 
 GlTarget& PostChain::other(GLuint current) { return ping_[0].color == current ? ping_[1] : ping_[0]; }
 
-GLuint PostChain::run(GLuint source, int width, int height, std::vector<ScreenEffect*> effects, const Sun& sun) {
+GLuint PostChain::run(GLuint source, int width, int height, std::vector<ScreenEffect*>& effects, const Sun& sun) {
   if (effects.empty()) return source;
   for (GlTarget* t : {&ping_[0], &ping_[1], &scratch_[0], &scratch_[1]}) t->ensure(width, height, false);
-  std::stable_sort(effects.begin(), effects.end(), [](auto* a, auto* b) { return rankOf(a) < rankOf(b); });
+  // Stable, and with a handful of effects needs no buffer (std::stable_sort takes one).
+  for (std::size_t i = 1; i < effects.size(); ++i)
+    for (std::size_t j = i; j > 0 && rankOf(effects[j]) < rankOf(effects[j - 1]); --j) std::swap(effects[j], effects[j - 1]);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

@@ -22,7 +22,8 @@ class PostChain {
     Vec2 uv;  // the sun's place on the picture, 0..1
   };
   // Returns the texture holding the finished picture (the source when no effect runs).
-  GLuint run(GLuint source, int width, int height, std::vector<ScreenEffect*> effects, const Sun& sun);
+  // Puts `effects` in their running order.
+  GLuint run(GLuint source, int width, int height, std::vector<ScreenEffect*>& effects, const Sun& sun);
   // Draws a texture over the whole bound target.
   void copy(GLuint texture);
 

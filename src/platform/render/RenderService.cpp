@@ -3,13 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 #include <tuple>
-#include <unordered_map>
+#include <type_traits>
 #include <utility>
-#include <unordered_set>
 
 #include "core/Screen.h"
 #include "core/render/Camera.h"
@@ -41,11 +41,6 @@ void removeFrom(std::vector<T*>& v, Component& c) {
   if (auto* t = dynamic_cast<T*>(&c)) std::erase(v, t);
 }
 
-Rgba colorOr(const Material& m, const char* name, const Rgba& fallback) {
-  auto it = m.colors.find(name);
-  return it == m.colors.end() ? fallback : it->second;
-}
-
 // Orders materials by what a draw call must switch; colour and emission travel with each
 // instance, so materials that differ only in those draw together. 0: the same state.
 auto drawStateKey(const Material& m) {
@@ -54,6 +49,74 @@ auto drawStateKey(const Material& m) {
                            m.mainTextureScale.y, m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
 }
 using DrawStateKey = decltype(drawStateKey(std::declval<const Material&>()));
+
+std::uint64_t mix(std::uint64_t h) {  // a 64-bit finaliser: spreads pointers' and floats' bits
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+template <class T>
+std::uint64_t bitsOf(const T& v) {
+  if constexpr (std::is_pointer_v<T>) return reinterpret_cast<std::uintptr_t>(v);
+  else if constexpr (std::is_same_v<T, float>) return std::bit_cast<std::uint32_t>(v);
+  else return static_cast<std::uint64_t>(v);
+}
+
+struct MaterialHash {
+  std::size_t operator()(const Material* m) const { return mix(bitsOf(m)); }
+};
+
+struct DrawStateHash {
+  std::size_t operator()(const DrawStateKey& k) const {
+    std::uint64_t h = 0;
+    std::apply([&](const auto&... field) { ((h = mix(h ^ bitsOf(field))), ...); }, k);
+    return h;
+  }
+};
+
+// An open-addressing table for one frame's look-ups that keeps its memory: emptying it
+// moves to a new generation instead of freeing anything.
+template <class Key, class Hash>
+class FrameTable {
+ public:
+  // Empties the table, with room for n keys.
+  void reset(std::size_t n) {
+    if (slots_.size() < 2 * n) {
+      std::size_t size = 16;
+      while (size < 2 * n) size *= 2;
+      slots_.assign(size, {});
+      generation_ = 0;
+    }
+    if (++generation_ == 0) {  // wrapped: old slots would look current
+      for (Slot& slot : slots_) slot.generation = 0;
+      generation_ = 1;
+    }
+  }
+  // The value of key; absent, it becomes fresh().
+  template <class Make>
+  int findOrAdd(const Key& key, Make&& fresh) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash()(key) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.generation != generation_) {
+        slot = {key, fresh(), generation_};
+        return slot.value;
+      }
+      if (slot.key == key) return slot.value;
+    }
+  }
+
+ private:
+  struct Slot {
+    Key key{};
+    int value = 0;
+    unsigned generation = 0;
+  };
+  std::vector<Slot> slots_;
+  unsigned generation_ = 0;
+};
 
 struct Plane {
   Vec3 n;
@@ -171,9 +234,22 @@ struct RenderService::Impl {
   };
   std::unique_ptr<GlState> gl;
 
-  std::unordered_set<const MeshVisual*> hiddenByDetail;
+  std::vector<const MeshVisual*> hiddenByDetail;  // sorted
   Lighting lighting;
   std::vector<const LightSource*> pixelLights;
+  // Scratch kept from frame to frame so a steady frame allocates nothing.
+  std::vector<Camera*> cameraOrder;
+  std::vector<ScreenEffect*> cameraEffects;
+  std::vector<DrawItem> blendedScratch;
+  FrameTable<const Material*, MaterialHash> stateOfMaterial;
+  FrameTable<DrawStateKey, DrawStateHash> stateOfKey;
+  struct SpriteGroup {
+    GLuint texture;
+    int blend;
+    std::vector<SpriteVertex> vertices;
+  };
+  std::vector<SpriteGroup> spriteGroups;
+  std::vector<SpriteVertex>& spriteGroup(GLuint texture, int blend);
 
   void drawFrame(Scene& scene);
   void prepareFrame(const Vec3& eye);
@@ -182,17 +258,15 @@ struct RenderService::Impl {
   void drawSky(const Pass& pass);
   void collect(const Pass& pass);
   void collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance);
-  template <class It>
-  void numberDrawStates(It first, It last);
-  std::unordered_map<const Material*, int> stateOfMaterial;
-  std::map<DrawStateKey, int> stateIds;
+  void numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
+  std::vector<DrawItem>::iterator opaqueFirst(std::vector<DrawItem>& items);
   void drawMeshes(const Pass& pass);
   void setSceneUniforms(GlProgram& p, const Pass& pass);
   void setMaterial(const Material& m);
   void setCookie(GlProgram& p);
   GlState& g() { return *gl; }
   void drawSprites(const Pass& pass);
-  std::vector<ScreenEffect*> effectsOn(const SceneObject& cameraObject) const;
+  std::vector<ScreenEffect*>& effectsOn(const SceneObject& cameraObject);
 };
 
 RenderService::RenderService() : impl_(std::make_unique<Impl>()) {}
@@ -276,8 +350,9 @@ void RenderService::Impl::prepareFrame(const Vec3& eye) {
     for (std::size_t i = 0; i < d->levels.size(); ++i)
       if (static_cast<int>(i) != shown)
         for (auto& v : d->levels[i].visuals)
-          if (v) hiddenByDetail.insert(v.get());
+          if (v) hiddenByDetail.push_back(v.get());
   }
+  std::sort(hiddenByDetail.begin(), hiddenByDetail.end());
 
   // Particles move with the frame's game time; presets without particles show none.
   bool particlesOn = QualitySettings::current().particles;
@@ -301,20 +376,22 @@ void RenderService::Impl::prepareFrame(const Vec3& eye) {
     }
   }
   if (RenderSettings::skybox) {
+    static const int skyTint = Material::propertyToId("_SkyTint"), horizonColor = Material::propertyToId("_HorizonColor");
+    static const int groundColor = Material::propertyToId("_GroundColor"), exposure = Material::propertyToId("_Exposure");
     const Material& sky = *RenderSettings::skybox;
-    L.skyTop = colorOr(sky, "_SkyTint", {0.32f, 0.52f, 0.88f, 1});
-    L.skyHorizon = colorOr(sky, "_HorizonColor", {0.75f, 0.8f, 0.86f, 1});
-    L.ground = colorOr(sky, "_GroundColor", {0.36f, 0.34f, 0.32f, 1});
-    L.exposure = sky.getFloat("_Exposure", 1.0f);
+    L.skyTop = sky.getColor(skyTint, {0.32f, 0.52f, 0.88f, 1});
+    L.skyHorizon = sky.getColor(horizonColor, {0.75f, 0.8f, 0.86f, 1});
+    L.ground = sky.getColor(groundColor, {0.36f, 0.34f, 0.32f, 1});
+    L.exposure = sky.getFloat(exposure, 1.0f);
   }
 }
 
-std::vector<ScreenEffect*> RenderService::Impl::effectsOn(const SceneObject& cameraObject) const {
-  std::vector<ScreenEffect*> out;
+std::vector<ScreenEffect*>& RenderService::Impl::effectsOn(const SceneObject& cameraObject) {
+  cameraEffects.clear();
   bool optionalOn = QualitySettings::current().effects;
   for (ScreenEffect* e : effects)
-    if (&e->object() == &cameraObject && e->isActiveAndEnabled() && (optionalOn || !e->optional())) out.push_back(e);
-  return out;
+    if (&e->object() == &cameraObject && e->isActiveAndEnabled() && (optionalOn || !e->optional())) cameraEffects.push_back(e);
+  return cameraEffects;
 }
 
 void RenderService::Impl::drawFrame(Scene& scene) {
@@ -325,9 +402,11 @@ void RenderService::Impl::drawFrame(Scene& scene) {
   Camera* mainCam = mainObj ? mainObj->get<Camera>() : nullptr;
   prepareFrame(mainObj ? mainObj->position() : Vec3{});
 
-  std::vector<Camera*> order = cameras;
-  std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  for (Camera* cam : order)
+  cameraOrder = cameras;
+  // Insertion sort: stable like std::stable_sort, without its buffer, and there are few cameras.
+  for (std::size_t i = 1; i < cameraOrder.size(); ++i)
+    for (std::size_t j = i; j > 0 && cameraOrder[j]->depth < cameraOrder[j - 1]->depth; --j) std::swap(cameraOrder[j], cameraOrder[j - 1]);
+  for (Camera* cam : cameraOrder)
     if (cam->targetTexture >= 0 && cam->isActiveAndEnabled())
       drawView(*cam, g.assets.target(cam->targetTexture, cam->targetWidth, cam->targetHeight));
 
@@ -369,7 +448,10 @@ void RenderService::Impl::drawFrame(Scene& scene) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, screenW, screenH, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (Time::frameCount() % 120 == 0) g.assets.sweep();
+  if (Time::frameCount() % 120 == 0) {
+    g.assets.sweep();
+    std::erase_if(spriteGroups, [](const SpriteGroup& group) { return group.vertices.empty(); });
+  }
 }
 
 void RenderService::Impl::chooseLights(const Vec3& eye) {
@@ -437,7 +519,7 @@ void RenderService::Impl::collect(const Pass& pass) {
   for (MeshVisual* v : visuals) {
     if (!v->mesh || v->materials.empty() || !v->isActiveAndEnabled()) continue;
     if (!(pass.camera->cullingMask & (1u << (static_cast<unsigned>(v->layer) & 31u)))) continue;
-    if (hiddenByDetail.count(v)) continue;
+    if (std::binary_search(hiddenByDetail.begin(), hiddenByDetail.end(), v)) continue;
     const SceneObject& o = v->object();
     const Mesh& mesh = *v->mesh;
     if (v->skyLayer) {
@@ -513,16 +595,33 @@ void RenderService::Impl::setMaterial(const Material& m) {
 }
 
 // Colour and emission travel with each instance, so materials that differ only in
-// those share a number and draw together.
-template <class It>
-void RenderService::Impl::numberDrawStates(It first, It last) {
-  stateOfMaterial.clear();
-  stateIds.clear();
-  for (It it = first; it != last; ++it) {
-    auto [known, fresh] = stateOfMaterial.try_emplace(it->material, 0);
-    if (fresh) known->second = stateIds.try_emplace(drawStateKey(*it->material), static_cast<int>(stateIds.size())).first->second;
-    it->state = known->second;
+// those share a number and draw together; numbers go by first appearance.
+void RenderService::Impl::numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last) {
+  const auto n = static_cast<std::size_t>(last - first);
+  stateOfMaterial.reset(n);
+  stateOfKey.reset(n);
+  int states = 0;
+  for (auto it = first; it != last; ++it) {
+    if (it != first && it->material == (it - 1)->material) {  // runs of one material are common
+      it->state = (it - 1)->state;
+      continue;
+    }
+    const Material& m = *it->material;
+    it->state = stateOfMaterial.findOrAdd(&m, [&] { return stateOfKey.findOrAdd(drawStateKey(m), [&] { return states++; }); });
   }
+}
+
+// Opaque items to the front, both groups in their order (std::stable_partition would
+// take a buffer every frame); returns the first blended item.
+std::vector<DrawItem>::iterator RenderService::Impl::opaqueFirst(std::vector<DrawItem>& items) {
+  blendedScratch.clear();
+  std::size_t kept = 0;
+  for (DrawItem& d : items) {
+    if (d.material->blend == BlendMode::Opaque) items[kept++] = d;
+    else blendedScratch.push_back(d);
+  }
+  std::copy(blendedScratch.begin(), blendedScratch.end(), items.begin() + static_cast<std::ptrdiff_t>(kept));
+  return items.begin() + static_cast<std::ptrdiff_t>(kept);
 }
 
 // One light pattern per view: the sun's, else the first pixel light with one (point
@@ -559,7 +658,7 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
   auto& items = g.items;
   // Opaque first, grouped so that one material and mesh draw as one instanced call;
   // then blended ones from far to near.
-  auto firstBlended = std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return d.material->blend == BlendMode::Opaque; });
+  auto firstBlended = opaqueFirst(items);
   numberDrawStates(items.begin(), firstBlended);
   std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
     if (a.state != b.state) return a.state < b.state;
@@ -647,16 +746,16 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
 void RenderService::Impl::drawSprites(const Pass& pass) {
   GlState& g = *gl;
   // Groups by texture and blend; each group one draw.
-  std::map<std::pair<GLuint, int>, std::vector<SpriteVertex>> groups;
+  for (SpriteGroup& group : spriteGroups) group.vertices.clear();
   for (ParticleEmitter* e : particles) {
     if (e->particles().empty() || !e->isActiveAndEnabled()) continue;
     GLuint tex = e->streak ? g.assets.white() : g.assets.texture(e->texture ? e->texture.get() : g.softDisc.get());
-    SpriteGeometry::appendParticles(*e, pass.basis, groups[{tex, static_cast<int>(e->blend)}]);
+    SpriteGeometry::appendParticles(*e, pass.basis, spriteGroup(tex, static_cast<int>(e->blend)));
   }
   for (TrailEmitter* t : trails) {
     if (t->points().size() < 2 || !t->isActiveAndEnabled()) continue;
     GLuint tex = t->material && t->material->mainTexture ? g.assets.texture(t->material->mainTexture.get()) : g.assets.white();
-    auto& out = groups[{tex, static_cast<int>(t->material ? t->material->blend : BlendMode::Alpha)}];
+    auto& out = spriteGroup(tex, static_cast<int>(t->material ? t->material->blend : BlendMode::Alpha));
     std::size_t before = out.size();
     SpriteGeometry::appendTrail(*t, pass.basis, Time::time(), out);
     if (t->material)
@@ -665,8 +764,8 @@ void RenderService::Impl::drawSprites(const Pass& pass) {
       }
   }
   for (WorldText* w : texts)
-    if (w->isActiveAndEnabled() && !w->text.empty()) SpriteGeometry::appendText(*w, pass.basis, groups[{g.assets.white(), static_cast<int>(BlendMode::Alpha)}]);
-  if (groups.empty()) return;
+    if (w->isActiveAndEnabled() && !w->text.empty()) SpriteGeometry::appendText(*w, pass.basis, spriteGroup(g.assets.white(), static_cast<int>(BlendMode::Alpha)));
+  if (std::all_of(spriteGroups.begin(), spriteGroups.end(), [](const SpriteGroup& group) { return group.vertices.empty(); })) return;
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -679,12 +778,13 @@ void RenderService::Impl::drawSprites(const Pass& pass) {
   glUniform1i(p.uniform("uUseFog"), RenderSettings::fog ? 1 : 0);
   glBindVertexArray(g.spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, g.spriteVbo);
-  for (auto& [key, verts] : groups) {
+  for (const SpriteGroup& group : spriteGroups) {
+    const auto& verts = group.vertices;
     if (verts.empty()) continue;
-    if (key.second == static_cast<int>(BlendMode::Additive)) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    if (group.blend == static_cast<int>(BlendMode::Additive)) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, key.first);
+    glBindTexture(GL_TEXTURE_2D, group.texture);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     ++g.drawCalls;
@@ -692,4 +792,13 @@ void RenderService::Impl::drawSprites(const Pass& pass) {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+// Groups stay sorted by texture and blend, so sprites draw in the same order each frame;
+// a group left empty keeps its buffer for the next frame.
+std::vector<SpriteVertex>& RenderService::Impl::spriteGroup(GLuint texture, int blend) {
+  auto before = [](const SpriteGroup& group, std::pair<GLuint, int> key) { return std::make_pair(group.texture, group.blend) < key; };
+  auto it = std::lower_bound(spriteGroups.begin(), spriteGroups.end(), std::make_pair(texture, blend), before);
+  if (it == spriteGroups.end() || it->texture != texture || it->blend != blend) it = spriteGroups.insert(it, {texture, blend, {}});
+  return it->vertices;
 }

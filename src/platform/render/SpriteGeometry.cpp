@@ -79,7 +79,8 @@ void appendText(const WorldText& t, const ViewBasis& view, std::vector<SpriteVer
   // stb_easy_font: 16-byte vertices (x, y, z, colour), four per quad, y down, capitals
   // about 7 units tall.
   static thread_local std::vector<char> buffer(64 * 1024);
-  std::string text = t.text;
+  static thread_local std::string text;  // stb wants a mutable copy; this one keeps its capacity
+  text = t.text;
   int quads = stb_easy_font_print(0, 0, text.data(), nullptr, buffer.data(), static_cast<int>(buffer.size()));
   float width = static_cast<float>(stb_easy_font_width(text.data()));
   float s = t.size / 7.0f;

@@ -1,4 +1,4 @@
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/truetype_font.h"
+#include "platform/ui/TrueTypeFont.h"
 
 #include <cmath>
 #include <fstream>

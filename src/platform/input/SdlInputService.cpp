@@ -1,4 +1,4 @@
-#include "platform/input/sdl_input_service.h"
+#include "platform/input/SdlInputService.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/Service.h"
-#include "platform/ui/truetype_font.h"
+#include "platform/ui/TrueTypeFont.h"
 
 struct UiDrawList;
 
