@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RequireGl.h"
+
 #include <cmath>
 #include <memory>
 
@@ -33,7 +35,7 @@ class RenderGlTest : public ::testing::Test {
   static constexpr int W = 200, H = 150;
 
   void SetUp() override {
-    if (std::string error; !window_.open(W, H, error)) GTEST_SKIP() << "no GL context here: " << error;
+    if (std::string error; !window_.open(W, H, error)) SKIP_OR_FAIL_WITHOUT_GL(error);
     RenderSettings::reset();
     UiDrawList::frame().quads.clear();
     renderer_ = std::make_unique<RenderService>();

@@ -22,11 +22,14 @@
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
 #include "core/physics/Physics.h"
+#include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
 #include "core/ui/UiButton.h"
 #include "platform/physics/physics_service.h"
+#include "player/ClickFixe.h"
 #include "player/InputManager.h"
+#include "player/InputVehicleManager.h"
 #include "player/Player.h"
 #include "player/SystemCamera.h"
 #include "vehicles/DoorCollision.h"
@@ -278,5 +281,31 @@ TEST_F(DoorTest, PeopleBodiesAndFalseCollidersDoNotBlockTheDoor) {
   }
   EXPECT_FALSE(volume.atv) << "the car's own body never blocks";
 }
+
+// Drives the near car for 4 s on the accelerator (a key or the on-screen pedal), lets go
+// and touches nothing: the car rolls out, stops and stays stopped, its driver at the wheel.
+void coastAfterRelease(DoorTest& t, bool onScreen) {
+  t.takeNearCar();
+  Vehicle& v = t.car(*t.near);
+  ClickFixe& go = *t.stage.mainCamera->get<InputVehicleManager>()->go;
+  if (onScreen) go.atv = true; else Input::injectKey("w", true);
+  t.seconds(4);
+  ASSERT_GT(v.velocity, 8.0f);
+  if (onScreen) go.atv = false; else Input::injectKey("w", false);
+  float slowest = v.rb->velocity.magnitude();
+  for (int s = 1; s <= 45; ++s) {
+    t.seconds(1);
+    const float speed = v.rb->velocity.magnitude();
+    EXPECT_LE(speed, slowest + 0.01f) << "speeding up again " << s << " s after the release";
+    slowest = std::min(slowest, speed);
+  }
+  EXPECT_LT(v.rb->velocity.magnitude(), 0.05f);
+  EXPECT_TRUE(t.player->driving);
+  EXPECT_TRUE(v.ATV);
+  EXPECT_LT(Vec3::distance(t.player->object().position(), t.near->chair->position()), 0.05f) << "still in the seat";
+}
+
+TEST_F(DoorTest, ACarLetGoOfOnTheKeysCoastsToRestAndStaysThere) { coastAfterRelease(*this, false); }
+TEST_F(DoorTest, ACarLetGoOfOnTheScreenPedalCoastsToRestAndStaysThere) { coastAfterRelease(*this, true); }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RequireGl.h"
+
 #include <memory>
 
 #include "content/world/ClockRig.h"
@@ -20,7 +22,7 @@ class ClockRenderTest : public ::testing::Test {
   static constexpr int W = 160, H = 120;
 
   void SetUp() override {
-    if (std::string error; !window_.open(W, H, error)) GTEST_SKIP() << "no GL context here: " << error;
+    if (std::string error; !window_.open(W, H, error)) SKIP_OR_FAIL_WITHOUT_GL(error);
     UiDrawList::frame().quads.clear();
     renderer_ = std::make_unique<RenderService>();
     scene_ = std::make_unique<Scene>("sky");
