@@ -8,6 +8,7 @@
 
 #include "support/GameplayServices.h"
 #include "content/player/PlayerStage.h"
+#include "content/anim/HumanoidRig.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
 #include "core/Runtime.h"
@@ -307,5 +308,62 @@ void coastAfterRelease(DoorTest& t, bool onScreen) {
 
 TEST_F(DoorTest, ACarLetGoOfOnTheKeysCoastsToRestAndStaysThere) { coastAfterRelease(*this, false); }
 TEST_F(DoorTest, ACarLetGoOfOnTheScreenPedalCoastsToRestAndStaysThere) { coastAfterRelease(*this, true); }
+
+// Seated, the driver's head stays under the roof of every car, so it never shows through.
+TEST_F(DoorTest, TheSeatedDriversHeadIsBelowTheRoofOfEveryCar) {
+  const HumanoidRig& rig = *player->object().getInChildren<HumanoidRig>();
+  const SceneObject& head = *rig.head->find("HeadVisual");
+  for (const std::string& path : carTemplatePaths()) {
+    Ref<SceneObject> root = Resources::instantiate(path, *scene, {-30, 0.6f, 20}, Quat::euler(0, 90, 0));
+    SystemDoor& door = *root->get<SystemDoor>();
+    door.but_door = button;
+    seconds(1);
+    player->object().setPosition(door.door->position());
+    frames(1);
+    pressF();
+    ASSERT_EQ(car(door).DriverMan.get(), &player->object()) << path;
+    seconds(3.5f);
+    const SceneObject& roof = *root->find("Roof");
+    const float headTop = root->inverseTransformPoint(head.transformPoint({0, 0.5f, 0})).y;
+    const float roofUnder = root->inverseTransformPoint(roof.transformPoint({0, -0.5f, 0})).y;
+    const float sill = root->inverseTransformPoint(root->find("Body")->transformPoint({0, 0.5f, 0})).y;
+    std::printf("%s head %.3f roof %.3f sill %.3f seat %.3f\n", path.c_str(), headTop, roofUnder, sill, door.chair->localPosition().y);
+    EXPECT_LT(headTop, roofUnder - 0.03f) << path;
+    EXPECT_GT(headTop, sill + 0.2f) << path << ": the head shows through the windows";
+    seconds(0.6f);
+    pressF();
+    seconds(2);
+    ASSERT_FALSE(player->driving) << path;
+    scene->destroy(*root);
+    frames(1);
+  }
+}
+
+// Getting in, the body walks from the door onto the seat: it never stands on the seat
+// (or the roof) first; getting out it walks back to where it is let go.
+TEST_F(DoorTest, TheBodyMovesFromTheDoorOntoTheSeatAndBack) {
+  const HumanoidRig& rig = *player->object().getInChildren<HumanoidRig>();
+  const SceneObject& seat = *near->chair;
+  auto flat = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
+  standAtDoor(0.3f);
+  const Vec3 door = near->door->position();
+  pressF();
+  frames(2);
+  EXPECT_LT(Vec3::distance(flat(rig.hips->position()), flat(door)), 0.25f) << "starts at the door";
+  EXPECT_LT(rig.leftFoot->position().y, door.y + 0.2f) << "feet on the road";
+  const float standing = rig.head->position().y - door.y;
+  float highest = standing;
+  for (int i = 0; i < 120; ++i) {
+    frames(1);
+    highest = std::max(highest, rig.head->position().y - door.y);
+  }
+  EXPECT_LT(Vec3::distance(rig.hips->position(), seat.position()), 0.1f) << "sits on the seat";
+  EXPECT_LT(highest, standing + 0.05f) << "never climbs higher than he stands at the door";
+  seconds(1);
+  pressF();
+  seconds(1.6f);
+  ASSERT_TRUE(player->driving);
+  EXPECT_LT(Vec3::distance(flat(rig.hips->position()), flat(near->door->position())), 0.25f) << "back at the door";
+}
 
 }  // namespace
