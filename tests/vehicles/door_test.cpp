@@ -12,6 +12,7 @@
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
 #include "core/Runtime.h"
+#include "core/Screen.h"
 #include "core/SceneManager.h"
 #include "core/SettingsStore.h"
 #include "core/anim/AnimController.h"
@@ -26,7 +27,9 @@
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
+#include "core/ui/UiBox.h"
 #include "core/ui/UiButton.h"
+#include "core/ui/UiRect.h"
 #include "platform/physics/physics_service.h"
 #include "player/ClickFixe.h"
 #include "player/InputManager.h"
@@ -364,6 +367,25 @@ TEST_F(DoorTest, TheBodyMovesFromTheDoorOntoTheSeatAndBack) {
   seconds(1.6f);
   ASSERT_TRUE(player->driving);
   EXPECT_LT(Vec3::distance(flat(rig.hips->position()), flat(near->door->position())), 0.25f) << "back at the door";
+}
+
+// The door and exit buttons come up in the lower half, by a thumb, and never over the map.
+TEST_F(DoorTest, TheDoorAndExitButtonsSitByTheThumbsClearOfTheMap) {
+  const int savedW = Screen::width, savedH = Screen::height;
+  const SceneObject& map = *scene->findByName("MapFrame");
+  const SceneObject& exit = *scene->findByName("HUD")->find("CarController/ExitCar");
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+    Screen::width = w, Screen::height = h;
+    const UiBox corner = map.get<UiRect>()->screenRect();
+    for (const SceneObject* b : {static_cast<const SceneObject*>(button), &exit}) {
+      const UiBox box = b->get<UiRect>()->screenRect();
+      const bool apart = box.max.x < corner.min.x || box.min.x > corner.max.x || box.max.y < corner.min.y ||
+                         box.min.y > corner.max.y;
+      EXPECT_TRUE(apart) << b->name << " at " << w << "x" << h;
+      EXPECT_LT(box.center().y, h * 0.5f) << b->name << " at " << w << "x" << h;
+    }
+  }
+  Screen::width = savedW, Screen::height = savedH;
 }
 
 }  // namespace
