@@ -21,6 +21,7 @@
 #include "core/camera/OrbitCamera.h"
 #include "core/input/Input.h"
 #include "core/input/InputSystem.h"
+#include "core/math/Mathf.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
 #include "core/physics/Physics.h"
@@ -386,6 +387,55 @@ TEST_F(DoorTest, TheDoorAndExitButtonsSitByTheThumbsClearOfTheMap) {
     }
   }
   Screen::width = savedW, Screen::height = savedH;
+}
+
+// Degrees between where the main camera looks from, over the ground, and a heading.
+float viewOffset(const SceneObject& camera, const SceneObject& target) {
+  const Vec3 d = target.position() - camera.position();
+  const Vec3 ahead = target.forward();
+  const float angle = std::atan2(d.x * ahead.z - d.z * ahead.x, d.x * ahead.x + d.z * ahead.z) * Mathf::Rad2Deg;
+  return std::fabs(angle);
+}
+
+// At the wheel the view swings round with the car: behind it soon after a right turn.
+TEST_F(DoorTest, TheCarRigSettlesBehindTheCarSoonAfterARightTurn) {
+  takeNearCar();
+  Vehicle& v = car(*near);
+  const SceneObject& camera = *stage.mainCamera;
+  Input::injectKey("w", true);
+  seconds(2);
+  const float startYaw = v.object().eulerAngles().y;
+  Input::injectKey("d", true);
+  for (int i = 0; i < 500 && std::fabs(Mathf::deltaAngle(startYaw, v.object().eulerAngles().y)) < 90; ++i) frames(1);
+  Input::injectKey("d", false);
+  ASSERT_NEAR(Mathf::deltaAngle(startYaw, v.object().eulerAngles().y), 90.0f, 5.0f);
+  seconds(1.5f);
+  EXPECT_LT(viewOffset(camera, v.object()), 20.0f);
+}
+
+// Getting out, the on-foot view starts from behind the player, high enough to show him.
+TEST_F(DoorTest, TheOnFootRigTakesOverFromThePlayersOwnViewOnGettingOut) {
+  takeNearCar();
+  Vehicle& v = car(*near);
+  Input::injectKey("w", true);
+  seconds(2);
+  Input::injectKey("w", false);
+  Input::injectKey("a", true);
+  seconds(1);
+  Input::injectKey("a", false);
+  seconds(6);
+  pressF();
+  seconds(1.7f);
+  ASSERT_FALSE(player->driving);
+  seconds(1);
+  const SceneObject& camera = *stage.mainCamera;
+  EXPECT_LT(viewOffset(camera, player->object()), 20.0f);
+  const Vec3 head = player->object().getInChildren<HumanoidRig>()->head->position();
+  EXPECT_GT(camera.position().y, head.y) << "looks down on the player, not up from behind the car";
+  RayHit hit;
+  const Vec3 towardHead = head - camera.position();
+  const bool blocked = Physics::raycast(camera.position(), towardHead.normalized(), hit, towardHead.magnitude() - 0.3f);
+  EXPECT_FALSE(blocked && hit.body && hit.body.get() == v.rb.get()) << "the car hides the player";
 }
 
 }  // namespace
