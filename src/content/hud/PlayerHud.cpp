@@ -210,7 +210,8 @@ UiImage& bar(Scene& scene, SceneObject& hud, const char* name, float y, Rgba col
 SceneObject& buildDeathOverlay(Scene& scene, SceneObject& hud) {
   SceneObject& overlay = scene.create("DeathOverlay", &hud);
   overlay.add<UiRect>().stretch();
-  image(overlay, UiSprite::Solid, {0.35f, 0, 0, 0.35f}).raycastTarget = false;
+  // A neutral veil: over the greyscale effect any tint would colour the grey death screen.
+  image(overlay, UiSprite::Solid, {0.05f, 0.05f, 0.05f, 0.3f}).raycastTarget = false;
   overlay.setActive(false);
   return overlay;
 }
