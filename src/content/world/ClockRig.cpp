@@ -41,7 +41,7 @@ constexpr Rgba SkyTint{0.18f, 0.29f, 0.49f, 1};
 constexpr Rgba SkyHorizon{0.42f, 0.44f, 0.48f, 1};
 constexpr Rgba SkyGround{0.2f, 0.19f, 0.18f, 1};
 constexpr int StarCount = 4000;
-constexpr float StarSize = 0.0022f;             // of the sky dome's diameter
+constexpr float StarSize = 0.0032f;             // of the sky dome's diameter: whole pixels, so smoothing keeps them bright
 constexpr unsigned StarSeed = 1907;
 constexpr float PathTilt = 25.0f;  // degrees the sun and moon pass beside the zenith
 constexpr Rgba FairClouds{1.0f, 1.0f, 1.0f, 1};
