@@ -17,8 +17,10 @@ class joystick : public Component {
   bool atv_automatico = false;  // auto-run: vertical reads 1
 
  private:
-  Rgba cor_fundo{1, 1, 1, 1};
-  Rgba cor_pivo{1, 1, 1, 1};
+  // Unseen until a thumb lands: a stick that starts shown fades out over the scene's own
+  // fade-in, a ghost of it through the loading overlay.
+  Rgba cor_fundo{1, 1, 1, 0};
+  Rgba cor_pivo{1, 1, 1, 0};
 
  public:
   bool atv_cor = false;  // a finger is on the stick

@@ -20,6 +20,8 @@ namespace {
 constexpr float SteeringLock = 30.0f;     // degrees of the front wheels at full steering
 constexpr float SteeringRate = 10.0f;     // steering input per second
 constexpr float HoldingBrake = 1000.0f;   // N·m on every wheel
+constexpr float EngineBraking = 30.0f;    // N·m on every wheel with no pedal: coasts to rest, then holds
+constexpr float IdlePedal = 0.005f;       // a released pedal eases out and counts as none below this
 constexpr float LooseRear = 0.5f;         // rear sideways stiffness while braking
 constexpr float GrippingRear = 2.0f;      // rear sideways stiffness while driving
 constexpr float DownForce = 5.0f;         // m/s² pressing a driven car onto the road
@@ -240,12 +242,17 @@ void Vehicle::drive(Pedal pedal) {
   const float dt = Time::deltaTime();
   left.motorTorque = pedal() * speed * dt;
   right.motorTorque = pedal() * speed * dt;
-  if (left.isGrounded() || right.isGrounded())
-    rb->addRelativeForce({0, -DownForce, pedal() * Localtorque_}, ForceMode::Acceleration);
+  // The press goes straight down: the body's own down tilts with the car's pitch on its
+  // springs and would push it along a flat road with no pedal held.
+  if (left.isGrounded() || right.isGrounded()) {
+    rb->addRelativeForce({0, 0, pedal() * Localtorque_}, ForceMode::Acceleration);
+    rb->addForce(Vec3::down() * DownForce, ForceMode::Acceleration);
+  }
   BrakeHandLeft_.stiffness = GrippingRear;
   BrakeHandRight_.stiffness = GrippingRear;
+  const float coasting = std::fabs(left.motorTorque) < IdlePedal * speed * dt ? EngineBraking : 0.0f;
   for (const Wheel* w : {&WheelForwardLeft, &WheelForwardRight, &WheelBackLeft, &WheelBackRight})
-    w->wheelCollider->brakeTorque = 0;
+    w->wheelCollider->brakeTorque = coasting;
 }
 
 void Vehicle::writeRearFriction() {

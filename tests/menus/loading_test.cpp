@@ -48,7 +48,8 @@ TEST_F(LoadingFixture, TheOverlayFadesOutOnItsOwnAndInWhenAChangeIsAsked) {
   ASSERT_NEAR(loading->corBackground.a, 1.0f, 0.011f);  // a scene opens behind an opaque overlay
   frames(49);                    // one second: half the alpha gone
   EXPECT_NEAR(loading->corBackground.a, 0.5f, 0.02f);
-  EXPECT_NEAR(loading->corBar.a, loading->corBackground.a, 1e-6f);
+  EXPECT_FLOAT_EQ(loading->corBar.a, 0.0f);  // the bar and its track open unseen
+  EXPECT_FLOAT_EQ(loading->corBarBackGround.a, 0.0f);
   frames(100);
   EXPECT_FLOAT_EQ(loading->corBackground.a, 0.0f);  // floored
   EXPECT_FLOAT_EQ(loading->background->color.a, 0.0f);

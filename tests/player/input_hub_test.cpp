@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/hud/PlayerHud.h"
+#include "content/hud/PressedLook.h"
 #include "core/Runtime.h"
 #include "core/SceneManager.h"
 #include "core/Screen.h"
@@ -445,6 +446,36 @@ TEST_F(HubFixture, EachControlTakesTheTouchAtItsCentreOnEveryScreenShape) {
     hud.inCar->setActive(false);
     hud.onFoot->setActive(true);
   }
+}
+
+// Every HUD button darkens while a finger holds it and comes back as it was on release.
+TEST_F(HubFixture, EveryButtonShowsItsPressAndRestsAgainOnRelease) {
+  const char* onFoot[] = {"Attack", "Jump", "Sprint", "AutoRun", "DoorButton"};
+  const char* inCar[] = {"SteerLeft", "SteerRight", "Accelerate", "Brake", "Reverse", "ExitCar"};
+  auto brightness = [](const Rgba& c) { return c.r + c.g + c.b; };
+  auto check = [&](SceneObject& set, const char* name) {
+    SceneObject& o = *set.find(name);
+    o.setActive(true);
+    const PressedLook* look = o.get<PressedLook>();
+    ASSERT_NE(look, nullptr) << name;
+    const UiImage& face = *o.get<UiImage>();
+    const Rgba rest = face.color;
+    const Vec2 at = o.get<UiRect>()->screenPosition();
+    Input::injectPointerDown(3, at);
+    step();
+    EXPECT_TRUE(look->held()) << name;
+    EXPECT_LT(brightness(face.color), brightness(rest) * 0.7f) << name;
+    Input::injectPointerUp(3, at);
+    step();
+    EXPECT_FALSE(look->held()) << name;
+    EXPECT_FLOAT_EQ(brightness(face.color), brightness(rest)) << name;
+    EXPECT_FLOAT_EQ(face.color.a, rest.a) << name;
+  };
+  step();
+  for (const char* name : onFoot) check(*hud.onFoot, name);
+  hud.onFoot->setActive(false);
+  hud.inCar->setActive(true);
+  for (const char* name : inCar) check(*hud.inCar, name);
 }
 
 }  // namespace

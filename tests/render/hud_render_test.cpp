@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RequireGl.h"
+
 #include <memory>
 
 #include "content/ui/SampleHud.h"
@@ -24,7 +26,7 @@ TEST(HudRender, CanvasGlyphsAndShapesReachThePicture) {
   cfg.hidden = true;
   std::string error;
   auto window = GameWindow::open(cfg, error);
-  if (!window) GTEST_SKIP() << "no GL context here: " << error;
+  if (!window) SKIP_OR_FAIL_WITHOUT_GL(error);
   int savedW = Screen::width, savedH = Screen::height;
   Screen::width = 960, Screen::height = 540;
   registerUiTranslations();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "support/RequireGl.h"
+
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "core/Screen.h"
 #include "core/render/Camera.h"
@@ -33,7 +36,7 @@ class RenderGlTest : public ::testing::Test {
   static constexpr int W = 200, H = 150;
 
   void SetUp() override {
-    if (std::string error; !window_.open(W, H, error)) GTEST_SKIP() << "no GL context here: " << error;
+    if (std::string error; !window_.open(W, H, error)) SKIP_OR_FAIL_WITHOUT_GL(error);
     RenderSettings::reset();
     UiDrawList::frame().quads.clear();
     renderer_ = std::make_unique<RenderService>();
@@ -350,6 +353,28 @@ TEST_F(RenderGlTest, CanvasShapesDiscAndRadialFill) {
   EXPECT_GT(at(px, {145, 55}).sum(), 700);    // top right
   EXPECT_LT(at(px, {115, 55}).sum(), 30);     // top left
   EXPECT_LT(at(px, {145, 25}).sum(), 30);     // bottom right
+}
+
+// Shades along the box's edges: a multisampled view blends them, the lowest preset,
+// which draws none, leaves them hard.
+TEST_F(RenderGlTest, EdgesAreSmoothedExceptInTheLowestPreset) {
+  EXPECT_EQ(QualitySettings::levels.front().antialiasing, 0);
+  const int saved = QualitySettings::qualityLevel();
+  QualitySettings::setQualityLevel(2);  // full resolution, so nothing but the samples differs
+  QualitySettings::Level& level = QualitySettings::levels[2];
+  EXPECT_EQ(level.antialiasing, 4) << "on by default";
+  auto shades = [&] {
+    std::vector<std::uint8_t> px = render();
+    std::set<int> seen;
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) seen.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+    return seen.size();
+  };
+  const std::size_t smooth = shades();
+  level.antialiasing = 0;
+  const std::size_t hard = shades();
+  level.antialiasing = 4;
+  QualitySettings::setQualityLevel(saved);
+  EXPECT_GT(smooth, hard + 20) << "blended edge pixels";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/RequireGl.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +27,7 @@ TEST(Screenshot, GameWritesAPngOfTheCityWithNoScreen) {
                     "' --screenshot '" + png.string() + "' --at 0.5 > '" + log.string() + "' 2>&1";
   int code = std::system(cmd.c_str());
   std::string out = slurp(log);
-  if (out.find("no window") != std::string::npos) GTEST_SKIP() << "no GL context here: " << out;
+  if (out.find("no window") != std::string::npos) SKIP_OR_FAIL_WITHOUT_GL(out);
   EXPECT_EQ(code, 0) << out;
   std::string bytes = slurp(png);
   ASSERT_GT(bytes.size(), 1000u) << out;

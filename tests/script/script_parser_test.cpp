@@ -76,7 +76,7 @@ TEST(ScriptParser, RefusesBadScriptsWithTheLineAndTheReason) {
       {"{\"actions\":[\n{\"do\":\"press\",\"x\":5}]}", 2, "both \"x\" and \"y\""},
       {"{\"actions\":[\n{\"do\":\"wait\",\"until\":\"player.life <\"}]}", 2, "bad condition"},
       {"{\"actions\":[\n{\"do\":\"wait\",\"until\":\"clock.rain\",\"timeout\":0}]}", 2, "\"timeout\" must be a positive"},
-      {"{\"actions\":[\n{\"do\":\"setHour\",\"hour\":24}]}", 2, "\"hour\" must be"},
+      {"{\"actions\":[\n{\"do\":\"setHour\",\"hour\":24.5}]}", 2, "\"hour\" must be"},
       {"{\"actions\":[\n{\"do\":\"placePlayer\",\"position\":[1,2]}]}", 2, "[x, y, z]"},
       {"{\"actions\":[\n{\"do\":\"damagePlayer\"}]}", 2, "\"amount\" must be"},
       {"{\"actions\":[\n{\"do\":\"debug\"}]}", 2, "\"command\" is missing"},
@@ -121,6 +121,13 @@ TEST(ScriptParser, ReadsALongScriptWithEveryLineRight) {
   ASSERT_TRUE(ScriptParser::parseText(text, "long.json", s, error)) << error;
   ASSERT_EQ(s.actions.size(), static_cast<std::size_t>(count));
   EXPECT_EQ(s.actions.back().line, count + 1);
+TEST(ScriptParser, TakesEveryHourTheClockTakes) {
+  for (const char* hour : {"0", "23.99", "24"}) {
+    Script s;
+    std::string error;
+    const std::string text = std::string("{\"actions\":[{\"do\":\"setHour\",\"hour\":") + hour + "}]}";
+    EXPECT_TRUE(ScriptParser::parseText(text, "case.json", s, error)) << hour << ": " << error;
+  }
 }
 
 TEST(ScriptParser, SaysWhenTheFileCannotBeRead) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RequireGl.h"
+
 #include <memory>
 
 #include "content/ui/SampleHud.h"
@@ -29,7 +31,7 @@ class HudScreenshotTest : public ::testing::Test {
   static constexpr int W = 960, H = 540;
 
   void SetUp() override {
-    if (std::string error; !window_.open(W, H, error)) GTEST_SKIP() << "no GL context here: " << error;
+    if (std::string error; !window_.open(W, H, error)) SKIP_OR_FAIL_WITHOUT_GL(error);
     RenderSettings::reset();
     registerUiTranslations();
     LocalizationService::reset();

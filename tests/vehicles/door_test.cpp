@@ -8,9 +8,11 @@
 
 #include "support/GameplayServices.h"
 #include "content/player/PlayerStage.h"
+#include "content/anim/HumanoidRig.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
 #include "core/Runtime.h"
+#include "core/Screen.h"
 #include "core/SceneManager.h"
 #include "core/SettingsStore.h"
 #include "core/anim/AnimController.h"
@@ -19,15 +21,20 @@
 #include "core/camera/OrbitCamera.h"
 #include "core/input/Input.h"
 #include "core/input/InputSystem.h"
+#include "core/math/Mathf.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
 #include "core/physics/Physics.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
+#include "core/ui/UiBox.h"
 #include "core/ui/UiButton.h"
 #include "platform/physics/PhysicsService.h"
+#include "core/ui/UiRect.h"
+#include "player/ClickFixe.h"
 #include "player/InputManager.h"
+#include "player/InputVehicleManager.h"
 #include "player/Player.h"
 #include "player/SystemCamera.h"
 #include "vehicles/DoorCollision.h"
@@ -304,6 +311,148 @@ TEST_F(DoorTest, AParkedCarAtRestSleepsUntilItIsHitOrThePlayerGetsIn) {
   standAtDoor(0.3f);
   pressF();
   EXPECT_FALSE(nearBody.isSleeping()) << "getting in wakes the car";
+// Drives the near car for 4 s on the accelerator (a key or the on-screen pedal), lets go
+// and touches nothing: the car rolls out, stops and stays stopped, its driver at the wheel.
+void coastAfterRelease(DoorTest& t, bool onScreen) {
+  t.takeNearCar();
+  Vehicle& v = t.car(*t.near);
+  ClickFixe& go = *t.stage.mainCamera->get<InputVehicleManager>()->go;
+  if (onScreen) go.atv = true; else Input::injectKey("w", true);
+  t.seconds(4);
+  ASSERT_GT(v.velocity, 8.0f);
+  if (onScreen) go.atv = false; else Input::injectKey("w", false);
+  float slowest = v.rb->velocity.magnitude();
+  for (int s = 1; s <= 45; ++s) {
+    t.seconds(1);
+    const float speed = v.rb->velocity.magnitude();
+    EXPECT_LE(speed, slowest + 0.01f) << "speeding up again " << s << " s after the release";
+    slowest = std::min(slowest, speed);
+  }
+  EXPECT_LT(v.rb->velocity.magnitude(), 0.05f);
+  EXPECT_TRUE(t.player->driving);
+  EXPECT_TRUE(v.ATV);
+  EXPECT_LT(Vec3::distance(t.player->object().position(), t.near->chair->position()), 0.05f) << "still in the seat";
+}
+
+TEST_F(DoorTest, ACarLetGoOfOnTheKeysCoastsToRestAndStaysThere) { coastAfterRelease(*this, false); }
+TEST_F(DoorTest, ACarLetGoOfOnTheScreenPedalCoastsToRestAndStaysThere) { coastAfterRelease(*this, true); }
+
+// Seated, the driver's head stays under the roof of every car, so it never shows through.
+TEST_F(DoorTest, TheSeatedDriversHeadIsBelowTheRoofOfEveryCar) {
+  const HumanoidRig& rig = *player->object().getInChildren<HumanoidRig>();
+  const SceneObject& head = *rig.head->find("HeadVisual");
+  for (const std::string& path : carTemplatePaths()) {
+    Ref<SceneObject> root = Resources::instantiate(path, *scene, {-30, 0.6f, 20}, Quat::euler(0, 90, 0));
+    SystemDoor& door = *root->get<SystemDoor>();
+    door.but_door = button;
+    seconds(1);
+    player->object().setPosition(door.door->position());
+    frames(1);
+    pressF();
+    ASSERT_EQ(car(door).DriverMan.get(), &player->object()) << path;
+    seconds(3.5f);
+    const SceneObject& roof = *root->find("Roof");
+    const float headTop = root->inverseTransformPoint(head.transformPoint({0, 0.5f, 0})).y;
+    const float roofUnder = root->inverseTransformPoint(roof.transformPoint({0, -0.5f, 0})).y;
+    const float sill = root->inverseTransformPoint(root->find("Body")->transformPoint({0, 0.5f, 0})).y;
+    std::printf("%s head %.3f roof %.3f sill %.3f seat %.3f\n", path.c_str(), headTop, roofUnder, sill, door.chair->localPosition().y);
+    EXPECT_LT(headTop, roofUnder - 0.03f) << path;
+    EXPECT_GT(headTop, sill + 0.2f) << path << ": the head shows through the windows";
+    seconds(0.6f);
+    pressF();
+    seconds(2);
+    ASSERT_FALSE(player->driving) << path;
+    scene->destroy(*root);
+    frames(1);
+  }
+}
+
+// Getting in, the body walks from the door onto the seat: it never stands on the seat
+// (or the roof) first; getting out it walks back to where it is let go.
+TEST_F(DoorTest, TheBodyMovesFromTheDoorOntoTheSeatAndBack) {
+  const HumanoidRig& rig = *player->object().getInChildren<HumanoidRig>();
+  const SceneObject& seat = *near->chair;
+  auto flat = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
+  const Vec3 door = near->door->position();
+  frames(2);
+  EXPECT_LT(Vec3::distance(flat(rig.hips->position()), flat(door)), 0.25f) << "starts at the door";
+  EXPECT_LT(rig.leftFoot->position().y, door.y + 0.2f) << "feet on the road";
+  const float standing = rig.head->position().y - door.y;
+  float highest = standing;
+  for (int i = 0; i < 120; ++i) {
+    frames(1);
+    highest = std::max(highest, rig.head->position().y - door.y);
+  }
+  EXPECT_LT(Vec3::distance(rig.hips->position(), seat.position()), 0.1f) << "sits on the seat";
+  EXPECT_LT(highest, standing + 0.05f) << "never climbs higher than he stands at the door";
+  seconds(1.6f);
+  ASSERT_TRUE(player->driving);
+  EXPECT_LT(Vec3::distance(flat(rig.hips->position()), flat(near->door->position())), 0.25f) << "back at the door";
+}
+
+// The door and exit buttons come up in the lower half, by a thumb, and never over the map.
+TEST_F(DoorTest, TheDoorAndExitButtonsSitByTheThumbsClearOfTheMap) {
+  const int savedW = Screen::width, savedH = Screen::height;
+  const SceneObject& map = *scene->findByName("MapFrame");
+  const SceneObject& exit = *scene->findByName("HUD")->find("CarController/ExitCar");
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+    Screen::width = w, Screen::height = h;
+    const UiBox corner = map.get<UiRect>()->screenRect();
+    for (const SceneObject* b : {static_cast<const SceneObject*>(button), &exit}) {
+      const UiBox box = b->get<UiRect>()->screenRect();
+      const bool apart = box.max.x < corner.min.x || box.min.x > corner.max.x || box.max.y < corner.min.y ||
+                         box.min.y > corner.max.y;
+      EXPECT_TRUE(apart) << b->name << " at " << w << "x" << h;
+      EXPECT_LT(box.center().y, h * 0.5f) << b->name << " at " << w << "x" << h;
+    }
+  }
+  Screen::width = savedW, Screen::height = savedH;
+}
+
+// Degrees between where the main camera looks from, over the ground, and a heading.
+float viewOffset(const SceneObject& camera, const SceneObject& target) {
+  const Vec3 d = target.position() - camera.position();
+  const Vec3 ahead = target.forward();
+  const float angle = std::atan2(d.x * ahead.z - d.z * ahead.x, d.x * ahead.x + d.z * ahead.z) * Mathf::Rad2Deg;
+  return std::fabs(angle);
+}
+
+// At the wheel the view swings round with the car: behind it soon after a right turn.
+TEST_F(DoorTest, TheCarRigSettlesBehindTheCarSoonAfterARightTurn) {
+  takeNearCar();
+  Vehicle& v = car(*near);
+  const SceneObject& camera = *stage.mainCamera;
+  Input::injectKey("w", true);
+  seconds(2);
+  const float startYaw = v.object().eulerAngles().y;
+  Input::injectKey("d", true);
+  for (int i = 0; i < 500 && std::fabs(Mathf::deltaAngle(startYaw, v.object().eulerAngles().y)) < 90; ++i) frames(1);
+  Input::injectKey("d", false);
+  ASSERT_NEAR(Mathf::deltaAngle(startYaw, v.object().eulerAngles().y), 90.0f, 5.0f);
+  seconds(1.5f);
+  EXPECT_LT(viewOffset(camera, v.object()), 20.0f);
+}
+
+// Getting out, the on-foot view starts from behind the player, high enough to show him.
+TEST_F(DoorTest, TheOnFootRigTakesOverFromThePlayersOwnViewOnGettingOut) {
+  takeNearCar();
+  Vehicle& v = car(*near);
+  Input::injectKey("w", true);
+  seconds(2);
+  Input::injectKey("w", false);
+  Input::injectKey("a", true);
+  Input::injectKey("a", false);
+  seconds(6);
+  seconds(1.7f);
+  ASSERT_FALSE(player->driving);
+  const SceneObject& camera = *stage.mainCamera;
+  EXPECT_LT(viewOffset(camera, player->object()), 20.0f);
+  const Vec3 head = player->object().getInChildren<HumanoidRig>()->head->position();
+  EXPECT_GT(camera.position().y, head.y) << "looks down on the player, not up from behind the car";
+  RayHit hit;
+  const Vec3 towardHead = head - camera.position();
+  const bool blocked = Physics::raycast(camera.position(), towardHead.normalized(), hit, towardHead.magnitude() - 0.3f);
+  EXPECT_FALSE(blocked && hit.body && hit.body.get() == v.rb.get()) << "the car hides the player";
 }
 
 }  // namespace

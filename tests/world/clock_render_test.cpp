@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "support/RequireGl.h"
+
 #include <memory>
 
 #include "content/world/ClockRig.h"
+#include "content/world/SkyFlash.h"
+#include "core/render/Material.h"
+#include "core/render/MeshVisual.h"
 #include "core/Screen.h"
 #include "core/render/Camera.h"
 #include "core/render/RenderSettings.h"
@@ -20,7 +25,7 @@ class ClockRenderTest : public ::testing::Test {
   static constexpr int W = 160, H = 120;
 
   void SetUp() override {
-    if (std::string error; !window_.open(W, H, error)) GTEST_SKIP() << "no GL context here: " << error;
+    if (std::string error; !window_.open(W, H, error)) SKIP_OR_FAIL_WITHOUT_GL(error);
     UiDrawList::frame().quads.clear();
     renderer_ = std::make_unique<RenderService>();
     scene_ = std::make_unique<Scene>("sky");
@@ -73,6 +78,27 @@ TEST_F(ClockRenderTest, NightShowsStarsOnADarkSkyAndDayABrightSkyWithout) {
   auto [dayPeak, dayMean] = brightness();
   EXPECT_GT(dayMean, 250) << "a bright sky";
   EXPECT_GT(dayMean, nightMean * 4);
+}
+
+// A lightning flash shows its bolt in the sky where the camera looks up the street.
+TEST_F(ClockRenderTest, ALightningFlashDrawsItsBoltInTheSky) {
+  clock_->setHour(23);
+  clock_->settle();
+  scene_->mainCamera()->setEulerAngles({-24, 40, 0});
+  clock_->rainParticle->setActive(true);
+  clock_->Cloud->setMaterial(clock_->Clouds[1]);  // under full rain clouds
+  clock_->Clouds[1]->color.a = 1.0f;
+  SkyFlash& flash = *clock_->rainParticle->getInChildren<SkyFlash>();
+  flash.object().setEulerAngles({0, 40, 0});
+  auto [darkPeak, darkMean] = brightness();
+  flash.bolt->setEnabled(true);
+  flash.bolt->material()->color.a = 1.0f;
+  auto [boltPeak, boltMean] = brightness();
+  EXPECT_GT(boltPeak, 600) << "the bolt is bright";
+  EXPECT_GT(boltMean, darkMean + 2);
+  scene_->mainCamera()->setEulerAngles({-24, 220, 0});
+  auto [awayPeak, awayMean] = brightness();
+  EXPECT_LT(awayPeak, boltPeak) << "and only where it hangs";
 }
 
 }  // namespace

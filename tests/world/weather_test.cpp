@@ -19,6 +19,7 @@
 #include "core/ui/UiImage.h"
 #include "core/ui/UiText.h"
 #include "world/Storm.h"
+#include "content/world/SkyFlash.h"
 #include "world/TIME.h"
 
 namespace {
@@ -310,6 +311,40 @@ TEST_F(Runner, TheCityRigStartsClearAndShadesItsCloudsWithTheSky) {
   EXPECT_LT(clock.Clouds[0]->color.r, dayRed * 0.2f);
   EXPECT_LT(clock.Clouds[1]->color.r, 0.1f);
   EXPECT_GT(clock.Cloud->material()->color.a, 0.0f);  // the alpha is the clock's alone
+}
+
+// Under the city's rain clouds the sky greys and darkens and the stars go, and a strike
+// draws its bolt in the sky (never over the screen) and lights the sky a moment.
+TEST_F(Runner, TheCitySkyDarkensUnderTheRainCloudsAndFlashesWithTheLightning) {
+  TIME& clock = buildClockRig(*scene);
+  clock.setHour(12);
+  clock.settle();
+  frames(2);
+  const MaterialRef& sky = clock.skybox;
+  auto level = [](const Rgba& c) { return c.r + c.g + c.b; };
+  const Rgba fairTint = sky->getColor("_SkyTint");
+  const float fairBlue = fairTint.b - fairTint.r;
+  clock.startRain();
+  for (int i = 0; i < 64 * 60 && !clock.rainParticle->activeSelf(); ++i) frames(1);
+  ASSERT_TRUE(clock.rainParticle->activeSelf()) << "rain falls under full rain clouds";
+  const Rgba wetTint = sky->getColor("_SkyTint");
+  EXPECT_LT(level(wetTint), level(fairTint) * 0.7f);
+  EXPECT_LT(wetTint.b - wetTint.r, fairBlue * 0.3f) << "grey, not blue";
+  EXPECT_LT(clock.star->material()->color.b, 0.05f) << "no stars through the clouds";
+
+  Storm& storm = *clock.rainParticle->getInChildren<Storm>();
+  SkyFlash& flash = *clock.rainParticle->getInChildren<SkyFlash>();
+  frames(1);
+  storm.Test();
+  frames(2);
+  EXPECT_GT(flash.strength(), 0.9f);
+  EXPECT_TRUE(flash.bolt->isActiveAndEnabled());
+  EXPECT_TRUE(flash.bolt->skyLayer);
+  EXPECT_EQ(flash.bolt->material()->mainTexture->id(), storm.img->texture) << "the picture the storm chose";
+  EXPECT_FALSE(storm.img->object().activeInHierarchy()) << "nothing drawn over the street";
+  EXPECT_GT(level(sky->getColor("_SkyTint")), level(wetTint) + 0.5f) << "the sky lights up";
+  frames(64 * 2);
+  EXPECT_FALSE(flash.bolt->isActiveAndEnabled()) << "gone when the flashes have faded";
 }
 
 // A lightning overlay with two pictures.

@@ -218,7 +218,7 @@ void readDebug(const json& a, ScriptAction& out) {
     }
   } else if (out.name == "setHour") {
     double h = a.contains("hour") ? number(a, "hour") : -1;
-    if (h < 0 || h >= 24) throw ActionError("\"hour\" must be a number from 0 to below 24");
+    if (h < 0 || h > 24) throw ActionError("\"hour\" must be a number from 0 to 24");
   } else if (out.name == "damagePlayer") {
     if (!a.contains("amount") || number(a, "amount", 0, ScriptParser::maxMagnitude) <= 0) throw ActionError("\"amount\" must be a positive number");
   } else if (out.name == "debug") {

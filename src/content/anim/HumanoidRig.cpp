@@ -46,11 +46,24 @@ Vec3 HumanoidRig::ledgeOffset(HumanoidAction action, float progress) const {
   }
 }
 
+// The body walks from the door onto the seat as the get-in pose sits it down, and back.
+Vec3 HumanoidRig::doorOffset(HumanoidAction action, float progress, float enterType) const {
+  const Vec3 door = Vec3::lerp(doorFromSeat[0], doorFromSeat[1], Mathf::clamp01(enterType));
+  // The same stretches of the clip as the library's blend between standing and seated.
+  auto ramp = [progress](float from, float to) { return Mathf::smoothStep(0.0f, 1.0f, Mathf::inverseLerp(from, to, progress)); };
+  switch (action) {
+    case HumanoidAction::GetIn: return door * (1.0f - ramp(0.2f, 0.9f));
+    case HumanoidAction::GetOut: return door * ramp(0.1f, 0.8f);
+    default: return {};
+  }
+}
+
 HumanoidRig::Drive HumanoidRig::driveFrom(const AnimController& controller) const {
   Drive d;
   d.effort = effortFor(parameter(controller, speedParameter));
   d.fleeing = parameter(controller, fearParameter) > 0.5f && parameter(controller, attackParameter) <= 0.5f;
   d.stance = Mathf::clamp01(parameter(controller, stanceParameter));
+  d.enterType = parameter(controller, enterTypeParameter);
   return d;
 }
 
@@ -62,7 +75,8 @@ HumanoidPose HumanoidRig::poseFor(const AnimStateInfo& state, const Drive& drive
     p = HumanoidPose::blend(p, HumanoidPoseLibrary::fightStance(cycle_),
                             drive.stance * (1.0f - 0.5f * Mathf::clamp01(drive.effort - 1.0f)));
   // The library's offsets are for a body with its hips at 0.95 m; ledges are in metres.
-  p.hipsOffset = p.hipsOffset * (hipsRest.y / 0.95f) + ledgeOffset(action, state.loopTime());
+  p.hipsOffset = p.hipsOffset * (hipsRest.y / 0.95f) + ledgeOffset(action, state.loopTime()) +
+                 doorOffset(action, state.loopTime(), drive.enterType);
   return p;
 }
 

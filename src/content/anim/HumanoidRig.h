@@ -33,6 +33,11 @@ class HumanoidRig : public PoseDriver {
   float hangDrop = 1.5f;      // metres the body hangs below its root from a ledge
   Vec3 climbEnd{0.0f, 0.7f, 0.4f};  // metres up and forward the body ends a climb, before it is placed on the ledge
   Vec3 hipsRest{0.0f, 0.95f, 0.0f};  // the hips' place under the root when standing
+  // Getting in and out the root sits on the seat; the body starts (and ends) standing at the
+  // car's left door, this far from the seat in metres, for each "EnterType" (0 a low car,
+  // 1 a tall one), as the car templates place their seats and doors.
+  std::string enterTypeParameter = "EnterType";
+  Vec3 doorFromSeat[2] = {{-1.1f, -0.11f, 0.1f}, {-1.2f, -0.6f, 0.1f}};
 
   static std::map<std::string, HumanoidAction, std::less<>> defaultStateActions();
 
@@ -44,6 +49,7 @@ class HumanoidRig : public PoseDriver {
     float effort = 0.0f;  // 0 standing .. 3 sprinting
     bool fleeing = false;
     float stance = 0.0f;  // fighting stance, 0..1
+    float enterType = 0.0f;
   };
   Drive driveFrom(const AnimController& controller) const;
   // The pose for a state at this moment of the rig's cycle.
@@ -55,6 +61,7 @@ class HumanoidRig : public PoseDriver {
  private:
   float parameter(const AnimController& controller, const std::string& name) const;
   Vec3 ledgeOffset(HumanoidAction action, float progress) const;
+  Vec3 doorOffset(HumanoidAction action, float progress, float enterType) const;
   void place(const HumanoidPose& pose);
 
   float cycle_ = 0.0f;

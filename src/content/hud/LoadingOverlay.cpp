@@ -31,9 +31,12 @@ Loading& buildLoadingOverlay(Scene& scene) {
   UiImage& img = overlayImage(scene, "Picture", root, UiSprite::Ring, {0.95f, 0.75f, 0.2f, 0});
   img.ring = 0.12f;
   img.rectTransform()->place({0.5f, 0.5f}, {0, 80}, {260, 260});
-  UiImage& frame = overlayImage(scene, "BarFrame", root, UiSprite::Solid, {0.25f, 0.25f, 0.28f, 1});
+  // The bar and its track start unseen: a scene opens behind the backdrop alone, and they
+  // come in with it when a change is asked. The track is only a shade off the backdrop, so
+  // while both fade in over the game no grey bar stands out from the veil.
+  UiImage& frame = overlayImage(scene, "BarFrame", root, UiSprite::Solid, {0.12f, 0.12f, 0.14f, 0});
   frame.rectTransform()->place({0.5f, 0}, {0, 160}, {900, 40});
-  UiImage& bar = overlayImage(scene, "Bar", frame.object(), UiSprite::Solid, {0.95f, 0.75f, 0.2f, 1});
+  UiImage& bar = overlayImage(scene, "Bar", frame.object(), UiSprite::Solid, {0.95f, 0.75f, 0.2f, 0});
   bar.rectTransform()->stretch({0, 0}, {1, 1}, {6, 6});
   bar.fillMethod = UiFillMethod::Horizontal;
   bar.fillAmount = 0.0f;

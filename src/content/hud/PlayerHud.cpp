@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/hud/LoadingOverlay.h"
+#include "content/hud/PressedLook.h"
 #include "core/render/Greyscale.h"
 #include "core/scene/Scene.h"
 #include "core/ui/Canvas.h"
@@ -46,7 +47,7 @@ UiImage& image(SceneObject& o, UiSprite sprite, Rgba color) {
   return img;
 }
 
-void label(Scene& scene, SceneObject& parent, const std::string& text, bool localized, float size) {
+SceneObject& label(Scene& scene, SceneObject& parent, const std::string& text, bool localized, float size) {
   SceneObject& o = scene.create("Label", &parent);
   o.add<UiRect>().stretch();
   auto& t = o.add<UiText>();
@@ -57,6 +58,19 @@ void label(Scene& scene, SceneObject& parent, const std::string& text, bool loca
     o.add<LocalizedText>().key = text;
   else
     t.text = text;
+  return o;
+}
+
+// Every HUD button darkens under the finger.
+void pressedLook(SceneObject& button) { button.add<PressedLook>().face = button.get<UiImage>(); }
+
+// An icon drawn on a button: it never takes the touch from the button.
+SceneObject& icon(Scene& scene, SceneObject& button, const char* name, UiSprite sprite, Vec2 position, Vec2 size,
+                  float rotation, Rgba color) {
+  SceneObject& o = element(scene, name, button, {0.5f, 0.5f}, position, size);
+  o.get<UiRect>()->rotation = rotation;
+  image(o, sprite, color).raycastTarget = false;
+  return o;
 }
 
 // A round button anchored to a screen corner, labelled by a translation key.
@@ -65,6 +79,7 @@ SceneObject& roundButton(Scene& scene, SceneObject& parent, const char* name, Ve
   SceneObject& b = element(scene, name, parent, anchor, position, {size, size});
   image(b, UiSprite::Disc, color);
   label(scene, b, key, true, size * 0.2f);
+  pressedLook(b);
   return b;
 }
 
@@ -83,13 +98,20 @@ struct OnFootSet {
 };
 
 // Hidden until the player stands at a car's door; that car makes it get the player in.
+// It comes up over the right thumb, between jump and sprint, clear of the map corner.
 void buildDoorButton(Scene& scene, SceneObject& root) {
-  SceneObject& door = element(scene, DoorButtonName, root, {1, 1}, {-120, -220}, {150, 150});
-  image(door, UiSprite::Disc, {0.9f, 0.9f, 0.2f, 0.9f});
-  SceneObject& arrow = element(scene, "Arrow", door, {0.5f, 0.5f}, {0, 0}, {60, 70});
-  arrow.setLocalEulerAngles({0, 0, 90});
-  image(arrow, UiSprite::Arrow, {0.1f, 0.1f, 0.1f, 0.9f}).raycastTarget = false;
+  SceneObject& door = element(scene, DoorButtonName, root, {1, 0}, {-470, 410}, {160, 160});
+  image(door, UiSprite::Disc, {0.95f, 0.85f, 0.2f, 0.95f});
+  const Rgba ink{0.1f, 0.1f, 0.1f, 0.9f};
+  // A car door: the panel, its window and the handle, over the word.
+  icon(scene, door, "DoorPanel", UiSprite::Solid, {0, 22}, {62, 56}, 0, ink);
+  icon(scene, door, "DoorWindow", UiSprite::Solid, {4, 34}, {46, 20}, 0, {0.95f, 0.85f, 0.2f, 1});
+  icon(scene, door, "DoorHandle", UiSprite::Solid, {16, 14}, {14, 5}, 0, {0.95f, 0.85f, 0.2f, 1});
+  SceneObject& word = label(scene, door, "hud.door", true, 30);
+  word.get<UiRect>()->place({0.5f, 0.5f}, {0, -32}, {150, 40});
+  word.get<UiText>()->color = ink;
   tapButton(door, "Ok_door");
+  pressedLook(door);
   door.setActive(false);
 }
 
@@ -102,9 +124,9 @@ OnFootSet buildOnFootSet(Scene& scene, SceneObject& root) {
   SceneObject& stickArea = area(scene, "StickArea", root, {0, 0}, {0.4f, 0.7f});
   auto& stick = stickArea.add<joystick>();
   SceneObject& background = element(scene, "Background", stickArea, {0, 0}, {320, 320}, {360, 360});
-  stick.fundo_joy = &image(background, UiSprite::Disc, {1, 1, 1, 0.5f});
+  stick.fundo_joy = &image(background, UiSprite::Disc, {1, 1, 1, 0});
   SceneObject& knob = element(scene, "Knob", background, {0.5f, 0.5f}, {0, 0}, {150, 150});
-  stick.pivo_joy = &image(knob, UiSprite::Disc, Rgba::white());
+  stick.pivo_joy = &image(knob, UiSprite::Disc, {1, 1, 1, 0});
 
   SceneObject& attack = roundButton(scene, root, "Attack", {1, 0}, {-220, 220}, 200, {0.85f, 0.2f, 0.2f, 0.9f}, "hud.attack");
   UiButton& attackButton = tapButton(attack, "Ok_Attack");
@@ -118,6 +140,7 @@ OnFootSet buildOnFootSet(Scene& scene, SceneObject& root) {
   SceneObject& arrow = element(scene, "Arrow", autoRun, {0.5f, 0.5f}, {0, 0}, {50, 60});
   image(arrow, UiSprite::Arrow, {0.1f, 0.1f, 0.1f, 0.8f}).raycastTarget = false;
   tapButton(autoRun, "automatico").target = &stick;
+  pressedLook(autoRun);
   buildDoorButton(scene, root);
   return {&stick, &drag, &hold, &attackButton, &jumpButton};
 }
@@ -128,26 +151,49 @@ struct InCarSet {
   UiButton* exit;  // calls the hub
 };
 
-ClickFixe& pedal(Scene& scene, SceneObject& root, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Rgba color,
-                 const char* text) {
+ClickFixe& pedal(Scene& scene, SceneObject& root, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Rgba color) {
   SceneObject& b = element(scene, name, root, anchor, position, size);
   image(b, UiSprite::Solid, color);
-  label(scene, b, text, false, 48);
+  pressedLook(b);
   return b.add<ClickFixe>();
+}
+
+// A foot pedal: the grip ridges across its face, and its word at the foot.
+void pedalFace(Scene& scene, SceneObject& pedal, Vec2 size, const char* key) {
+  const Rgba ridge{0.05f, 0.05f, 0.05f, 0.45f};
+  const int ridges = 3;
+  for (int i = 0; i < ridges; ++i)
+    icon(scene, pedal, "Ridge", UiSprite::Solid, {0, size.y * (0.3f - 0.16f * static_cast<float>(i))},
+         {size.x * 0.7f, 12}, 0, ridge);
+  SceneObject& word = label(scene, pedal, key, true, 34);
+  word.get<UiRect>()->place({0.5f, 0}, {0, 34}, {size.x, 44});
 }
 
 InCarSet buildInCarSet(Scene& scene, SceneObject& root) {
   SceneObject& dragArea = area(scene, "CameraArea", root, {0.3f, 0.35f}, {0.7f, 1});
   auto& drag = dragArea.add<FixedTouchField>();
   const Rgba steerColor{0.9f, 0.9f, 0.9f, 0.5f};
-  const Rgba pedalColor{0.2f, 0.8f, 0.3f, 0.7f};
+  const Rgba ink{0.1f, 0.1f, 0.1f, 0.85f};
   InCarSet set{&drag, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-  set.left = &pedal(scene, root, "SteerLeft", {0, 0}, {150, 180}, {220, 260}, steerColor, "<");
-  set.right = &pedal(scene, root, "SteerRight", {0, 0}, {420, 180}, {220, 260}, steerColor, ">");
-  set.go = &pedal(scene, root, "Accelerate", {1, 0}, {-150, 200}, {200, 300}, pedalColor, "+");
-  set.brake = &pedal(scene, root, "Brake", {1, 0}, {-390, 150}, {220, 200}, {0.85f, 0.2f, 0.2f, 0.7f}, "=");
-  set.back = &pedal(scene, root, "Reverse", {1, 0}, {-390, 380}, {160, 140}, {0.9f, 0.6f, 0.2f, 0.7f}, "R");
-  SceneObject& exit = roundButton(scene, root, "ExitCar", {1, 1}, {-120, -220}, 150, {0.9f, 0.9f, 0.2f, 0.9f}, "hud.exitCar");
+  set.left = &pedal(scene, root, "SteerLeft", {0, 0}, {150, 180}, {220, 260}, steerColor);
+  icon(scene, set.left->object(), "Arrow", UiSprite::Arrow, {0, 0}, {110, 130}, 90, ink);
+  set.right = &pedal(scene, root, "SteerRight", {0, 0}, {420, 180}, {220, 260}, steerColor);
+  icon(scene, set.right->object(), "Arrow", UiSprite::Arrow, {0, 0}, {110, 130}, -90, ink);
+
+  const Vec2 gasSize{200, 300}, brakeSize{220, 200};
+  set.go = &pedal(scene, root, "Accelerate", {1, 0}, {-150, 200}, gasSize, {0.2f, 0.8f, 0.3f, 0.75f});
+  pedalFace(scene, set.go->object(), gasSize, "hud.gas");
+  set.brake = &pedal(scene, root, "Brake", {1, 0}, {-390, 150}, brakeSize, {0.85f, 0.2f, 0.2f, 0.75f});
+  pedalFace(scene, set.brake->object(), brakeSize, "hud.brake");
+  // The gear lever's reverse: an R over an arrow pointing back.
+  set.back = &pedal(scene, root, "Reverse", {1, 0}, {-390, 380}, {160, 140}, {0.9f, 0.6f, 0.2f, 0.75f});
+  SceneObject& r = label(scene, set.back->object(), "R", false, 52);
+  r.get<UiRect>()->place({0.5f, 0.5f}, {-28, 0}, {70, 80});
+  icon(scene, set.back->object(), "Arrow", UiSprite::Arrow, {34, 0}, {50, 70}, 180, ink);
+
+  // Over the left thumb, above the steering, away from the pedals and the map corner.
+  SceneObject& exit = roundButton(scene, root, "ExitCar", {0, 0}, {150, 440}, 150, {0.95f, 0.85f, 0.2f, 0.9f}, "hud.exitCar");
+  exit.find("Label")->get<UiText>()->color = ink;
   set.exit = &tapButton(exit, "OutDoor");
   return set;
 }
@@ -188,7 +234,8 @@ UiImage& buildBloodOverlay(Scene& scene, SceneObject& hud) {
 SceneObject& buildDeathOverlay(Scene& scene, SceneObject& hud) {
   SceneObject& overlay = scene.create("DeathOverlay", &hud);
   overlay.add<UiRect>().stretch();
-  image(overlay, UiSprite::Solid, {0.35f, 0, 0, 0.35f}).raycastTarget = false;
+  // A neutral veil: over the greyscale effect any tint would colour the grey death screen.
+  image(overlay, UiSprite::Solid, {0.05f, 0.05f, 0.05f, 0.3f}).raycastTarget = false;
   overlay.setActive(false);
   return overlay;
 }

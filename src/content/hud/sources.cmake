@@ -1,4 +1,5 @@
 set(BOULEVARD_SOURCES
   PlayerHud.cpp
+  PressedLook.cpp
   LoadingOverlay.cpp
 )

@@ -68,7 +68,12 @@ void buildRigs(Scene& scene, SystemCamera& system, InputManager& input, float ya
   OrbitCamera& far = rig(scene, "CamPlayer2", {{{3.5f, 4.0f}, {1.2f, 6.5f}, {-0.4f, 4.0f}}}, 50.0f, false);
   OrbitCamera& close = rig(scene, "CamPlayer3", {{{1.6f, 1.8f}, {0.4f, 2.8f}, {-0.4f, 1.8f}}}, 60.0f, false);
   OrbitCamera& car = rig(scene, "CamVehicle", {{{4.0f, 5.0f}, {2.0f, 8.0f}, {0.6f, 6.0f}}}, 60.0f, false);
-  for (OrbitCamera* c : {&near, &far, &close, &car}) c->xAxis.value = yaw;
+  for (OrbitCamera* c : {&near, &far, &close}) c->xAxis.value = yaw;
+  // Getting out, the view the player walks on with starts behind him, not where the car
+  // rig stood; at the wheel the rig turns with the car and settles behind it.
+  for (OrbitCamera* c : {&near, &far, &close, &car}) c->takeOverBehind = true;
+  car.binding = OrbitCamera::Binding::LockToTarget;
+  car.damping = 0.3f;
   system.CamPlayer1 = &near.object();
   system.CamPlayer2 = &far.object();
   system.CamPlayer3 = &close.object();

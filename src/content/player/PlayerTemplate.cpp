@@ -184,6 +184,7 @@ SceneObject& buildPlayer(Scene& scene) {
   HumanoidRigBuilder::forPlayer(rig);
   rig.hangDrop = HangDrop / BodyScale;  // the rig's ledge offsets are metres; this body is in tenths
   rig.climbEnd = ClimbEnd / BodyScale;
+  for (Vec3& door : rig.doorFromSeat) door = door / BodyScale;
 
   auto& player = root.add<Player>();
   player.ani = &ani;

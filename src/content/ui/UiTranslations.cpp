@@ -10,6 +10,8 @@ void registerUiTranslations() {
       {"hud.sprint", {"RUN", "CORRER", "БЕГ", "CORRER"}},
       {"hud.door", {"ENTER", "ENTRAR", "СЕСТЬ", "ENTRAR"}},
       {"hud.exitCar", {"EXIT", "SAIR", "ВЫЙТИ", "SALIR"}},
+      {"hud.gas", {"GAS", "ACELERA", "ГАЗ", "GAS"}},
+      {"hud.brake", {"BRAKE", "FREIO", "ТОРМОЗ", "FRENO"}},
       {"hud.life", {"Life", "Vida", "Жизнь", "Vida"}},
       {"hud.protection", {"Armour", "Proteção", "Защита", "Protección"}},
       {"menu.play", {"PLAY", "JOGAR", "ИГРАТЬ", "JUGAR"}},

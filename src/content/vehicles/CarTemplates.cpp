@@ -36,13 +36,14 @@ struct CarShape {
   float mass;
   float maxSpeed;    // m/s
   float typeEnter;   // the entering animation that fits the seat height
+  float seatHeight;  // of the driver's pelvis above the root: low enough to keep his head under the roof
 };
 
-constexpr CarShape Sedan{"Sedan", {1.8f, 0.6f, 4.3f}, 0.35f, {1.6f, 0.5f, 2.2f}, -0.2f, 0.78f, 1.35f, 0.34f, 1200, 25, 0};
-constexpr CarShape Hatch{"Hatch", {1.7f, 0.6f, 3.7f}, 0.35f, {1.55f, 0.55f, 2.0f}, -0.45f, 0.74f, 1.2f, 0.32f, 1000, 23, 0};
-constexpr CarShape Van{"Van", {1.95f, 0.8f, 4.8f}, 0.5f, {1.9f, 0.9f, 3.6f}, -0.5f, 0.84f, 1.55f, 0.38f, 1700, 20, 1};
+constexpr CarShape Sedan{"Sedan", {1.8f, 0.6f, 4.3f}, 0.35f, {1.6f, 0.5f, 2.2f}, -0.2f, 0.78f, 1.35f, 0.34f, 1200, 25, 0, 0.1f};
+constexpr CarShape Hatch{"Hatch", {1.7f, 0.6f, 3.7f}, 0.35f, {1.55f, 0.55f, 2.0f}, -0.45f, 0.74f, 1.2f, 0.32f, 1000, 23, 0, 0.12f};
+constexpr CarShape Van{"Van", {1.95f, 0.8f, 4.8f}, 0.5f, {1.9f, 0.9f, 3.6f}, -0.5f, 0.84f, 1.55f, 0.38f, 1700, 20, 1, 0.6f};
 // Short enough to take the ring's corners; light enough to stop before a red light.
-constexpr CarShape Bus{"Bus", {2.4f, 1.3f, 7.6f}, 0.75f, {2.35f, 1.1f, 7.2f}, 0.0f, 1.0f, 1.9f, 0.45f, 2600, 12, 1};
+constexpr CarShape Bus{"Bus", {2.4f, 1.3f, 7.6f}, 0.75f, {2.35f, 1.1f, 7.2f}, 0.0f, 1.0f, 1.9f, 0.45f, 2600, 12, 1, 0.9f};
 
 // Plain paints only; the dent and colour-swap features pick from the same list.
 const std::vector<Rgba> Paints = {
@@ -141,7 +142,7 @@ std::array<OrbitSpec, 3> carOrbits(const CarShape& s) {
 // The seat comes first and the view object second: the car rig finds the view object
 // as the root's second child.
 void seatAndDoor(SceneObject& root, const CarShape& s, float cabinLift) {
-  SceneObject& seat = child(root, "Seat", {-0.38f, s.bodyLift + 0.1f, s.cabinShift + 0.2f});
+  SceneObject& seat = child(root, "Seat", {-0.38f, s.seatHeight, s.cabinShift + 0.2f});
   child(root, "View", {0, cabinLift, 0});
   SceneObject& doorPoint = child(root, "DoorPoint", {-s.body.x * 0.5f - 0.6f, 0, s.cabinShift + 0.3f});
   // Above the road and clear of the car's own side, so only a real obstacle fills it.

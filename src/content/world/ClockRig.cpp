@@ -6,6 +6,8 @@
 
 #include "content/sounds/GameSounds.h"
 #include "content/world/CloudShade.h"
+#include "content/world/RainSky.h"
+#include "content/world/SkyFlash.h"
 #include "core/audio/AudioChannel.h"
 #include "core/math/Mathf.h"
 #include "core/math/Quat.h"
@@ -39,7 +41,7 @@ constexpr Rgba SkyTint{0.18f, 0.29f, 0.49f, 1};
 constexpr Rgba SkyHorizon{0.42f, 0.44f, 0.48f, 1};
 constexpr Rgba SkyGround{0.2f, 0.19f, 0.18f, 1};
 constexpr int StarCount = 4000;
-constexpr float StarSize = 0.0022f;             // of the sky dome's diameter
+constexpr float StarSize = 0.0032f;             // of the sky dome's diameter: whole pixels, so smoothing keeps them bright
 constexpr unsigned StarSeed = 1907;
 constexpr float PathTilt = 25.0f;  // degrees the sun and moon pass beside the zenith
 constexpr Rgba FairClouds{1.0f, 1.0f, 1.0f, 1};
@@ -51,6 +53,8 @@ constexpr float RainVolume = 0.6f;      // 0..1
 constexpr float ThunderVolume = 0.9f;   // 0..1
 constexpr int LightningPictures = 3;
 constexpr unsigned LightningSeed = 5113;
+constexpr float BoltElevation = 20.0f;  // degrees above the horizon of the bolt's middle
+constexpr Vec3 BoltSize{0.32f, 0.5f, 1};  // of the sky dome's diameter: tall enough to reach down to the roofs
 
 MaterialRef skyMaterial() {
   MaterialRef sky = MaterialRef::create(Rgba::white(), "Sky");
@@ -192,7 +196,7 @@ std::vector<TextureRef> lightningPictures() {
       px[i] = 225;
       px[i + 1] = 232;
       px[i + 2] = 255;
-      px[i + 3] = 40;  // the whole sky lights up a little
+      px[i + 3] = 0;  // clear around the bolt: the sky itself lights up with the flash
     }
     drawBolt(px, size, gen, across(gen) * size, size - 1.0f, size * 0.85f, 1.5f, 3);
     auto picture = Texture::fromPixels(size, size, std::move(px));
@@ -202,23 +206,59 @@ std::vector<TextureRef> lightningPictures() {
   return pictures;
 }
 
-// The lightning overlay hangs under the rain, so it flashes only while rain falls.
-void buildStorm(Scene& scene, SceneObject& rain) {
-  SceneObject& canvas = scene.create("StormCanvas", &rain);
-  canvas.add<Canvas>().sortOrder = -2;  // under the HUD
-  canvas.add<UiRect>();
-  SceneObject& overlay = scene.create("Storm", &canvas);
-  overlay.add<UiRect>().stretch();
-  auto& image = overlay.add<UiImage>();
+// An upright picture in the sky dome, facing its middle, ahead of the object's heading.
+MeshRef boltMesh() {
+  auto mesh = std::make_shared<Mesh>();
+  const Quat facing = Quat::euler(-BoltElevation, 0, 0);
+  mesh->append(*Mesh::quad(), facing * Vec3{0, 0, 0.45f}, facing, BoltSize);
+  mesh->markChanged();
+  return mesh;
+}
+
+// The storm hangs under the rain, so it flashes only while rain falls. Its overlay
+// picture stays off the screen; the sky shows the bolt instead.
+SkyFlash& buildStorm(Scene& scene, SceneObject& rain) {
+  SceneObject& overlay = scene.create("Storm", &rain);
+  SceneObject& picture = scene.create("Picture", &overlay);
+  picture.add<UiRect>().stretch();
+  auto& image = picture.add<UiImage>();
   image.raycastTarget = false;
   image.color = Rgba{1, 1, 1, 0};
+  picture.setActive(false);
   auto& storm = overlay.add<Storm>();
   storm.data = lightningPictures();
   storm.img = &image;
+
+  SceneObject& sky = scene.create("Lightning", &rain);
+  MaterialRef look = MaterialRef::create(Rgba{1, 1, 1, 0}, "Lightning");
+  look->shader = MaterialShader::Unlit;
+  look->blend = BlendMode::Additive;
+  look->fog = false;
+  look->doubleSided = true;
+  look->mainTexture = storm.data.front();
+  auto& bolt = sky.add<MeshVisual>(boltMesh(), look);
+  bolt.skyLayer = true;
+  bolt.setEnabled(false);
+  auto& flash = sky.add<SkyFlash>();
+  flash.source = &image;
+  flash.pictures = storm.data;
+  flash.bolt = &bolt;
+  return flash;
+}
+
+void buildRainSky(SceneObject& pivot, TIME& clock, const MaterialRef& sky, SkyFlash& flash) {
+  auto& shade = pivot.add<RainSky>();
+  shade.clock = &clock;
+  shade.sky = sky;
+  shade.flash = &flash;
+  shade.tint = SkyTint;
+  shade.horizon = SkyHorizon;
+  shade.stars = clock.star;
+  shade.starColour = clock.star->material()->color;
 }
 
 // Rain falls in a volume over the camera, with its own loop, and starts switched off.
-SceneObject& buildRain(Scene& scene) {
+SceneObject& buildRain(Scene& scene, SkyFlash*& flash) {
   SceneObject& rain = scene.create("Rain");
   rain.add<ParticleEmitter>().applyPreset(ParticlePreset::Rain);
   auto& loop = rain.add<AudioChannel>();
@@ -227,7 +267,7 @@ SceneObject& buildRain(Scene& scene) {
   loop.spatial = false;
   loop.volume = RainVolume;
   loop.playOnActivate = true;
-  buildStorm(scene, rain);
+  flash = &buildStorm(scene, rain);
   rain.setActive(false);
   return rain;
 }
@@ -261,7 +301,9 @@ TIME& buildClockRig(Scene& scene) {
   clock.star = &buildStars(scene, pivot);
   clock.textTIME = &buildHourLabel(scene);
   clock.Cloud = &buildClouds(scene, clock);
-  clock.rainParticle = &buildRain(scene);
+  SkyFlash* flash = nullptr;
+  clock.rainParticle = &buildRain(scene, flash);
   clock.thunderSound = &buildThunder(scene, clock);
+  buildRainSky(pivot, clock, sky, *flash);
   return clock;
 }

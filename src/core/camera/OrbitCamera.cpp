@@ -38,6 +38,12 @@ Quat OrbitCamera::aim(const Vec3& from) const {
 
 void OrbitCamera::inheritView(const Vec3& position, const Quat& rotation) {
   if (!follow) return;
+  if (takeOverBehind) {
+    xAxis.value = binding == Binding::LockToTarget ? 0.0f : followYaw();
+    yAxis.value = 0.5f;
+    object().setPositionAndRotation(position, rotation);
+    return;
+  }
   const Vec3 f = follow->position();
   Vec3 flat{position.x - f.x, 0.0f, position.z - f.z};
   if (flat.sqrMagnitude() > 1e-6f) {

@@ -33,6 +33,9 @@ class OrbitCamera : public Component {
   float fieldOfView = 40.0f;  // lens, vertical degrees
   float dutch = 0.0f;         // lens roll, degrees
   int priority = 10;
+  // Taking over a view, the rig starts behind its follow target on the middle orbit and
+  // glides there from that view, instead of keeping the heading and height it took over.
+  bool takeOverBehind = false;
 
   // Height and radius of the surface at y (0..1), blended between neighbouring orbits.
   OrbitSpec orbitAt(float y) const;
@@ -42,7 +45,8 @@ class OrbitCamera : public Component {
   Vec3 desiredPosition() const;
 
   // Takes over a view: heading and y axis from where `position` stands around the follow
-  // target, and the rig's own object there, so the next move starts from this view.
+  // target (or behind it, see `takeOverBehind`), and the rig's own object there, so the
+  // next move starts from this view.
   void inheritView(const Vec3& position, const Quat& rotation);
   // Puts the rig on its orbit at once, with no damping (a rig with no view to take over).
   void snapToOrbit();

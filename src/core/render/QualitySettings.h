@@ -15,13 +15,14 @@ class QualitySettings {
     bool effects = true;           // colour curves, bloom, sun shafts, contrast
     bool particles = true;
     int pixelLights = 8;           // point and spot lights, nearest to the camera first
+    int antialiasing = 4;          // samples a pixel of the 3D view; 0 for none
   };
 
   static inline std::vector<Level> levels = {
-      {"Low", 0.5f, 150.0f, false, false, 4},
-      {"Medium", 0.75f, 250.0f, true, true, 8},
-      {"High", 1.0f, 400.0f, true, true, 12},
-      {"Ultra", 1.0f, 800.0f, true, true, 16},
+      {"Low", 0.5f, 150.0f, false, false, 4, 0},
+      {"Medium", 0.75f, 250.0f, true, true, 8, 4},
+      {"High", 1.0f, 400.0f, true, true, 12, 4},
+      {"Ultra", 1.0f, 800.0f, true, true, 16, 4},
   };
 
   // Picks a preset; indices outside the list take the nearest end. The renderer reads

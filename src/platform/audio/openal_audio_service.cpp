@@ -1,11 +1,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +39,20 @@ float heardGain(const AudioChannel& c, const Vec3& listener) {
   float maxD = std::max(c.maxDistance, minD);
   float d = std::clamp(Vec3::distance(c.object().position(), listener), minD, maxD);
   return gain * minD / d;
+}
+
+// With no sound card, ALSA and OpenAL Soft both print their own error lines while the
+// device is tried; the game says it runs without sound in one line of its own. ALSA's
+// handler is process-wide, so setting it on the library OpenAL Soft loads later is enough.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietSoundBackends() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);  // a player who set it keeps his own level
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(ErrorHandler);
+  static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);  // kept open for the handler
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaError);
 }
 
 }  // namespace
@@ -85,6 +101,7 @@ bool OpenAlAudioService::Impl::open(int sourceCount, int loopbackRate) {
                             ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, 0};
     context = alcCreateContext(device, attrs);
   } else {
+    quietSoundBackends();
     device = alcOpenDevice(nullptr);
     if (!device) return false;
     context = alcCreateContext(device, nullptr);

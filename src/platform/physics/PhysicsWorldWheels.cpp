@@ -139,7 +139,9 @@ void PhysicsWorld::simulateWheels(float dt) {
     }
     st.spin = spin;
     st.spinAngle = Mathf::wrap360(st.spinAngle + st.spin * dt * Mathf::Rad2Deg);
-    const Vec3 force = up * load + fwd * (impulseLong / dt) + side * (impulseLat / dt);
+    // The ground pushes back along its normal: along the body's own up, a car that sits
+    // pitched on its springs would be pushed along a flat road with no pedal held.
+    const Vec3 force = n * load + fwd * (impulseLong / dt) + side * (impulseLat / dt);
     b.applyForce(toBt(force), arm);
   }
 }

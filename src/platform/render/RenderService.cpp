@@ -200,7 +200,8 @@ struct RenderService::Impl {
     GlProgram lit, sky, sprite;
     PostChain post;
     UiPass ui;
-    GlTarget sceneTarget, presentTarget;
+    GlTarget sceneTarget, sceneResolved, presentTarget;
+    int maxSamples = 0;
     GLuint spriteVao = 0, spriteVbo = 0, emptyVao = 0;
     TextureRef softDisc = Texture::softDisc(32);
     std::vector<float> instanceData;
@@ -208,6 +209,7 @@ struct RenderService::Impl {
     int drawCalls = 0;
 
     GlState() {
+      glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
       lit.build("lit", Shaders::litVertex, Shaders::litFragment);
       sky.build("sky", Shaders::skyVertex, Shaders::skyFragment);
       sprite.build("sprite", Shaders::spriteVertex, Shaders::spriteFragment);
@@ -229,6 +231,7 @@ struct RenderService::Impl {
       glDeleteBuffers(1, &spriteVbo);
       glDeleteVertexArrays(1, &emptyVao);
       sceneTarget.release();
+      sceneResolved.release();
       presentTarget.release();
     }
   };
@@ -415,8 +418,16 @@ void RenderService::Impl::drawFrame(Scene& scene) {
     float scale = Mathf::clamp(QualitySettings::current().resolutionScale, 0.25f, 1.0f);
     int w = std::max(1, static_cast<int>(static_cast<float>(screenW) * scale));
     int h = std::max(1, static_cast<int>(static_cast<float>(screenH) * scale));
-    g.sceneTarget.ensure(w, h, true);
+    // Edges are smoothed by drawing the view multisampled, as the quality preset asks.
+    const int samples = std::clamp(QualitySettings::current().antialiasing, 0, g.maxSamples);
+    g.sceneTarget.ensure(w, h, true, samples);
     drawView(*mainCam, g.sceneTarget);
+    GLuint view = g.sceneTarget.color;
+    if (samples > 0) {
+      g.sceneResolved.ensure(w, h, false);
+      g.sceneTarget.resolveInto(g.sceneResolved);
+      view = g.sceneResolved.color;
+    }
 
     PostChain::Sun sun;
     if (lighting.sun) {
@@ -427,7 +438,7 @@ void RenderService::Impl::drawFrame(Scene& scene) {
         sun = {true, {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f}};
       }
     }
-    GLuint picture = g.post.run(g.sceneTarget.color, w, h, effectsOn(*mainObj), sun);
+    GLuint picture = g.post.run(view, w, h, effectsOn(*mainObj), sun);
     g.presentTarget.bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
