@@ -121,6 +121,8 @@ TEST(ScriptParser, ReadsALongScriptWithEveryLineRight) {
   ASSERT_TRUE(ScriptParser::parseText(text, "long.json", s, error)) << error;
   ASSERT_EQ(s.actions.size(), static_cast<std::size_t>(count));
   EXPECT_EQ(s.actions.back().line, count + 1);
+}
+
 TEST(ScriptParser, TakesEveryHourTheClockTakes) {
   for (const char* hour : {"0", "23.99", "24"}) {
     Script s;

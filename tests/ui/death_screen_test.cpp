@@ -15,7 +15,7 @@
 #include "menus/Loading.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screenshot.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/ui/CanvasService.h"
 #include "support/OffscreenWindow.h"
 #include "support/RequireGl.h"
 

@@ -30,8 +30,8 @@
 #include "core/time/Time.h"
 #include "core/ui/UiBox.h"
 #include "core/ui/UiButton.h"
-#include "platform/physics/PhysicsService.h"
 #include "core/ui/UiRect.h"
+#include "platform/physics/PhysicsService.h"
 #include "player/ClickFixe.h"
 #include "player/InputManager.h"
 #include "player/InputVehicleManager.h"
@@ -311,6 +311,8 @@ TEST_F(DoorTest, AParkedCarAtRestSleepsUntilItIsHitOrThePlayerGetsIn) {
   standAtDoor(0.3f);
   pressF();
   EXPECT_FALSE(nearBody.isSleeping()) << "getting in wakes the car";
+}
+
 // Drives the near car for 4 s on the accelerator (a key or the on-screen pedal), lets go
 // and touches nothing: the car rolls out, stops and stays stopped, its driver at the wheel.
 void coastAfterRelease(DoorTest& t, bool onScreen) {
@@ -373,7 +375,9 @@ TEST_F(DoorTest, TheBodyMovesFromTheDoorOntoTheSeatAndBack) {
   const HumanoidRig& rig = *player->object().getInChildren<HumanoidRig>();
   const SceneObject& seat = *near->chair;
   auto flat = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
+  standAtDoor(0.3f);
   const Vec3 door = near->door->position();
+  pressF();
   frames(2);
   EXPECT_LT(Vec3::distance(flat(rig.hips->position()), flat(door)), 0.25f) << "starts at the door";
   EXPECT_LT(rig.leftFoot->position().y, door.y + 0.2f) << "feet on the road";
@@ -385,6 +389,8 @@ TEST_F(DoorTest, TheBodyMovesFromTheDoorOntoTheSeatAndBack) {
   }
   EXPECT_LT(Vec3::distance(rig.hips->position(), seat.position()), 0.1f) << "sits on the seat";
   EXPECT_LT(highest, standing + 0.05f) << "never climbs higher than he stands at the door";
+  seconds(1);
+  pressF();
   seconds(1.6f);
   ASSERT_TRUE(player->driving);
   EXPECT_LT(Vec3::distance(flat(rig.hips->position()), flat(near->door->position())), 0.25f) << "back at the door";
@@ -441,10 +447,13 @@ TEST_F(DoorTest, TheOnFootRigTakesOverFromThePlayersOwnViewOnGettingOut) {
   seconds(2);
   Input::injectKey("w", false);
   Input::injectKey("a", true);
+  seconds(1);
   Input::injectKey("a", false);
   seconds(6);
+  pressF();
   seconds(1.7f);
   ASSERT_FALSE(player->driving);
+  seconds(1);
   const SceneObject& camera = *stage.mainCamera;
   EXPECT_LT(viewOffset(camera, player->object()), 20.0f);
   const Vec3 head = player->object().getInChildren<HumanoidRig>()->head->position();
