@@ -50,6 +50,7 @@ const std::vector<std::string>& RunReport::standardFields() {
       "objects.buses", "objects.enemies",
       "clock.hour", "clock.day", "clock.rain",
       "mission.state", "mission.message",
+      "radio.clip", "radio.volume", "world.lightsOn",
   };
   return f;
 }

@@ -47,7 +47,6 @@ constexpr Rgba RainClouds{0.36f, 0.38f, 0.42f, 1};
 constexpr float CloudTiling = 3.0f;     // cloud pictures across the dome
 constexpr unsigned FairCloudSeed = 311;
 constexpr unsigned RainCloudSeed = 947;
-constexpr float RainVolume = 0.6f;      // 0..1
 constexpr float ThunderVolume = 0.9f;   // 0..1
 constexpr int LightningPictures = 3;
 constexpr unsigned LightningSeed = 5113;
@@ -217,16 +216,11 @@ void buildStorm(Scene& scene, SceneObject& rain) {
   storm.img = &image;
 }
 
-// Rain falls in a volume over the camera, with its own loop, and starts switched off.
+// Rain falls in a volume over the camera and starts switched off; the city radio plays
+// its sound.
 SceneObject& buildRain(Scene& scene) {
   SceneObject& rain = scene.create("Rain");
   rain.add<ParticleEmitter>().applyPreset(ParticlePreset::Rain);
-  auto& loop = rain.add<AudioChannel>();
-  loop.clip = GameSounds::get(GameSounds::Rain);
-  loop.loop = true;
-  loop.spatial = false;
-  loop.volume = RainVolume;
-  loop.playOnActivate = true;
   buildStorm(scene, rain);
   rain.setActive(false);
   return rain;

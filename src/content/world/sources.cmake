@@ -1,4 +1,6 @@
 set(BOULEVARD_SOURCES
   ClockRig.cpp
   CloudShade.cpp
+  CityLights.cpp
+  CityRadio.cpp
 )
