@@ -32,7 +32,7 @@ void GraphicSystem::onStart() {
   Shine->setOn(s.getInt(SettingsKeys::Shine) > 0);
   Contrast->setOn(s.getInt(SettingsKeys::Contrast) > 0);
   DropCam->setValue(s.getInt(SettingsKeys::Camera));
-  Music->setValue(s.getFloat(SettingsKeys::Music));
+  Music->setValue(s.getFloat(SettingsKeys::Music, 1.0f));  // full until the player sets it, as on the main menu
   Atv = false;
 }
 

@@ -3,4 +3,9 @@ set(BOULEVARD_SOURCES
   TIME.cpp
   MOTO.cpp
   Storm.cpp
+  LightInternal.cpp
+  LODlight.cpp
+  LOD_block.cpp
+  light.cpp
+  SystemRadio.cpp
 )

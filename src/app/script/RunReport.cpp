@@ -55,6 +55,7 @@ const std::vector<std::string>& RunReport::standardFields() {
       "pedestrians.live", "pedestrians.dead", "pedestrians.fleeing", "pedestrians.fighting", "pedestrians.stuck",
       "pedestrians.offWalk", "pedestrians.nearest", "pedestrians.driving",
       "mission.state", "mission.message",
+      "radio.clip", "radio.volume", "world.lightsOn",
   };
   return f;
 }

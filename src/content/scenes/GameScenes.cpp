@@ -12,6 +12,8 @@
 #include "menus/MenuProbes.h"
 #include "content/traffic/CityTraffic.h"
 #include "content/vehicles/ParkedCars.h"
+#include "content/world/CityLights.h"
+#include "content/world/CityRadio.h"
 #include "content/world/ClockRig.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
@@ -48,8 +50,14 @@ std::vector<SceneManager::Stage> cityStages() {
         loading->builder->buildMarkers();
         // The day-night clock drives the sun, moon, stars, fog and sky.
         buildClockRig(scene);
+        // House lights and lit windows, street lamps, block detail by distance, lit zones;
+        // after the clock, so they see its day flag from the first frame.
+        buildCityLights(scene, loading->builder->objects(), cityPlan());
         // The player, its main camera, rigs, HUD and map corner, at the start point.
         buildPlayerStage(scene, cityPlan().PosZero, cityStartYaw(cityPlan()));
+        // The city's sound: ambience on foot, the radio at the wheel, the rain; after the
+        // player stage, whose in-game panel has the music slider.
+        buildCityRadio(scene);
         // A few cars standing at the parking places near the start.
         parkCars(scene, cityPlan());
         // The timed checkpoint missions, their labels and the guide arrow.

@@ -34,6 +34,7 @@ const std::vector<GameSounds::Recipe>& GameSounds::recipes() {
       {Thunder1, 6.0f, false, 0.9f, [](float s) { return thunder(s, 91, true); }},
       {Thunder2, 5.0f, false, 0.8f, [](float s) { return thunder(s, 92, false); }},
       {RadioMusic, 64.0f, true, 0.85f, radioMusic},
+      {RadioStation, 128.0f, true, 0.85f, radioMusic},
   };
   return list;
 }

@@ -39,6 +39,7 @@ class GameSounds {
   static constexpr const char* Thunder1 = "thunder_1";  // once
   static constexpr const char* Thunder2 = "thunder_2";  // once
   static constexpr const char* RadioMusic = "radio_music";
+  static constexpr const char* RadioStation = "radio_station";  // two songs back to back: the car radio
 
   struct Recipe {
     const char* name;

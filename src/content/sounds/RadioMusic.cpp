@@ -10,11 +10,14 @@ using namespace synth;
 
 // The car radio's song: a pop loop at 120 beats a minute in C major, eight bars of
 // I-V-vi-IV to open, a tune over it, a vi-IV-I-V bridge, and the tune again. Bars wrap
-// into the start so the loop is seamless.
+// into the start so the loop is seamless. A programme longer than one song carries on with
+// a second song a fourth up that takes its bridge first.
 namespace {
 
 constexpr float kEighth = 0.25f;  // seconds at 120 bpm
 constexpr int kBarEighths = 8;
+constexpr int kSongBars = 32;
+constexpr int kSecondSongOrder[4] = {0, 2, 1, 3};
 
 struct Chord {
   int root;      // bass note (MIDI)
@@ -160,10 +163,11 @@ void addHat(std::vector<float>& bus, std::size_t start, float level, SynthNoise&
   for (std::size_t i = 0; i < len; ++i) bus[start + i] += level * ring.next() * sizzle.process(noise.white());
 }
 
-void addTuneBar(std::vector<float>& lead, int bar, const std::vector<Note>& notes) {
+void addTuneBar(std::vector<float>& lead, int bar, const std::vector<Note>& notes, int transpose) {
   float eighth = 0;
   for (const Note& n : notes) {
-    if (n.pitch > 0) addLead(lead, at(bar, eighth), midiHz(static_cast<float>(n.pitch)), n.eighths * kEighth * 0.92f, 0.32f);
+    if (n.pitch > 0)
+      addLead(lead, at(bar, eighth), midiHz(static_cast<float>(n.pitch + transpose)), n.eighths * kEighth * 0.92f, 0.32f);
     eighth += static_cast<float>(n.eighths);
   }
 }
@@ -187,21 +191,26 @@ std::vector<float> radioMusic(float seconds) {
   const Chord bridge[4] = {kAm, kF, kC, kG};
 
   for (int bar = 0; bar < bars; ++bar) {
-    const int section = bar / 8;  // 0 intro, 1 tune, 2 bridge, 3 tune and ending
-    const bool isBridge = section % 4 == 2;
+    // Every song is 32 bars; the second song of a longer programme is a fourth up and
+    // takes the bridge before the tune.
+    const int song = bar / kSongBars % 2;
+    const int transpose = song ? 5 : 0;
+    const int part = bar % kSongBars / 8;
+    const int section = song ? kSecondSongOrder[part] : part;  // 0 intro, 1 tune, 2 bridge, 3 tune and ending
+    const bool isBridge = section == 2;
     const Chord& chord = isBridge ? bridge[bar % 4] : verse[bar % 4];
-    const bool intro = bar < 4;
+    const bool intro = bar % kSongBars < 4;
 
     // Keys: stabs on 1, the and of 2, and the and of 3; a soft pad once the tune is on.
     for (float e : {0.0f, 3.0f, 6.0f})
       for (int tone : chord.tones)
-        addElectricPiano(keys, at(bar, e), midiHz(static_cast<float>(tone)), (e == 0.0f ? 3 : 2) * kEighth, 0.16f);
+        addElectricPiano(keys, at(bar, e), midiHz(static_cast<float>(tone + transpose)), (e == 0.0f ? 3 : 2) * kEighth, 0.16f);
     if (section > 0)
-      for (int tone : chord.tones) addPad(keys, at(bar, 0), midiHz(static_cast<float>(tone)), 8 * kEighth, 0.025f);
+      for (int tone : chord.tones) addPad(keys, at(bar, 0), midiHz(static_cast<float>(tone + transpose)), 8 * kEighth, 0.025f);
 
     // Bass: root, a push on the and of 2, the fifth, the octave.
     if (!intro) {
-      const float root = midiHz(static_cast<float>(chord.root));
+      const float root = midiHz(static_cast<float>(chord.root + transpose));
       addBass(bass, at(bar, 0), root, 2 * kEighth, 0.5f);
       addBass(bass, at(bar, 3), root, kEighth, 0.4f);
       addBass(bass, at(bar, 4), root * 1.4983f, 2 * kEighth, 0.45f);
@@ -215,16 +224,16 @@ std::vector<float> radioMusic(float seconds) {
     if (!intro) {
       addKick(drums, at(bar, 4), 0.9f);
       if (bar % 4 == 3) addKick(drums, at(bar, 7), 0.6f);
-      const bool fill = bar == bars - 1;
+      const bool fill = bar == bars - 1 || bar % kSongBars == kSongBars - 1;
       for (float e : fill ? std::vector<float>{2, 5, 6, 6.5f, 7, 7.5f} : std::vector<float>{2, 6})
         addSnare(drums, at(bar, e), 0.5f, noise);
     }
 
     if (section == 1 || section == 3) {
       const bool ending = bar % 8 == 7;
-      addTuneBar(lead, bar, ending ? kTuneAEnding : kTuneA[bar % 4]);
+      addTuneBar(lead, bar, ending ? kTuneAEnding : kTuneA[bar % 4], transpose);
     } else if (isBridge) {
-      addTuneBar(lead, bar, kTuneB[bar % 4]);
+      addTuneBar(lead, bar, kTuneB[bar % 4], transpose);
     }
   }
   addEcho(lead);

@@ -49,7 +49,6 @@ constexpr Rgba RainClouds{0.36f, 0.38f, 0.42f, 1};
 constexpr float CloudTiling = 3.0f;     // cloud pictures across the dome
 constexpr unsigned FairCloudSeed = 311;
 constexpr unsigned RainCloudSeed = 947;
-constexpr float RainVolume = 0.6f;      // 0..1
 constexpr float ThunderVolume = 0.9f;   // 0..1
 constexpr int LightningPictures = 3;
 constexpr unsigned LightningSeed = 5113;
@@ -257,16 +256,11 @@ void buildRainSky(SceneObject& pivot, TIME& clock, const MaterialRef& sky, SkyFl
   shade.starColour = clock.star->material()->color;
 }
 
-// Rain falls in a volume over the camera, with its own loop, and starts switched off.
+// Rain falls in a volume over the camera and starts switched off; the city radio plays
+// its sound.
 SceneObject& buildRain(Scene& scene, SkyFlash*& flash) {
   SceneObject& rain = scene.create("Rain");
   rain.add<ParticleEmitter>().applyPreset(ParticlePreset::Rain);
-  auto& loop = rain.add<AudioChannel>();
-  loop.clip = GameSounds::get(GameSounds::Rain);
-  loop.loop = true;
-  loop.spatial = false;
-  loop.volume = RainVolume;
-  loop.playOnActivate = true;
   flash = &buildStorm(scene, rain);
   rain.setActive(false);
   return rain;

@@ -1,0 +1,1 @@
+boulevard_bench(bench_lights lights_bench.cpp LIBS boulevard_content)
