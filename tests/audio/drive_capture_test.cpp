@@ -30,8 +30,8 @@
 #include "menus/GraphicSystem.h"
 #include "platform/audio/OpenAlAudioService.h"
 #include "platform/nav/navigation_service.h"
-#include "platform/physics/physics_service.h"
-#include "platform/ui/canvas_service.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/ui/CanvasService.h"
 #include "world/SystemRadio.h"
 
 namespace {

@@ -90,7 +90,8 @@ TEST_F(CitySceneTest, BlocksShowOneMergedMeshAndKeepAColliderPerBuilding) {
     for (int s = 0; s < look->mesh->subMeshCount(); ++s) indices += look->mesh->subMesh(s).indexCount;
     EXPECT_EQ(indices, look->mesh->indices.size());
     EXPECT_EQ(indices, 36u * plan->blocks[i].buildings.size()) << "every building drawn once";
-    EXPECT_EQ(near->childCount(), plan->blocks[i].buildings.size());
+    EXPECT_EQ(o.blocks[i]->find("Solid")->childCount(), plan->blocks[i].buildings.size())
+        << "the colliders stand apart from the look that a far block hides";
   }
   for (std::size_t i = 0; i < plan->buildings.size(); ++i) {
     const Building& b = plan->buildings[i];

@@ -147,7 +147,8 @@ void furnishPlazas(CityPlan& plan, CityRandom& rng) {
       if (!b.buildings.empty() && plan.buildings[b.buildings.front()].footprint.contains(at.x, at.z)) continue;
       addMarker(plan, MarkerKind::Prop, at, k * 60.0f + 210.0f, rng.range(0, 3));
     }
-    addMarker(plan, MarkerKind::ZoneLight, c + Vec3{6, 0, 0}, 0);
+    // A covered corner of the square, clear of the kiosk, its walls, shed and props.
+    addMarker(plan, MarkerKind::ZoneLight, c + Vec3{20, 0, -14}, 0);
     addMarker(plan, MarkerKind::Target, c + Vec3{-6, 0, 6}, 0);
     addMarker(plan, MarkerKind::Target, c + Vec3{-6, 0, -6}, 0);
   }

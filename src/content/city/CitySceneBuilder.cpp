@@ -206,14 +206,16 @@ void CitySceneBuilder::buildBlocks() {
   makeEdgeBuildings(blocks);
 }
 
-// A block holds its detailed buildings under "Near" and a cheap stand-in under "Far",
-// shown beyond the block's far limit.
+// A block holds its detailed look under "Near" and a cheap stand-in under "Far", shown
+// beyond the block's far limit; the buildings' colliders stand apart under "Solid", so a
+// far block still stops cars and people.
 void CitySceneBuilder::makeBlock(int index, SceneObject& parent) {
   const CityBlock& b = plan_.blocks[index];
   SceneObject& block = place("Block", parent, {b.lot.centerX(), 0, b.lot.centerZ()}, 0);
   block.name = "Block " + std::to_string(b.column) + "," + std::to_string(b.row);
+  SceneObject& solid = scene_.create("Solid", &block);
   SceneObject& near = scene_.create("Near", &block);
-  for (int bi : b.buildings) objects_.buildings[bi] = &makeBuilding(bi, near);
+  for (int bi : b.buildings) objects_.buildings[bi] = &makeBuilding(bi, solid);
   makeNearModel(index, near);
   makeFarModel(index, block);
   objects_.blocks.push_back(&block);
