@@ -93,7 +93,7 @@ TEST_F(ScenesTest, UnknownScenesAreRefusedWithAMessage) {
 TEST_F(ScenesTest, TemplatesBuildFreshTreesWithDesignerValuesBeforeHooks) {
   Resources::add("Npc/Walker1", [](Scene& s) -> SceneObject& {
     SceneObject& root = s.create("Walker1");
-    root.tag = "NPC";
+    root.setTag("NPC");
     s.create("Head", &root);
     root.add<Marker>().designerValue = 3;
     return root;

@@ -65,7 +65,7 @@ struct PlayerFixture : ::testing::Test {
     {
       Scene::BuildScope scope(*scene);
       SceneObject& ground = scene->create("Ground");
-      ground.tag = "chao";
+      ground.setTag("chao");
       ground.add<CollisionShape>().setBox({400, 1, 400}, {0, -0.5f, 0});
       stage = buildPlayerStage(*scene, {0, 0.05f, 0}, 0.0f);
     }
@@ -108,7 +108,7 @@ struct PlayerFixture : ::testing::Test {
 };
 
 TEST_F(PlayerFixture, TheTemplateStandsOnTheGroundAndRegistersWithTheHub) {
-  EXPECT_EQ(body().tag, "Body");
+  EXPECT_EQ(body().tag(), "Body");
   EXPECT_EQ(InputManager::player.get(), player);
   EXPECT_EQ(input->_Player.get(), &body());
   ASSERT_TRUE(Player::CC);

@@ -24,7 +24,7 @@ struct Resettable : Component {
 void registerWalker(const std::string& name, const std::string& tag) {
   Resources::add("PoolTest/" + name, [name, tag](Scene& scene) -> SceneObject& {
     SceneObject& o = scene.create(name);
-    o.tag = tag;
+    o.setTag(tag);
     o.add<Resettable>();
     scene.create("Legs", &o);
     return o;
@@ -145,11 +145,11 @@ TEST_F(PoolTest, CountsEveryActiveObjectOfTheFirstTemplatesTagEachFrame) {
   pool.GetInstance();
   pool.GetInstance();
   SceneObject& byHand = scene->create("Placed walker");
-  byHand.tag = "NpcLow";
+  byHand.setTag("NpcLow");
   SceneObject& shop = scene->create("Closed shop");
   shop.setActive(false);
-  scene->create("Walker in the shop", &shop).tag = "NpcLow";
-  scene->create("Pedestrian").tag = "NPC";
+  scene->create("Walker in the shop", &shop).setTag("NpcLow");
+  scene->create("Pedestrian").setTag("NPC");
   EXPECT_EQ(pool.LowCount, 0);  // counted in the frame, not on demand
 
   runtime.frame(0.02f);

@@ -95,7 +95,7 @@ void addMapMarker(SceneObject& root) {
 SceneObject& buildPlayer(Scene& scene) {
   Scene::BuildScope scope(scene);
   SceneObject& root = scene.create("Player");
-  root.tag = "Body";
+  root.setTag("Body");
   root.setLocalScale({BodyScale, BodyScale, BodyScale});
 
   // First child: what the cameras follow, at chest height.

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,20 @@ class SceneObserver {
   virtual ~SceneObserver() = default;
   virtual void componentAdded(Component& c) {}
   virtual void componentRemoved(Component& c) {}
+};
+
+// Hears when an object of a watched tag becomes active or inactive (a destroy counts as
+// inactive); see Scene::watchTag.
+class TagWatcher {
+ public:
+  virtual ~TagWatcher() = default;
+  virtual void tagActivityChanged(SceneObject& obj, bool active) = 0;
+};
+
+// The scene's index of one tag: every live object carrying it, in creation order.
+struct TagEntry {
+  std::vector<SceneObject*> members;
+  std::vector<TagWatcher*> watchers;
 };
 
 // Owns the objects of one loaded scene, runs their hooks in creation order, and keeps
@@ -47,8 +62,12 @@ class Scene {
   T* findObjectOfType() const;
   template <class T>
   std::vector<T*> findObjectsOfType() const;
-  // The active object tagged "MainCamera".
+  // The active object tagged "MainCamera" (kept until its tag, activation or life changes).
   SceneObject* mainCamera() const;
+
+  // Tells w of every later activity change of objects tagged tag, until unwatchTag.
+  void watchTag(const std::string& tag, TagWatcher* w);
+  void unwatchTag(const std::string& tag, TagWatcher* w);
 
   std::size_t liveObjectCount() const { return liveObjects_; }
   const std::vector<Component*>& components() const { return components_; }
@@ -81,6 +100,8 @@ class Scene {
 
   // Invocations that ended early on a missing reference or a bad index, for tests.
   long endedInvocations() const { return endedInvocations_; }
+  // Physics-step, frame and late hooks called so far, for tests and benchmarks.
+  long hookCalls() const { return hookCalls_; }
   // Runs fn as a hook invocation: a missing reference or bad index ends it quietly.
   template <class F>
   void guarded(F&& fn);
@@ -100,9 +121,26 @@ class Scene {
     Ref<Component> owner;
     TimedTask task;
   };
+  // The components a phase visits: overriding its hook, started, active and enabled, in
+  // creation order. Joining or leaving during the phase keeps the walk's place, so a
+  // component ahead of it that comes on is still visited this phase.
+  struct HookList {
+    std::vector<Component*> items;
+    std::ptrdiff_t cursor = 0;
+    bool running = false;
+    void insert(Component* c);
+    void erase(Component* c);
+  };
 
   void registerComponent(Component& c);
   void markActive(Component& c);
+  void markInactive(Component& c);
+  void joinHooks(Component& c);
+  void leaveHooks(Component& c);
+  void retag(SceneObject& obj, std::string tag);
+  void tagActivityChanged(SceneObject& obj, bool active);
+  void unindexTag(SceneObject& obj);
+  void takeDueCalls(float now);
   void notifyCreated(Component& c);
   void notifyActivation(SceneObject& obj, bool active);
   void stopTasksOf(const SceneObject& obj);
@@ -110,7 +148,7 @@ class Scene {
   void markDestroyed(SceneObject& obj);
   void retire(Component& c);
   template <class Hook>
-  void runHook(Hook hook);
+  void runHook(HookList& list, Hook hook);
 
   std::string name_;
   int buildIndex_;
@@ -120,7 +158,9 @@ class Scene {
   std::size_t liveObjects_ = 0;
   int buildDepth_ = 0;
   long endedInvocations_ = 0;
+  long hookCalls_ = 0;
   bool pendingRemoval_ = false;
+  bool tearingDown_ = false;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
@@ -129,7 +169,12 @@ class Scene {
   std::vector<DelayedCall> calls_;
   std::vector<RunningTask> tasks_;
   std::vector<SceneObserver*> observers_;
-  std::vector<std::unique_ptr<Component>> retiredComponents_;
+  std::vector<DelayedCall> dueCalls_;  // scratch of the delayed-call phase
+  HookList physicsHooks_, frameHooks_, lateHooks_;
+  std::map<std::string, TagEntry, std::less<>> tags_;
+  TagEntry* mainCameraTag_ = nullptr;
+  mutable SceneObject* mainCamera_ = nullptr;
+  mutable bool mainCameraKnown_ = false;
 
   static inline Scene* current_ = nullptr;
 };

@@ -36,8 +36,6 @@ class TimedTask {
   ~TimedTask() { destroy(); }
 
   bool done() const { return !h_ || h_.done(); }
-  // Runs the next slice if its wait is over; returns false once finished.
-  bool resumeIfDue(float now, long frame);
   void start(long frame);
   Handle handle() const { return h_; }
 
