@@ -59,7 +59,7 @@ void Runtime::stepPhysics() {
   Scene& scene = *scene_;
   accumulator_ += Time::deltaTime_;
   // The steps of this frame cover the game time up to the frame's own time.
-  float stepTime = Time::time_ - accumulator_;
+  double stepTime = Time::time_ - accumulator_;
   while (accumulator_ + 1e-6f >= Time::fixedDeltaTime) {
     accumulator_ -= Time::fixedDeltaTime;
     stepTime += Time::fixedDeltaTime;

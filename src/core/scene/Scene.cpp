@@ -333,7 +333,7 @@ void Scene::runLateHooks() {
 
 // Moves the due calls into the phase's scratch list and drops cancelled ones, keeping
 // the rest in order (in place, so a steady frame allocates nothing).
-void Scene::takeDueCalls(float now) {
+void Scene::takeDueCalls(double now) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < calls_.size(); ++i) {
     DelayedCall& c = calls_[i];
@@ -349,7 +349,7 @@ void Scene::takeDueCalls(float now) {
 }
 
 void Scene::runDelayedCallsAndTasks() {
-  const float now = Time::time();
+  const double now = Time::time();
   if (!calls_.empty()) takeDueCalls(now);
   if (!dueCalls_.empty()) {
     // Due order, then the order they were asked for (seq is unique, so a plain sort is stable).

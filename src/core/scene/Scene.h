@@ -113,7 +113,7 @@ class Scene {
   struct DelayedCall {
     Ref<Component> owner;
     std::string name;
-    float due;
+    double due;
     long seq;
     std::function<void()> fn;
   };
@@ -140,7 +140,7 @@ class Scene {
   void retag(SceneObject& obj, std::string tag);
   void tagActivityChanged(SceneObject& obj, bool active);
   void unindexTag(SceneObject& obj);
-  void takeDueCalls(float now);
+  void takeDueCalls(double now);
   void notifyCreated(Component& c);
   void notifyActivation(SceneObject& obj, bool active);
   void stopTasksOf(const SceneObject& obj);
