@@ -55,10 +55,12 @@ void Player::onDestroy() { removeProbes(); }
 
 // The mover must not stand on or push against the bones inside it.
 void Player::ignoreOwnRagdoll() {
-  if (!CC) return;
+  ragdollShapes_.clear();
   for (const Ref<RigidBody>& body : rigiddoll)
     if (body)
-      if (auto* shape = body->object().get<CollisionShape>()) Physics::ignoreCollision(*CC, *shape);
+      if (auto* shape = body->object().get<CollisionShape>()) ragdollShapes_.emplace_back(shape);
+  if (!CC) return;
+  for (const Ref<CollisionShape>& shape : ragdollShapes_) Physics::ignoreCollision(*CC, *shape);
 }
 
 void Player::onFrame() {
@@ -83,9 +85,8 @@ void Player::rideSeat() {
 
 void Player::setCollidersEnabled(bool on) {
   if (CC) CC->setEnabled(on);
-  for (const Ref<RigidBody>& body : rigiddoll)
-    if (body)
-      if (auto* shape = body->object().get<CollisionShape>()) shape->setEnabled(on);
+  for (const Ref<CollisionShape>& shape : ragdollShapes_)
+    if (shape) shape->setEnabled(on);
 }
 
 void Player::CustonUpdate() {

@@ -13,6 +13,7 @@
 
 class AnimController;
 class CharacterMover;
+class CollisionShape;
 class InputManager;
 class RigidBody;
 class SceneObject;
@@ -152,5 +153,6 @@ class Player : public Component {
   float time_air_ = 0.0f;
   int aleDamage_ = 0;  // 2: "Damage1" plays next; anything else: "Damage2"
 
+  std::vector<Ref<CollisionShape>> ragdollShapes_;  // the bones' colliders, found at start
   static inline Player* probeOwner_ = nullptr;  // the player whose probes and commands are registered
 };
