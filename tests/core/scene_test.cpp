@@ -256,4 +256,18 @@ TEST_F(SceneTest, TheMainCameraFollowsTagActivationAndLifeInTheSameFrame) {
   EXPECT_EQ(scene->mainCamera(), &first);
 }
 
+TEST_F(SceneTest, FindingByClassFollowsComponentsMadeAndDestroyedAfterTheFirstLookUp) {
+  Recorder& a = make("a");
+  EXPECT_EQ(scene->findObjectsOfType<Recorder>(), std::vector<Recorder*>{&a});
+  Recorder& b = make("b");
+  scene->create("plain").add<Component>();
+  EXPECT_EQ(scene->findObjectsOfType<Recorder>(), (std::vector<Recorder*>{&a, &b}));
+  scene->destroy(a.object());
+  EXPECT_EQ(scene->findObjectOfType<Recorder>(), &b);
+  runtime.frame(0.02f);  // a's memory goes
+  Recorder& c = make("c");
+  EXPECT_EQ(scene->findObjectsOfType<Recorder>(), (std::vector<Recorder*>{&b, &c}));
+  EXPECT_EQ(scene->findObjectsOfType<Component>().size(), 3u);
+}
+
 }  // namespace

@@ -50,6 +50,8 @@ std::vector<SceneObject*> Scene::roots() const {
 void Scene::registerComponent(Component& c) {
   c.order_ = nextComponentOrder_++;
   components_.push_back(&c);
+  for (auto& [type, entry] : types_)
+    if (entry.is(&c)) entry.members.push_back(&c);
   for (SceneObserver* o : observers_) o->componentAdded(c);
   if (buildDepth_ > 0)
     pendingCreate_.push_back(&c);
@@ -180,11 +182,15 @@ void Scene::markDestroyed(SceneObject& obj) {
 }
 
 void Scene::destroy(SceneObject& obj) {
+  if (obj.parent_ && !obj.destroyed_) trimmed_.push_back(obj.parent_);
   markDestroyed(obj);
   pendingRemoval_ = true;
 }
 
-void Scene::destroy(Component& c) { retire(c); }
+void Scene::destroy(Component& c) {
+  if (!c.destroyed_) trimmed_.push_back(c.object_);
+  retire(c);
+}
 
 void Scene::destroyAfter(SceneObject& obj, float seconds) {
   // Kept by the object's first component when it has one, so the call ends with it.
@@ -270,6 +276,16 @@ SceneObject* Scene::mainCamera() const {
   return mainCamera_;
 }
 
+const std::vector<Component*>& Scene::componentsOfType(std::type_index type, bool (*is)(const Component*)) const {
+  auto it = types_.find(type);
+  if (it != types_.end()) return it->second.members;
+  TypeEntry& e = types_[type];
+  e.is = is;
+  for (Component* c : components_)
+    if (is(c)) e.members.push_back(c);
+  return e.members;
+}
+
 void Scene::addObserver(SceneObserver* o) {
   observers_.push_back(o);
   for (Component* c : components_)
@@ -308,7 +324,9 @@ void Scene::runHook(HookList& list, Hook hook) {
 
 void Scene::runStarts() {
   if (startQueue_.empty()) return;
-  std::vector<Component*> queue;
+  // Swapped with a scratch list so both keep their room: a steady frame allocates nothing.
+  std::vector<Component*>& queue = startBatch_;
+  queue.clear();
   queue.swap(startQueue_);
   std::sort(queue.begin(), queue.end(), [](Component* a, Component* b) { return a->order_ < b->order_; });
   for (Component* c : queue) {
@@ -317,6 +335,7 @@ void Scene::runStarts() {
     joinHooks(*c);
     guarded([&] { c->onStart(); });
   }
+  queue.clear();
 }
 
 void Scene::runPhysicsHooks() {
@@ -382,10 +401,13 @@ void Scene::flushDestroyed() {
     if (c->destroyed_)
       for (SceneObserver* o : observers_) o->componentRemoved(*c);
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-  for (auto& obj : objects_) {
+  for (auto& [type, entry] : types_) std::erase_if(entry.members, [](Component* c) { return c->destroyed_; });
+  // Only the objects that lost a component or a child need trimming.
+  for (SceneObject* obj : trimmed_) {
     if (obj->destroyed_) continue;
     std::erase_if(obj->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     std::erase_if(obj->children_, [](SceneObject* ch) { return ch->destroyed_; });
   }
+  trimmed_.clear();
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
 }

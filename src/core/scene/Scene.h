@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "core/scene/Component.h"
@@ -54,7 +56,8 @@ class Scene {
   void destroy(Component& c);
   void destroyAfter(SceneObject& obj, float seconds);
 
-  // Finds among active objects (and active, enabled components).
+  // Finds among active objects (and active, enabled components). Both cost the matches:
+  // tags are indexed, and so is each class asked for (from its first look-up on).
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   SceneObject* findByName(std::string_view name) const;
@@ -124,6 +127,17 @@ class Scene {
   // The components a phase visits: overriding its hook, started, active and enabled, in
   // creation order. Joining or leaving during the phase keeps the walk's place, so a
   // component ahead of it that comes on is still visited this phase.
+  // Every component of one class (or derived), in creation order.
+  struct TypeEntry {
+    bool (*is)(const Component*);
+    std::vector<Component*> members;
+  };
+  template <class T>
+  static bool isA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  const std::vector<Component*>& componentsOfType(std::type_index type, bool (*is)(const Component*)) const;
+
   struct HookList {
     std::vector<Component*> items;
     std::ptrdiff_t cursor = 0;
@@ -170,6 +184,9 @@ class Scene {
   std::vector<RunningTask> tasks_;
   std::vector<SceneObserver*> observers_;
   std::vector<DelayedCall> dueCalls_;  // scratch of the delayed-call phase
+  std::vector<Component*> startBatch_;  // scratch of the start phase
+  std::vector<SceneObject*> trimmed_;    // live objects that lost a component or child this frame
+  mutable std::unordered_map<std::type_index, TypeEntry> types_;
   HookList physicsHooks_, frameHooks_, lateHooks_;
   std::map<std::string, TagEntry, std::less<>> tags_;
   TagEntry* mainCameraTag_ = nullptr;
@@ -192,15 +209,15 @@ void Scene::guarded(F&& fn) {
 
 template <class T>
 T* Scene::findObjectOfType() const {
-  for (Component* c : components_)
-    if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+  for (Component* c : componentsOfType(typeid(T), &isA<T>))
+    if (c->isActiveAndEnabled()) return static_cast<T*>(c);
   return nullptr;
 }
 
 template <class T>
 std::vector<T*> Scene::findObjectsOfType() const {
   std::vector<T*> out;
-  for (Component* c : components_)
-    if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
+  for (Component* c : componentsOfType(typeid(T), &isA<T>))
+    if (c->isActiveAndEnabled()) out.push_back(static_cast<T*>(c));
   return out;
 }
