@@ -49,8 +49,10 @@ void Runtime::frame(float realDt) {
   scene.runLateHooks();
   scene.flushDestroyed();
   SceneManager::advanceLoads();
-  swapSceneIfReady();
-  if (presenting_ && scene_)
+  // A scene that takes over is first shown once its starts and its camera rig have run,
+  // in the next frame; until then the screen keeps the last picture.
+  const bool tookOver = swapSceneIfReady();
+  if (presenting_ && scene_ && !tookOver)
     for (auto& s : services_) s->present(*scene_);
   ++frames_;
 }
@@ -73,6 +75,9 @@ void Runtime::stepPhysics() {
   if (accumulator_ < 0.0f) accumulator_ = 0.0f;
 }
 
-void Runtime::swapSceneIfReady() {
-  if (auto next = SceneManager::takeReadyScene()) setScene(std::move(next));
+bool Runtime::swapSceneIfReady() {
+  auto next = SceneManager::takeReadyScene();
+  if (!next) return false;
+  setScene(std::move(next));
+  return true;
 }

@@ -35,7 +35,7 @@ class Runtime {
 
  private:
   void stepPhysics();
-  void swapSceneIfReady();
+  bool swapSceneIfReady();
 
   std::vector<std::unique_ptr<Service>> services_;
   std::unique_ptr<Scene> scene_;

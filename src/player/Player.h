@@ -154,5 +154,4 @@ class Player : public Component {
   int aleDamage_ = 0;  // 2: "Damage1" plays next; anything else: "Damage2"
 
   std::vector<Ref<CollisionShape>> ragdollShapes_;  // the bones' colliders, found at start
-  static inline Player* probeOwner_ = nullptr;  // the player whose probes and commands are registered
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/DebugCommands.h"
+#include "core/ReportProbes.h"
 #include "core/time/Time.h"
 
 namespace {
@@ -28,6 +30,8 @@ Scene::~Scene() {
   }
   components_.clear();
   objects_.clear();
+  ReportProbes::forgetScene(*this);
+  DebugCommands::forgetScene(*this);
   if (current_ == this) current_ = nullptr;
 }
 
