@@ -12,7 +12,7 @@
 #include "core/ui/LocalizationSystem.h"
 #include "platform/audio/OpenAlAudioService.h"
 #include "platform/input/sdl_input_service.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 #include "platform/physics/physics_service.h"
 #include "platform/render/RenderService.h"
 #include "platform/ui/canvas_service.h"

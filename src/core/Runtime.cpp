@@ -76,8 +76,16 @@ void Runtime::stepPhysics() {
 }
 
 bool Runtime::swapSceneIfReady() {
-  auto next = SceneManager::takeReadyScene();
+  Scene* next = SceneManager::readyScene();
   if (!next) return false;
-  setScene(std::move(next));
+  if (preparing_ != next) {
+    preparing_ = next;
+    for (auto& s : services_) s->prepare(*next);
+  }
+  if (presenting_)
+    for (auto& s : services_)
+      if (!s->prepared(*next)) return false;
+  preparing_ = nullptr;
+  setScene(SceneManager::takeReadyScene());
   return true;
 }

@@ -167,6 +167,8 @@ void SceneManager::advanceLoads() {
   }
 }
 
+Scene* SceneManager::readyScene() { return ready().get(); }
+
 std::unique_ptr<Scene> SceneManager::takeReadyScene() {
   if (!ready()) return nullptr;
   if (auto& e = readyEnvironment()) {

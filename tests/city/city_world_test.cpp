@@ -8,7 +8,7 @@
 #include "core/nav/Navigation.h"
 #include "core/scene/Scene.h"
 #include "core/physics/Physics.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 #include "platform/physics/physics_service.h"
 
 namespace {
