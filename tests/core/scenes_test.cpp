@@ -3,6 +3,8 @@
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/Resources.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/Physics.h"
 #include "core/render/RenderSettings.h"
 #include "core/Runtime.h"
 #include "core/SceneManager.h"
@@ -185,6 +187,22 @@ TEST_F(ScenesTest, ASceneIsFirstPresentedAfterItsStarts) {
   runtime.frame(0.01f);  // built and taken over
   runtime.frame(0.01f);
   EXPECT_EQ(seen.shown, (std::vector<std::string>{"Start-", "Next+"}));
+}
+
+// Reloading the city many times must not pile up the ignore-pairs of colliders long gone.
+TEST_F(ScenesTest, IgnorePairsGoWithTheirScene) {
+  Physics::clearIgnores();
+  SceneManager::registerScene(3, "Pairs", [](Scene& s) {
+    auto& a = s.create("a").add<CollisionShape>();
+    auto& b = s.create("b").add<CollisionShape>();
+    Physics::ignoreCollision(a, b);
+  });
+  for (int i = 0; i < 3; ++i) {
+    runtime.setScene(SceneManager::build(3));
+    EXPECT_TRUE(Physics::anyIgnores());
+  }
+  runtime.setScene(SceneManager::build(1));
+  EXPECT_FALSE(Physics::anyIgnores());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/Physics.h"
 #include "core/time/Time.h"
 
 namespace {
@@ -28,11 +30,20 @@ Scene::~Scene() {
   for (Component* c : components_) {
     for (SceneObserver* o : observers_) o->componentRemoved(*c);
   }
+  forgetIgnoredPairs();
   components_.clear();
   objects_.clear();
   ReportProbes::forgetScene(*this);
   DebugCommands::forgetScene(*this);
   if (current_ == this) current_ = nullptr;
+}
+
+// The physics facade's ignore-pairs of this scene's colliders go with it (the physics
+// service has usually let go of the scene before, so it does not hear of them).
+void Scene::forgetIgnoredPairs() {
+  if (!Physics::anyIgnores()) return;
+  for (Component* c : components_)
+    if (auto* s = dynamic_cast<CollisionShape*>(c)) Physics::forgetShape(*s);
 }
 
 SceneObject& Scene::create(std::string name, SceneObject* parent) {

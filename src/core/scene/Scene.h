@@ -155,6 +155,7 @@ class Scene {
   void tagActivityChanged(SceneObject& obj, bool active);
   void unindexTag(SceneObject& obj);
   void takeDueCalls(double now);
+  void forgetIgnoredPairs();
   void notifyCreated(Component& c);
   void notifyActivation(SceneObject& obj, bool active);
   void stopTasksOf(const SceneObject& obj);
