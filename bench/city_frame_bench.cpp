@@ -83,7 +83,7 @@ struct HeadlessCity {
   Runtime runtime;
   std::unique_ptr<ScriptedRun> run;
 
-  explicit HeadlessCity(int extraColliders) {
+  explicit HeadlessCity(int extraObjects, bool withColliders = true) {
     static bool once = [] {
       auto dir = std::filesystem::temp_directory_path() / ("bench_city_frame_" + std::to_string(::getpid()));
       SettingsStore::openGlobal(dir);
@@ -98,7 +98,7 @@ struct HeadlessCity {
     options.autopilot = true;
     installServices(runtime, options);
     std::unique_ptr<Scene> scene = SceneManager::build(2);
-    addInertColliders(*scene, extraColliders);
+    addInertObjects(*scene, extraObjects, withColliders);
     runtime.setScene(std::move(scene));
     std::string error;
     run = ScriptedRun::prepare(options, error);
@@ -106,13 +106,14 @@ struct HeadlessCity {
     for (int i = 0; i < kWarmFrames; ++i) frame();
   }
 
-  // Static boxes in a far field below the city, each with a component that has no hooks.
-  static void addInertColliders(Scene& scene, int count) {
+  // Static boxes in a far field below the city, each with a component that has no hooks
+  // (or only the components, to tell the runtime's share from the physics world's).
+  static void addInertObjects(Scene& scene, int count, bool withColliders) {
     Scene::BuildScope scope(scene);
     for (int i = 0; i < count; ++i) {
       SceneObject& o = scene.create("Inert block");
       o.setPosition({2000.0f + 3.0f * static_cast<float>(i % 100), -300.0f, 3.0f * static_cast<float>(i / 100)});
-      o.add<CollisionShape>().setBox({1, 1, 1}, {0, 0, 0});
+      if (withColliders) o.add<CollisionShape>().setBox({1, 1, 1}, {0, 0, 0});
       o.add<Inert>();
     }
   }
@@ -123,8 +124,8 @@ struct HeadlessCity {
   }
 };
 
-void cityFrames(benchmark::State& state, int extra) {
-  HeadlessCity city(extra);
+void cityFrames(benchmark::State& state, int extra, bool withColliders = true) {
+  HeadlessCity city(extra, withColliders);
   for (auto _ : state) city.frame();
   state.counters["liveObjects"] = static_cast<double>(city.runtime.scene()->liveObjectCount());
 }
@@ -134,6 +135,13 @@ BENCHMARK(BM_HeadlessCityFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Re
 
 void BM_HeadlessCityFrameWithInertObjects(benchmark::State& state) { cityFrames(state, 10000); }
 BENCHMARK(BM_HeadlessCityFrameWithInertObjects)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_HeadlessCityFrameWithHooklessComponents(benchmark::State& state) { cityFrames(state, 10000, false); }
+BENCHMARK(BM_HeadlessCityFrameWithHooklessComponents)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0)
     ->Repetitions(5)
