@@ -163,6 +163,32 @@ TEST_F(PoolTest, CountsEveryActiveObjectOfTheFirstTemplatesTagEachFrame) {
   EXPECT_EQ(pool.LowCount, 1);
 }
 
+// The count comes from the scene's events, not a scan: it must follow every way an object
+// joins or leaves the kind, and show it as of the pool's frame hook.
+TEST_F(PoolTest, TheCountFollowsRetagsDestroysAndParentsLikeAScanWould) {
+  Pool& pool = makePool(walkers({"A"}), 2);
+  SceneObject& street = scene->create("Street");
+  SceneObject& a = scene->create("a", &street);
+  SceneObject& b = scene->create("b");
+  a.setTag("NpcLow");
+  b.setTag("NPC");
+  runtime.frame(0.02f);
+  EXPECT_EQ(pool.LowCount, 1);
+  b.setTag("NpcLow");
+  runtime.frame(0.02f);
+  EXPECT_EQ(pool.LowCount, 2);
+  street.setActive(false);
+  scene->destroy(b);
+  pool.GetInstance();
+  runtime.frame(0.02f);
+  EXPECT_EQ(pool.LowCount, 1);
+  ASSERT_EQ(pool.NpcActive.size(), 1u);
+  EXPECT_EQ(pool.NpcActive[0].get(), pool.Instances[1].get());
+  street.setActive(true);
+  runtime.frame(0.02f);
+  EXPECT_EQ(pool.NpcActive, (std::vector<Ref<SceneObject>>{pool.Instances[1], Ref<SceneObject>(a)}));
+}
+
 TEST_F(PoolTest, UntrackedCopiesAreActiveAtThePoolAndGoForGoodWhenPutAway) {
   Pool& pool = makePool(walkers({"A", "B", "C"}), 3);
   std::vector<Ref<SceneObject>> made;
