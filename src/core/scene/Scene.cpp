@@ -183,6 +183,7 @@ void Scene::retire(Component& c) {
   c.destroyed_ = true;
   c.markDead();
   stopTasksOf(c);
+  if (!tearingDown_) goneComponents_.push_back(&c);
   pendingRemoval_ = true;
 }
 
@@ -193,6 +194,7 @@ void Scene::markDestroyed(SceneObject& obj) {
   obj.destroyed_ = true;
   obj.markDead();
   unindexTag(obj);
+  firstGoneObject_ = std::min(firstGoneObject_, obj.id_);
   --liveObjects_;
 }
 
@@ -412,11 +414,24 @@ void Scene::flushDestroyed() {
   pendingRemoval_ = false;
   std::erase_if(tasks_, [](const RunningTask& t) { return !t.owner; });
   std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
-  for (Component* c : components_)
-    if (c->destroyed_)
-      for (SceneObserver* o : observers_) o->componentRemoved(*c);
-  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-  for (auto& [type, entry] : types_) std::erase_if(entry.members, [](Component* c) { return c->destroyed_; });
+  // Services hear of the gone components in creation order, as they were made.
+  std::sort(goneComponents_.begin(), goneComponents_.end(),
+            [](Component* a, Component* b) { return a->order_ < b->order_; });
+  for (Component* c : goneComponents_)
+    for (SceneObserver* o : observers_) o->componentRemoved(*c);
+  // The lists are in creation order: only their part from the first gone one on is walked,
+  // which is short when what goes was made late (pooled effects, spawned copies).
+  if (!goneComponents_.empty()) {
+    const long first = goneComponents_.front()->order_;
+    auto dead = [](Component* c) { return c->destroyed_; };
+    auto tail = [first](std::vector<Component*>& v) {
+      return std::lower_bound(v.begin(), v.end(), first, earlierComponent);
+    };
+    components_.erase(std::remove_if(tail(components_), components_.end(), dead), components_.end());
+    for (auto& [type, entry] : types_)
+      entry.members.erase(std::remove_if(tail(entry.members), entry.members.end(), dead), entry.members.end());
+  }
+  goneComponents_.clear();
   // Only the objects that lost a component or a child need trimming.
   for (SceneObject* obj : trimmed_) {
     if (obj->destroyed_) continue;
@@ -424,5 +439,11 @@ void Scene::flushDestroyed() {
     std::erase_if(obj->children_, [](SceneObject* ch) { return ch->destroyed_; });
   }
   trimmed_.clear();
-  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+  if (firstGoneObject_ != NoneGone) {
+    auto from = std::lower_bound(objects_.begin(), objects_.end(), firstGoneObject_,
+                                 [](const std::unique_ptr<SceneObject>& o, long id) { return o->id() < id; });
+    objects_.erase(std::remove_if(from, objects_.end(), [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; }),
+                   objects_.end());
+    firstGoneObject_ = NoneGone;
+  }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -187,6 +188,9 @@ class Scene {
   std::vector<DelayedCall> dueCalls_;  // scratch of the delayed-call phase
   std::vector<Component*> startBatch_;  // scratch of the start phase
   std::vector<SceneObject*> trimmed_;    // live objects that lost a component or child this frame
+  std::vector<Component*> goneComponents_;  // destroyed this frame, memory not yet gone
+  static constexpr long NoneGone = std::numeric_limits<long>::max();
+  long firstGoneObject_ = NoneGone;          // id of the earliest object destroyed this frame
   mutable std::unordered_map<std::type_index, TypeEntry> types_;
   HookList physicsHooks_, frameHooks_, lateHooks_;
   std::map<std::string, TagEntry, std::less<>> tags_;
