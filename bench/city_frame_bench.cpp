@@ -4,8 +4,6 @@
 // cost next to nothing. A counting allocator tells the heap allocations of a steady
 // frame (BOULEVARD_ALLOC_TRACE=1 prints the call stack of each one).
 #include <benchmark/benchmark.h>
-#include <execinfo.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,48 +24,7 @@
 #include "core/physics/CollisionShape.h"
 #include "core/scene/Scene.h"
 #include "core/time/Random.h"
-
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-
-namespace {
-
-// Every allocation of the process goes through malloc; while counting is on, each one
-// is counted (and, when tracing, its call stack printed once).
-bool counting = false;
-bool tracing = false;
-bool inTrace = false;
-long allocations = 0;
-
-void noteAllocation() {
-  if (!counting) return;
-  ++allocations;
-  if (!tracing || inTrace) return;
-  inTrace = true;
-  void* frames[24];
-  int n = backtrace(frames, 24);
-  std::fprintf(stderr, "--- allocation %ld\n", allocations);
-  backtrace_symbols_fd(frames + 2, n - 2, STDERR_FILENO);
-  inTrace = false;
-}
-
-}  // namespace
-
-extern "C" void* malloc(std::size_t n) {
-  noteAllocation();
-  return __libc_malloc(n);
-}
-
-extern "C" void* calloc(std::size_t n, std::size_t size) {
-  noteAllocation();
-  return __libc_calloc(n, size);
-}
-
-extern "C" void* realloc(void* p, std::size_t n) {
-  noteAllocation();
-  return __libc_realloc(p, n);
-}
+#include "heap_count.h"
 
 namespace {
 
@@ -157,13 +114,13 @@ void BM_HeadlessCityAllocations(benchmark::State& state) {
   for (auto _ : state) {
     long total = 0;
     for (int i = 0; i < frames; ++i) {
-      allocations = 0;
-      tracing = trace;
-      counting = true;
+      heapcount::allocations = 0;
+      heapcount::tracing = trace;
+      heapcount::counting = true;
       city.frame();
-      counting = false;
-      total += allocations;
-      if (fewest < 0 || allocations < fewest) fewest = allocations;
+      heapcount::counting = false;
+      total += heapcount::allocations;
+      if (fewest < 0 || heapcount::allocations < fewest) fewest = heapcount::allocations;
     }
     perFrame = static_cast<double>(total) / frames;
   }

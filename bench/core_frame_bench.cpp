@@ -9,6 +9,7 @@
 #include "core/Runtime.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
+#include "heap_count.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ void runtimeFrames(benchmark::State& state, int inertPerObject) {
   runtime.frame(0.02f);
   long steps0 = runtime.physicsSteps(), frames0 = runtime.frames();
   for (auto _ : state) runtime.frame(0.02f);
+  heapcount::allocations = 0;
+  heapcount::counting = true;
+  for (int i = 0; i < 100; ++i) runtime.frame(0.02f);
+  heapcount::counting = false;
+  state.counters["allocsPerFrame"] = static_cast<double>(heapcount::allocations) / 100.0;
   state.counters["components"] = static_cast<double>(runtime.scene()->components().size());
   state.counters["stepsPerFrame"] =
       static_cast<double>(runtime.physicsSteps() - steps0) / static_cast<double>(runtime.frames() - frames0);

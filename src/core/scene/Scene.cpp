@@ -320,22 +320,23 @@ void Scene::runHook(HookList& list, Hook hook) {
   std::ptrdiff_t& i = list.cursor;
   list.running = true;
   i = 0;
+  long calls = 0;
   // The try sits outside the loop so the loop itself stays tight; a fault ends only the
   // invocation that raised it and the loop goes on with the next component.
   while (i < static_cast<std::ptrdiff_t>(items.size())) {
     try {
-      for (; i < static_cast<std::ptrdiff_t>(items.size()); ++i) {
-        ++hookCalls_;
-        hook(*items[static_cast<std::size_t>(i)]);
-      }
+      for (; i < static_cast<std::ptrdiff_t>(items.size()); ++i, ++calls) hook(*items[static_cast<std::size_t>(i)]);
     } catch (const MissingReference&) {
       ++endedInvocations_;
       ++i;
+      ++calls;
     } catch (const std::out_of_range&) {
       ++endedInvocations_;
       ++i;
+      ++calls;
     }
   }
+  hookCalls_ += calls;
   list.running = false;
 }
 

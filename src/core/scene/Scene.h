@@ -141,7 +141,7 @@ class Scene {
 
   struct HookList {
     std::vector<Component*> items;
-    std::ptrdiff_t cursor = 0;
+    std::ptrdiff_t cursor = 0;  // the walk's place while running
     bool running = false;
     void insert(Component* c);
     void erase(Component* c);
