@@ -32,7 +32,7 @@ void channelsFrame(benchmark::State& state, std::unique_ptr<Service> service) {
   runtime.addService(std::move(service));
   runtime.setScene(std::make_unique<Scene>("bench"));
   Scene& scene = *runtime.scene();
-  scene.create("camera").tag = "MainCamera";
+  scene.create("camera").setTag("MainCamera");
   SoundClipPtr clip = GameSounds::make(GameSounds::recipes()[0]);
   for (int i = 0; i < state.range(0); ++i) {
     SceneObject& o = scene.create("car");

@@ -7,7 +7,7 @@
 #include "content/scenes/CityScene.h"
 #include "core/Runtime.h"
 #include "core/scene/Scene.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 #include "platform/physics/PhysicsService.h"
 
 namespace {

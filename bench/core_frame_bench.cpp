@@ -1,5 +1,6 @@
 // One frame of 2,000 objects with two trivial components each, beside a hand-written
-// loop of virtual calls over the same components.
+// loop of virtual calls over the same components; and the same frame with 20,000 more
+// components that override no hook, which the phases must not visit.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "core/Runtime.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
+#include "heap_count.h"
 
 namespace {
 
@@ -25,36 +27,56 @@ struct Adder : Component {
   void onLateFrame() override { sum -= 0.25f; }
 };
 
-constexpr int kObjects = 2000;
+struct Inert : Component {
+  float designerValue = 1.0f;
+};
 
-std::unique_ptr<Scene> makeScene() {
+constexpr int kObjects = 2000;
+constexpr int kInert = 20000;
+
+// The inert components sit between the live ones, ten per object, as waypoints and
+// meshes sit among the city's behaviours.
+std::unique_ptr<Scene> makeScene(int inertPerObject = 0) {
   auto scene = std::make_unique<Scene>("bench");
   for (int i = 0; i < kObjects; ++i) {
     SceneObject& o = scene->create("o");
     o.add<Counter>();
+    for (int k = 0; k < inertPerObject; ++k) o.add<Inert>();
     o.add<Adder>();
   }
   return scene;
 }
 
 // A frame of 0.02 s runs exactly one physics step, so both loops call the same three hooks.
-void BM_RuntimeFrame(benchmark::State& state) {
+void runtimeFrames(benchmark::State& state, int inertPerObject) {
   TimeControl::reset();
   Runtime runtime;
-  runtime.setScene(makeScene());
+  runtime.setScene(makeScene(inertPerObject));
   runtime.frame(0.02f);
   long steps0 = runtime.physicsSteps(), frames0 = runtime.frames();
   for (auto _ : state) runtime.frame(0.02f);
-  state.counters["components"] = kObjects * 2;
+  heapcount::allocations = 0;
+  heapcount::counting = true;
+  for (int i = 0; i < 100; ++i) runtime.frame(0.02f);
+  heapcount::counting = false;
+  state.counters["allocsPerFrame"] = static_cast<double>(heapcount::allocations) / 100.0;
+  state.counters["components"] = static_cast<double>(runtime.scene()->components().size());
   state.counters["stepsPerFrame"] =
       static_cast<double>(runtime.physicsSteps() - steps0) / static_cast<double>(runtime.frames() - frames0);
 }
-BENCHMARK(BM_RuntimeFrame);
 
-// The very components of the scene above, called by hand with no checks at all.
+void BM_RuntimeFrame(benchmark::State& state) { runtimeFrames(state, 0); }
+BENCHMARK(BM_RuntimeFrame)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RuntimeFrameWithInert(benchmark::State& state) { runtimeFrames(state, kInert / kObjects); }
+BENCHMARK(BM_RuntimeFrameWithInert)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The 4,000 live components of the scenes above, called by hand with no checks at all.
 void BM_PlainVirtualLoop(benchmark::State& state) {
-  auto scene = makeScene();
-  const std::vector<Component*>& comps = scene->components();
+  auto scene = makeScene(kInert / kObjects);
+  std::vector<Component*> comps;
+  for (Component* c : scene->components())
+    if (!dynamic_cast<Inert*>(c)) comps.push_back(c);
   for (auto _ : state) {
     for (Component* c : comps) c->onPhysicsStep();
     for (Component* c : comps) c->onFrame();
@@ -62,6 +84,6 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_PlainVirtualLoop);
+BENCHMARK(BM_PlainVirtualLoop)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "core/nav/NavMeshSurface.h"
 #include "core/scene/Scene.h"
 #include "core/time/Random.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 
 namespace {
 

@@ -38,7 +38,7 @@ void framesOfBoxes(benchmark::State& state, bool ownMaterials) {
   auto renderer = std::make_unique<RenderService>();
   renderer->attach(*scene);
   SceneObject& cam = scene->create("Main Camera");
-  cam.tag = "MainCamera";
+  cam.setTag("MainCamera");
   cam.add<Camera>();
   cam.setPosition({0, 45, -45});
   cam.lookAt({0, 0, 30});

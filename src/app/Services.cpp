@@ -16,7 +16,7 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/os/DesktopShell.h"
 #include "platform/input/SdlInputService.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderService.h"
 #include "platform/ui/CanvasService.h"

@@ -49,8 +49,10 @@ void Runtime::frame(float realDt) {
   scene.runLateHooks();
   scene.flushDestroyed();
   SceneManager::advanceLoads();
-  swapSceneIfReady();
-  if (presenting_ && scene_)
+  // A scene that takes over is first shown once its starts and its camera rig have run,
+  // in the next frame; until then the screen keeps the last picture.
+  const bool tookOver = swapSceneIfReady();
+  if (presenting_ && scene_ && !tookOver)
     for (auto& s : services_) s->present(*scene_);
   ++frames_;
 }
@@ -59,7 +61,7 @@ void Runtime::stepPhysics() {
   Scene& scene = *scene_;
   accumulator_ += Time::deltaTime_;
   // The steps of this frame cover the game time up to the frame's own time.
-  float stepTime = Time::time_ - accumulator_;
+  double stepTime = Time::time_ - accumulator_;
   while (accumulator_ + 1e-6f >= Time::fixedDeltaTime) {
     accumulator_ -= Time::fixedDeltaTime;
     stepTime += Time::fixedDeltaTime;
@@ -73,6 +75,17 @@ void Runtime::stepPhysics() {
   if (accumulator_ < 0.0f) accumulator_ = 0.0f;
 }
 
-void Runtime::swapSceneIfReady() {
-  if (auto next = SceneManager::takeReadyScene()) setScene(std::move(next));
+bool Runtime::swapSceneIfReady() {
+  Scene* next = SceneManager::readyScene();
+  if (!next) return false;
+  if (preparing_ != next) {
+    preparing_ = next;
+    for (auto& s : services_) s->prepare(*next);
+  }
+  if (presenting_)
+    for (auto& s : services_)
+      if (!s->prepared(*next)) return false;
+  preparing_ = nullptr;
+  setScene(SceneManager::takeReadyScene());
+  return true;
 }

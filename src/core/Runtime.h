@@ -35,10 +35,11 @@ class Runtime {
 
  private:
   void stepPhysics();
-  void swapSceneIfReady();
+  bool swapSceneIfReady();
 
   std::vector<std::unique_ptr<Service>> services_;
   std::unique_ptr<Scene> scene_;
+  const Scene* preparing_ = nullptr;  // the loaded scene the services were told of
   float accumulator_ = 0.0f;
   long frames_ = 0;
   long physicsSteps_ = 0;

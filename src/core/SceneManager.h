@@ -38,6 +38,7 @@ class SceneManager {
   // scene that is ready, if any.
   static void advanceLoads();
   static std::unique_ptr<Scene> takeReadyScene();
+  static Scene* readyScene();  // the loaded scene waiting to take over, if any
   static std::unique_ptr<Scene> build(int index);
   static void clear();
 };

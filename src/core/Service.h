@@ -9,6 +9,12 @@ class Service {
   virtual ~Service() = default;
   virtual const char* name() const = 0;
 
+  // A loaded scene waits to take over: a service may start its work for it (a navmesh on
+  // a worker) and adopt the result at attach. A windowed run holds the take-over, drawing
+  // the loading scene meanwhile, until every service is prepared; a headless run takes
+  // over in the frame the load finishes, so runs stay reproducible.
+  virtual void prepare(Scene& incoming) {}
+  virtual bool prepared(const Scene& incoming) const { return true; }
   virtual void attach(Scene& scene) {}    // a scene became the running one
   virtual void detach(Scene& scene) {}    // the running scene is about to go
   virtual void processInput(Scene& scene) {}             // phase 1

@@ -63,10 +63,12 @@ void Player::onDestroy() { removeProbes(); }
 
 // The mover must not stand on or push against the bones inside it.
 void Player::ignoreOwnRagdoll() {
-  if (!CC) return;
+  ragdollShapes_.clear();
   for (const Ref<RigidBody>& body : rigiddoll)
     if (body)
-      if (auto* shape = body->object().get<CollisionShape>()) Physics::ignoreCollision(*CC, *shape);
+      if (auto* shape = body->object().get<CollisionShape>()) ragdollShapes_.emplace_back(shape);
+  if (!CC) return;
+  for (const Ref<CollisionShape>& shape : ragdollShapes_) Physics::ignoreCollision(*CC, *shape);
 }
 
 void Player::onFrame() {
@@ -91,9 +93,8 @@ void Player::rideSeat() {
 
 void Player::setCollidersEnabled(bool on) {
   if (CC) CC->setEnabled(on);
-  for (const Ref<RigidBody>& body : rigiddoll)
-    if (body)
-      if (auto* shape = body->object().get<CollisionShape>()) shape->setEnabled(on);
+  for (const Ref<CollisionShape>& shape : ragdollShapes_)
+    if (shape) shape->setEnabled(on);
 }
 
 void Player::CustonUpdate() {
@@ -564,30 +565,29 @@ bool Player::callOperation(std::string_view name) {
 // A scene torn down for the next one skips onDestroy, so every probe and command holds
 // the player by a handle and reads null (or refuses) once it has gone.
 void Player::registerProbes() {
-  probeOwner_ = this;
   const Ref<Player> self(this);
   auto probe = [self](auto read) {
     return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
   };
-  ReportProbes::add("player.position", probe([](Player& p) { return ReportProbes::vec3(p.object().position()); }));
-  ReportProbes::add("player.life", probe([](Player& p) { return nlohmann::json(p.life); }));
-  ReportProbes::add("player.attacks", probe([](Player& p) { return nlohmann::json(p.attacks()); }));
-  ReportProbes::add("player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
-  ReportProbes::add("player.driving", probe([](Player& p) { return nlohmann::json(p.driving); }));
-  ReportProbes::add("player.car", probe([](Player& p) {
+  ReportProbes::add(*this, "player.position", probe([](Player& p) { return ReportProbes::vec3(p.object().position()); }));
+  ReportProbes::add(*this, "player.life", probe([](Player& p) { return nlohmann::json(p.life); }));
+  ReportProbes::add(*this, "player.attacks", probe([](Player& p) { return nlohmann::json(p.attacks()); }));
+  ReportProbes::add(*this, "player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
+  ReportProbes::add(*this, "player.driving", probe([](Player& p) { return nlohmann::json(p.driving); }));
+  ReportProbes::add(*this, "player.car", probe([](Player& p) {
     SceneObject* root = p.carRoot();
     return root && p.driving ? nlohmann::json(root->name) : nlohmann::json(nullptr);
   }));
   // The nearest car door as the stick would have to point to reach it (right and ahead
   // of the camera's heading, metres), for the autopilot and tools.
-  ReportProbes::add("player.door", probe([](Player& p) { return p.nearestDoorFromCamera(); }));
-  DebugCommands::add("placePlayer", [self](const nlohmann::json& args) -> std::string {
+  ReportProbes::add(*this, "player.door", probe([](Player& p) { return p.nearestDoorFromCamera(); }));
+  DebugCommands::add(*this, "placePlayer", [self](const nlohmann::json& args) -> std::string {
     return self ? self->place(args) : "placePlayer: there is no player in this scene";
   });
-  DebugCommands::add("placePlayerAtDoor", [self](const nlohmann::json&) -> std::string {
+  DebugCommands::add(*this, "placePlayerAtDoor", [self](const nlohmann::json&) -> std::string {
     return self ? self->placeAtNearestDoor() : "placePlayerAtDoor: there is no player in this scene";
   });
-  DebugCommands::add("damagePlayer", [self](const nlohmann::json& args) -> std::string {
+  DebugCommands::add(*this, "damagePlayer", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "damagePlayer: there is no player in this scene";
     if (!args.contains("amount") || !args["amount"].is_number()) return "damagePlayer needs \"amount\", a number";
     self->Damage(self->object(), args["amount"].get<float>());
@@ -648,16 +648,15 @@ std::string Player::placeAtNearestDoor() {
   return "";
 }
 
-// A reloaded scene's player may register before the old one goes: only the owner removes.
+// The probes and commands belong to the player's scene, so a reloaded scene's player
+// keeps its own when the old one goes.
 void Player::removeProbes() {
-  if (probeOwner_ != this) return;
-  probeOwner_ = nullptr;
   for (const char* field :
        {"player.position", "player.life", "player.attacks", "player.protection", "player.driving", "player.car", "player.door"})
-    ReportProbes::remove(field);
-  DebugCommands::remove("placePlayer");
-  DebugCommands::remove("damagePlayer");
-  DebugCommands::remove("placePlayerAtDoor");
+    ReportProbes::remove(*this, field);
+  DebugCommands::remove(*this, "placePlayer");
+  DebugCommands::remove(*this, "damagePlayer");
+  DebugCommands::remove(*this, "placePlayerAtDoor");
   removeLedgeProbes();
 }
 
@@ -666,19 +665,19 @@ void Player::registerLedgeProbes() {
   auto probe = [self](auto read) {
     return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
   };
-  ReportProbes::add("player.jump", probe([](Player& p) { return nlohmann::json(p.jump); }));
-  ReportProbes::add("player.hanging", probe([](Player&) { return nlohmann::json(Hold); }));
-  ReportProbes::add("player.climbing", probe([](Player& p) { return nlohmann::json(p.MoveUp); }));
-  ReportProbes::add("player.ledge", probe([](Player& p) { return p.ledgeReport(); }));
-  DebugCommands::add("placePlayerAtLedge", [self](const nlohmann::json& args) -> std::string {
+  ReportProbes::add(*this, "player.jump", probe([](Player& p) { return nlohmann::json(p.jump); }));
+  ReportProbes::add(*this, "player.hanging", probe([](Player&) { return nlohmann::json(Hold); }));
+  ReportProbes::add(*this, "player.climbing", probe([](Player& p) { return nlohmann::json(p.MoveUp); }));
+  ReportProbes::add(*this, "player.ledge", probe([](Player& p) { return p.ledgeReport(); }));
+  DebugCommands::add(*this, "placePlayerAtLedge", [self](const nlohmann::json& args) -> std::string {
     return self ? self->placeAtLedge(args) : "placePlayerAtLedge: there is no player in this scene";
   });
 }
 
 void Player::removeLedgeProbes() {
   for (const char* field : {"player.jump", "player.hanging", "player.climbing", "player.ledge"})
-    ReportProbes::remove(field);
-  DebugCommands::remove("placePlayerAtLedge");
+    ReportProbes::remove(*this, field);
+  DebugCommands::remove(*this, "placePlayerAtLedge");
 }
 
 namespace {

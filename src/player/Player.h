@@ -185,5 +185,5 @@ class Player : public Component {
 
   int attacks_ = 0;  // blows landed so far
 
-  static inline Player* probeOwner_ = nullptr;  // the player whose probes and commands are registered
+  std::vector<Ref<CollisionShape>> ragdollShapes_;  // the bones' colliders, found at start
 };

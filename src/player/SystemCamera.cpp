@@ -23,8 +23,9 @@ void SystemCamera::showCarRig() {
   CamPlayer1->setActive(false);
   CamPlayer2->setActive(false);
   CamPlayer3->setActive(false);
+  const bool switchedOn = !CamVehicle->activeSelf();
   CamVehicle->setActive(true);
-  showAtMainCamera(*CamVehicle);
+  if (switchedOn) showAtMainCamera(*CamVehicle);
 }
 
 // Any other choice than 0..2 leaves the on-foot rigs as the scene set them.
@@ -34,28 +35,40 @@ void SystemCamera::showChosenRig() {
     for (int i = 0; i < 3; ++i)
       if (i != CamPlayerType) (*rigs[i])->setActive(false);
     SceneObject& chosen = **rigs[CamPlayerType];
+    const bool switchedOn = !chosen.activeSelf();
     chosen.setActive(true);
-    showAtMainCamera(chosen);
+    if (switchedOn) showAtMainCamera(chosen);
   }
   CamVehicle->setActive(false);
 }
 
-// A rig that has just come on starts from the current view.
+// A rig that has just come on starts from the current view. Only then: the main camera
+// carries the shake, and a rig put on it every frame would take the shake in.
 void SystemCamera::showAtMainCamera(SceneObject& rig) {
   if (SceneObject* main = scene().mainCamera()) rig.setPosition(main->position());
 }
 
 void SystemCamera::Cam(SceneObject& target) {
   for (Ref<SceneObject>* rig : {&CamPlayer1, &CamPlayer2, &CamPlayer3}) {
-    OrbitCamera& cam = *(*rig)->get<OrbitCamera>();
+    OrbitCamera& cam = orbitOf(*rig);
     if (cam.follow) continue;
     cam.follow = &target;
     cam.lookAt = &target;
   }
 }
 
+OrbitCamera& SystemCamera::orbitOf(const Ref<SceneObject>& rig) {
+  const int slot = &rig == &CamPlayer1 ? 0 : &rig == &CamPlayer2 ? 1 : &rig == &CamPlayer3 ? 2 : 3;
+  CachedOrbit& c = orbits_[static_cast<std::size_t>(slot)];
+  if (c.rig != rig.get() || !c.orbit) {
+    c.rig = &*rig;
+    c.orbit = rig->get<OrbitCamera>();
+  }
+  return *c.orbit;
+}
+
 void SystemCamera::IsertCamera(SceneObject& _vehicle, const std::array<OrbitSpec, 3>& _camera) {
-  OrbitCamera& cam = *CamVehicle->get<OrbitCamera>();
+  OrbitCamera& cam = orbitOf(CamVehicle);
   cam.follow = &_vehicle;
   cam.lookAt = &_vehicle;
   cam.orbits = _camera;

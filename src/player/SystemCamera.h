@@ -5,6 +5,7 @@
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
+class OrbitCamera;
 class SceneObject;
 
 // Shows the rig that fits: the car rig while the player drives, else the on-foot rig the
@@ -28,4 +29,12 @@ class SystemCamera : public Component {
   void showCarRig();
   void showChosenRig();
   void showAtMainCamera(SceneObject& rig);
+  // The rig's OrbitCamera, looked up again only when the rig object changes.
+  OrbitCamera& orbitOf(const Ref<SceneObject>& rig);
+
+  struct CachedOrbit {
+    const SceneObject* rig = nullptr;
+    Ref<OrbitCamera> orbit;
+  };
+  std::array<CachedOrbit, 4> orbits_;  // the three on-foot rigs, then the car rig
 };

@@ -6,7 +6,7 @@
 #include "player/InputManager.h"
 #include "player/Player.h"
 
-void miniCAM::onFrame() {
+void miniCAM::onLateFrame() {
   if (InputManager::player && !player) player = &InputManager::player->object();
   if (!player) return;
   SceneObject* main = scene().mainCamera();

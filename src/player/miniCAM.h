@@ -11,7 +11,8 @@ class miniCAM : public Component {
   Ref<SceneObject> player;  // taken from the input hub's player when empty
   float dist = 0.0f;        // m back from the main camera along its view (negative: ahead of it)
 
-  void onFrame() override;
+  // Late, so it follows the main camera after the rig and the shake moved it this frame.
+  void onLateFrame() override;
 
  private:
   Vec3 lol_;  // the last point worked out

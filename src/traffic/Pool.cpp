@@ -1,5 +1,6 @@
 #include "traffic/Pool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -22,7 +23,29 @@ void tellOnce(const std::string& key, const std::string& message) {
 
 void Pool::onCreate() {
   Instances.clear();
+  watchKind();
   fill();
+}
+
+void Pool::watchKind() {
+  watched_ = kindTag();
+  if (watched_.empty()) return;
+  activeNow_ = scene().findAllWithTag(watched_);
+  scene().watchTag(watched_, this);
+}
+
+void Pool::onDestroy() {
+  if (!watched_.empty()) scene().unwatchTag(watched_, this);
+  watched_.clear();
+}
+
+void Pool::tagActivityChanged(SceneObject& o, bool active) {
+  auto at = std::lower_bound(activeNow_.begin(), activeNow_.end(), o.id(),
+                             [](const SceneObject* a, long id) { return a->id() < id; });
+  const bool listed = at != activeNow_.end() && *at == &o;
+  if (active && !listed) activeNow_.insert(at, &o);
+  if (!active && listed) activeNow_.erase(at);
+  changed_ = true;
 }
 
 void Pool::fill() {
@@ -63,9 +86,10 @@ void Pool::advanceTemplate() {
 }
 
 void Pool::onFrame() {
+  if (!changed_) return;
+  changed_ = false;
   NpcActive.clear();
-  if (!kindTag().empty())
-    for (SceneObject* o : scene().findAllWithTag(kindTag())) NpcActive.emplace_back(o);
+  for (SceneObject* o : activeNow_) NpcActive.emplace_back(o);
   LowCount = static_cast<int>(NpcActive.size());
 }
 

@@ -4,14 +4,16 @@
 
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
+#include "core/scene/Scene.h"
 
 class SceneObject;
 
 // A fixed set of inactive copies of a few templates, made once when the scene starts.
-// A holder takes one with GetInstance and gives it back by deactivating it. Every frame
-// the pool also counts the active objects of its kind in the whole scene, which the
-// spawners compare with `amount` before making anything.
-class Pool : public Component {
+// A holder takes one with GetInstance and gives it back by deactivating it. The pool also
+// counts the active objects of its kind in the whole scene, which the spawners compare
+// with `amount` before making anything: it hears of them coming and going through the
+// scene's tag index and shows the count as it stood at its frame hook.
+class Pool : public Component, private TagWatcher {
  public:
   // A template known by the name it is stored under and the tag its copies carry.
   struct Template {
@@ -38,9 +40,16 @@ class Pool : public Component {
 
   void onCreate() override;
   void onFrame() override;
+  void onDestroy() override;
 
  private:
+  void tagActivityChanged(SceneObject& o, bool active) override;
+  void watchKind();
   void fill();
   Ref<SceneObject> cloneAtPool(const Template& t);
   void advanceTemplate();
+
+  std::string watched_;                 // the tag the pool hears about
+  std::vector<SceneObject*> activeNow_;  // active objects of the kind, in creation order
+  bool changed_ = true;                 // activeNow_ differs from NpcActive
 };

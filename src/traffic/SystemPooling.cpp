@@ -15,9 +15,9 @@ constexpr const char* CountFields[] = {"objects.pedestriansLow", "objects.pedest
 // A run report shows how many of a kind are about, as the spawners see it; a pool
 // without templates has no kind yet, so its field stays empty. Once the pool is gone
 // (the scene was left) the probe reads null.
-void reportCount(const char* field, const Ref<Pool>& pool) {
+void reportCount(const Component& owner, const char* field, const Ref<Pool>& pool) {
   if (!pool || pool->kindTag().empty()) return;
-  ReportProbes::add(field, [pool]() -> nlohmann::json {
+  ReportProbes::add(owner, field, [pool]() -> nlohmann::json {
     if (!pool) return nullptr;
     return pool->LowCount;
   });
@@ -31,8 +31,8 @@ SystemPooling* SystemPooling::ofMainCamera(const Scene& scene) {
 }
 
 void SystemPooling::onCreate() {
-  reportCount(CountFields[0], PoolNpcLow);
-  reportCount(CountFields[1], PoolNpc);
-  reportCount(CountFields[2], PoolVehicle);
-  reportCount(CountFields[3], PoolBus);
+  reportCount(*this, CountFields[0], PoolNpcLow);
+  reportCount(*this, CountFields[1], PoolNpc);
+  reportCount(*this, CountFields[2], PoolVehicle);
+  reportCount(*this, CountFields[3], PoolBus);
 }

@@ -4,7 +4,7 @@
 #include "core/scene/SceneObject.h"
 
 bool DoorCollision::blocks(const SceneObject& o) const {
-  if (o.tag == "FalseCollision" || o.tag == "Body" || o.tag == "corpse") return false;
+  if (o.tag() == "FalseCollision" || o.tag() == "Body" || o.tag() == "corpse") return false;
   return &o != vehicle.get();
 }
 

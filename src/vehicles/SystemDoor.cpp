@@ -56,8 +56,16 @@ void SystemDoor::findPlayer() {
     if (hub->_Player) Player_ = hub->_Player;
 }
 
-bool SystemDoor::mayEnter() const {
-  const Player* p = Player_->get<Player>();
+Player* SystemDoor::playerOf() {
+  if (playerOf_ != Player_.get() || (playerOf_ && !playerCache_)) {
+    playerOf_ = Player_.get();
+    playerCache_ = playerOf_ ? playerOf_->get<Player>() : nullptr;
+  }
+  return playerCache_.get();
+}
+
+bool SystemDoor::mayEnter() {
+  const Player* p = playerOf();
   return p && distace_ < Reach && !scriptCar->ATV && !p->driving && p->life > 0.0f;
 }
 
@@ -80,7 +88,7 @@ void SystemDoor::showButton(bool show) {
 void SystemDoor::Ok_door() {
   if (scriptCar->DriverMan && scriptCar->IA) DriverExitingCar(*scriptCar->DriverMan);
   if (!Player_) findPlayer();
-  Player* p = Player_ ? Player_->get<Player>() : nullptr;
+  Player* p = playerOf();
   SceneObject* view = viewObject();
   if (!p || !view) return;
   p->EnteringCar(*chair, *door, *view, CamAttributes, typeEnter);

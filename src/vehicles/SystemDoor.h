@@ -6,6 +6,7 @@
 #include "core/scene/Ref.h"
 
 class AnimController;
+class Player;
 class SceneObject;
 class UiButton;
 class Vehicle;
@@ -59,10 +60,14 @@ class SystemDoor : public Component {
   void StarVehicle();
   void findPlayer();
   void showButton(bool show);
-  bool mayEnter() const;
+  bool mayEnter();
+  // The Player of Player_, looked up again only when Player_ changes.
+  Player* playerOf();
   void animateBusDoors();
   bool doorAnimationReady() const;
   SceneObject* viewObject() const;
 
   bool showing_ = false;  // this car put the door button on screen
+  const SceneObject* playerOf_ = nullptr;  // the object playerCache_ was found on
+  Ref<Player> playerCache_;
 };

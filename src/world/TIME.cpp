@@ -266,17 +266,16 @@ void TIME::onDestroy() { removeProbes(); }
 // A scene torn down for the next one may skip onDestroy, so the probes hold the clock by
 // a handle and read null once it has gone.
 void TIME::registerProbes() {
-  probeOwner_ = this;
   const Ref<TIME> self(this);
-  ReportProbes::add("clock.hour", [self] { return self ? nlohmann::json(self->horas) : nlohmann::json(nullptr); });
-  ReportProbes::add("clock.day", [] { return nlohmann::json(Day); });
-  ReportProbes::add("clock.rain", [] { return nlohmann::json(rain); });
-  DebugCommands::add("startRain", [self](const nlohmann::json&) -> std::string {
+  ReportProbes::add(*this, "clock.hour", [self] { return self ? nlohmann::json(self->horas) : nlohmann::json(nullptr); });
+  ReportProbes::add(*this, "clock.day", [] { return nlohmann::json(Day); });
+  ReportProbes::add(*this, "clock.rain", [] { return nlohmann::json(rain); });
+  DebugCommands::add(*this, "startRain", [self](const nlohmann::json&) -> std::string {
     if (!self) return "startRain: there is no clock in this scene";
     self->startRain();
     return "";
   });
-  DebugCommands::add("setHour", [self](const nlohmann::json& args) -> std::string {
+  DebugCommands::add(*this, "setHour", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "setHour: there is no clock in this scene";
     if (!args.contains("hour") || !args["hour"].is_number()) return "setHour needs \"hour\", a number from 0 to 24";
     const float hour = args["hour"].get<float>();
@@ -287,11 +286,10 @@ void TIME::registerProbes() {
   });
 }
 
-// A reloaded scene's clock may register before the old one goes: only the owner removes.
+// The probes and commands belong to the clock's scene, so a reloaded scene's clock keeps
+// its own when the old one goes.
 void TIME::removeProbes() {
-  if (probeOwner_ != this) return;
-  probeOwner_ = nullptr;
-  for (const char* field : {"clock.hour", "clock.day", "clock.rain"}) ReportProbes::remove(field);
-  DebugCommands::remove("setHour");
-  DebugCommands::remove("startRain");
+  for (const char* field : {"clock.hour", "clock.day", "clock.rain"}) ReportProbes::remove(*this, field);
+  DebugCommands::remove(*this, "setHour");
+  DebugCommands::remove(*this, "startRain");
 }

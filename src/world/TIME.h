@@ -103,7 +103,6 @@ class TIME : public Component {
 
   void registerProbes();
   void removeProbes();
-  static inline TIME* probeOwner_ = nullptr;  // the clock whose probes and commands are registered
 
   float exposure_ = 0.0f;
   float TimeRotation_ = 0.0f;

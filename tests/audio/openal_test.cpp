@@ -44,7 +44,7 @@ struct OpenAlTest : ::testing::Test {
     runtime.setPresenting(true);
     scene = runtime.scene();
     SceneObject& cam = scene->create("camera");
-    cam.tag = "MainCamera";
+    cam.setTag("MainCamera");
   }
 
   AudioChannel& channel(SoundClipPtr clip, float volume = 1.0f, Vec3 at = Vec3::zero()) {

@@ -29,7 +29,7 @@ struct CameraTest : ::testing::Test {
     runtime.setScene(std::make_unique<Scene>("cameras"));
     scene = runtime.scene();
     main = &scene->create("Main Camera");
-    main->tag = "MainCamera";
+    main->setTag("MainCamera");
     lens = &main->add<Camera>();
     target = &scene->create("target");
     target->setPosition({3, 1, -2});

@@ -8,7 +8,7 @@
 #include "core/nav/Navigation.h"
 #include "core/scene/Scene.h"
 #include "core/physics/Physics.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 #include "platform/physics/PhysicsService.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(CityPhysics, LanesAndSidewalksHaveGroundUnderThemAndNoWallInTheWay) {
   for (const RoadPoint& p : plan.roadPoints) {
     RayHit hit;
     ASSERT_TRUE(Physics::raycast(p.position + Vec3{0, 3, 0}, Vec3::down(), hit, 10));
-    EXPECT_EQ(hit.object->tag, "chao");
+    EXPECT_EQ(hit.object->tag(), "chao");
     EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);
     if (p.forward >= 0 && p.junction < 0) {
       Vec3 to = plan.roadPoints[p.forward].position - p.position;

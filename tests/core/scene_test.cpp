@@ -160,12 +160,12 @@ TEST_F(SceneTest, TransformsFollowTheParent) {
 
 TEST_F(SceneTest, LookUpsSeeOnlyActiveObjects) {
   SceneObject& a = scene->create("a");
-  a.tag = "NPC";
+  a.setTag("NPC");
   SceneObject& b = scene->create("b", &a);
-  b.tag = "NPC";
+  b.setTag("NPC");
   b.add<Recorder>("r");
   SceneObject& cam = scene->create("cam");
-  cam.tag = "MainCamera";
+  cam.setTag("MainCamera");
   EXPECT_EQ(scene->findAllWithTag("NPC").size(), 2u);
   EXPECT_EQ(scene->mainCamera(), &cam);
   EXPECT_NE(a.getInChildren<Recorder>(), nullptr);
@@ -177,6 +177,97 @@ TEST_F(SceneTest, LookUpsSeeOnlyActiveObjects) {
   EXPECT_EQ(a.getInChildren<Recorder>(), nullptr);
   EXPECT_NE(a.getInChildren<Recorder>(true), nullptr);
   EXPECT_THROW(a.child(3), std::out_of_range);
+}
+
+TEST_F(SceneTest, PhasesVisitOnlyComponentsThatOverrideTheirHook) {
+  struct FrameOnly : Component {
+    int frames = 0;
+    void onFrame() override { ++frames; }
+  };
+  struct Inert : Component {
+    void onStart() override {}
+  };
+  FrameOnly& live = scene->create("live").add<FrameOnly>();
+  for (int i = 0; i < 1000; ++i) scene->create("inert").add<Inert>();
+  EXPECT_EQ(live.hooks(), FrameHook);
+  EXPECT_EQ(scene->create("probe").add<Inert>().hooks(), NoHooks);
+  runtime.frame(0.02f);  // one physics step, one frame
+  const long before = scene->hookCalls();
+  for (int i = 0; i < 10; ++i) runtime.frame(0.02f);
+  EXPECT_EQ(scene->hookCalls() - before, 10);  // the frame hook of `live`, nothing else
+  EXPECT_EQ(live.frames, 11);
+}
+
+// Changes made by a frame hook to components ahead of it in creation order show in the
+// same phase; those behind it wait for the next phase that reaches them.
+TEST_F(SceneTest, ChangesInTheMiddleOfAPhaseKeepTheOrderRules) {
+  Recorder& a = make("a");
+  Recorder& b = make("b");
+  Recorder& c = make("c");
+  Recorder& d = make("d");
+  Recorder& e = make("e");
+  Recorder& f = make("f");
+  runtime.frame(0.02f);
+  a.setEnabled(false);
+  e.setEnabled(false);
+  f.object().setActive(false);
+  runtime.frame(0.02f);
+  journal.clear();
+  c.duringFrame = [&](Recorder& self) {
+    a.setEnabled(true);             // behind: no frame hook now, late hook later
+    b.setEnabled(false);            // behind, ran already
+    self.setEnabled(false);         // itself: the walk goes on with d
+    d.scene().destroy(d.object());  // ahead: gone
+    e.setEnabled(true);             // ahead: runs in this phase
+    f.object().setActive(true);     // ahead: runs in this phase
+    self.duringFrame = nullptr;
+  };
+  runtime.frame(0.02f);
+  std::vector<std::string> want = {"b.step", "c.step", "d.step", "b.frame", "c.frame", "a.activate",
+                                   "b.deactivate", "c.deactivate", "d.deactivate", "d.destroy", "e.activate",
+                                   "f.activate", "e.frame", "f.frame", "a.late", "e.late", "f.late"};
+  EXPECT_EQ(journal, want);
+}
+
+TEST_F(SceneTest, TheMainCameraFollowsTagActivationAndLifeInTheSameFrame) {
+  SceneObject& first = scene->create("first");
+  first.setTag("MainCamera");
+  SceneObject& second = scene->create("second");
+  second.setTag("MainCamera");
+  SceneObject& third = scene->create("third");
+  EXPECT_EQ(scene->mainCamera(), &first);
+  first.setTag("Untagged");
+  EXPECT_EQ(scene->mainCamera(), &second);
+  third.setTag("MainCamera");
+  second.setActive(false);
+  EXPECT_EQ(scene->mainCamera(), &third);
+  second.setActive(true);
+  EXPECT_EQ(scene->mainCamera(), &second);  // the earlier one again
+  scene->destroy(second);
+  EXPECT_EQ(scene->mainCamera(), &third);
+  SceneObject& holder = scene->create("holder");
+  third.setParent(&holder);
+  holder.setActive(false);  // inactive through its parent
+  EXPECT_EQ(scene->mainCamera(), nullptr);
+  first.setTag("MainCamera");
+  EXPECT_EQ(scene->mainCamera(), &first);
+  EXPECT_EQ(scene->findAllWithTag("MainCamera"), std::vector<SceneObject*>{&first});
+  runtime.frame(0.02f);
+  EXPECT_EQ(scene->mainCamera(), &first);
+}
+
+TEST_F(SceneTest, FindingByClassFollowsComponentsMadeAndDestroyedAfterTheFirstLookUp) {
+  Recorder& a = make("a");
+  EXPECT_EQ(scene->findObjectsOfType<Recorder>(), std::vector<Recorder*>{&a});
+  Recorder& b = make("b");
+  scene->create("plain").add<Component>();
+  EXPECT_EQ(scene->findObjectsOfType<Recorder>(), (std::vector<Recorder*>{&a, &b}));
+  scene->destroy(a.object());
+  EXPECT_EQ(scene->findObjectOfType<Recorder>(), &b);
+  runtime.frame(0.02f);  // a's memory goes
+  Recorder& c = make("c");
+  EXPECT_EQ(scene->findObjectsOfType<Recorder>(), (std::vector<Recorder*>{&b, &c}));
+  EXPECT_EQ(scene->findObjectsOfType<Component>().size(), 3u);
 }
 
 }  // namespace

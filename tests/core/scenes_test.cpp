@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/DebugCommands.h"
+#include "core/ReportProbes.h"
 #include "core/Resources.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/Physics.h"
+#include "core/render/RenderSettings.h"
 #include "core/Runtime.h"
 #include "core/SceneManager.h"
 #include "core/scene/Scene.h"
@@ -93,7 +98,7 @@ TEST_F(ScenesTest, UnknownScenesAreRefusedWithAMessage) {
 TEST_F(ScenesTest, TemplatesBuildFreshTreesWithDesignerValuesBeforeHooks) {
   Resources::add("Npc/Walker1", [](Scene& s) -> SceneObject& {
     SceneObject& root = s.create("Walker1");
-    root.tag = "NPC";
+    root.setTag("NPC");
     s.create("Head", &root);
     root.add<Marker>().designerValue = 3;
     return root;
@@ -111,6 +116,93 @@ TEST_F(ScenesTest, TemplatesBuildFreshTreesWithDesignerValuesBeforeHooks) {
   EXPECT_FALSE(Resources::instantiate("Cars/Nothing", scene));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Cars/Nothing"), std::string::npos);
   Resources::clear();
+}
+
+// What a scene's components register, and the fog its builder sets, belong to that scene:
+// a load built in stages behind it changes nothing the shown scene reports or looks like.
+struct Reporter : Component {
+  int value = 0;
+  void onCreate() override {
+    ReportProbes::add(*this, "test.value", [v = value] { return nlohmann::json(v); });
+    DebugCommands::add(*this, "test.command", [v = value](const nlohmann::json&) { return std::to_string(v); });
+  }
+  void onDestroy() override {
+    ReportProbes::remove(*this, "test.value");
+    DebugCommands::remove(*this, "test.command");
+  }
+};
+
+TEST_F(ScenesTest, ProbesCommandsAndFogOfALoadBehindTheShownSceneWaitForItsTakeOver) {
+  auto build = [](int value, float fog) {
+    return [value, fog](Scene& s) {
+      s.create("reporter").add<Reporter>().value = value;
+      RenderSettings::fogDensity = fog;
+    };
+  };
+  SceneManager::registerScene(3, "Shown", build(1, 0.01f));
+  SceneManager::registerScene(4, "Next", std::vector<SceneManager::Stage>{build(2, 0.05f), [](Scene&) {}});
+  ReportProbes::add("test.global", [] { return nlohmann::json("app"); });
+  runtime.setScene(SceneManager::build(3));
+  auto load = SceneManager::loadSceneAsync(4);
+  runtime.frame(0.01f);  // the first stage ran behind the shown scene
+  EXPECT_FALSE(load->isDone);
+  EXPECT_EQ(ReportProbes::read("test.value"), 1);
+  EXPECT_EQ(DebugCommands::run("test.command", {}), "1");
+  EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.01f);
+  runtime.frame(0.01f);  // takes over; the shown scene goes and removes its own
+  ASSERT_TRUE(load->isDone);
+  EXPECT_EQ(ReportProbes::read("test.value"), 2);
+  EXPECT_EQ(DebugCommands::run("test.command", {}), "2");
+  EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.05f);
+  EXPECT_EQ(ReportProbes::read("test.global"), "app");  // the program's own fields stay
+  runtime.setScene(SceneManager::build(1));
+  EXPECT_TRUE(ReportProbes::read("test.value").is_null());
+  EXPECT_FALSE(DebugCommands::has("test.command"));
+  ReportProbes::remove("test.global");
+  RenderSettings::reset();
+}
+
+// The frame a scene takes over in shows nothing of it: it is drawn first after its starts
+// and the camera phase have run.
+TEST_F(ScenesTest, ASceneIsFirstPresentedAfterItsStarts) {
+  struct Started : Component {
+    bool started = false;
+    void onStart() override { started = true; }
+  };
+  struct Screen : Service {
+    std::vector<std::string> shown;
+    const char* name() const override { return "screen"; }
+    void present(Scene& scene) override {
+      auto* s = scene.findObjectOfType<Started>();
+      shown.push_back(scene.name() + (s && s->started ? "+" : "-"));
+    }
+  };
+  SceneManager::registerScene(3, "Next", [](Scene& s) { s.create("thing").add<Started>(); });
+  auto screen = std::make_unique<Screen>();
+  Screen& seen = *screen;
+  runtime.addService(std::move(screen));
+  runtime.setPresenting(true);
+  runtime.frame(0.01f);
+  SceneManager::loadSceneAsync(3);
+  runtime.frame(0.01f);  // built and taken over
+  runtime.frame(0.01f);
+  EXPECT_EQ(seen.shown, (std::vector<std::string>{"Start-", "Next+"}));
+}
+
+// Reloading the city many times must not pile up the ignore-pairs of colliders long gone.
+TEST_F(ScenesTest, IgnorePairsGoWithTheirScene) {
+  Physics::clearIgnores();
+  SceneManager::registerScene(3, "Pairs", [](Scene& s) {
+    auto& a = s.create("a").add<CollisionShape>();
+    auto& b = s.create("b").add<CollisionShape>();
+    Physics::ignoreCollision(a, b);
+  });
+  for (int i = 0; i < 3; ++i) {
+    runtime.setScene(SceneManager::build(3));
+    EXPECT_TRUE(Physics::anyIgnores());
+  }
+  runtime.setScene(SceneManager::build(1));
+  EXPECT_FALSE(Physics::anyIgnores());
 }
 
 }  // namespace

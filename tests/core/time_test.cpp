@@ -168,3 +168,23 @@ TEST(Random, SameSeedSameDrawsAndBothEndsReachable) {
 }
 
 }  // namespace
+
+namespace {
+
+// An hour of play at 60 frames a second: a float clock would be off by tens of frames.
+TEST_F(TimeTest, GameTimeStaysExactOverALongSession) {
+  const float dt = 1.0f / 60.0f;
+  const long frames = 60L * 60 * 60;
+  for (long i = 0; i < frames; ++i) runtime.frame(dt);
+  EXPECT_NEAR(Time::time(), static_cast<double>(dt) * static_cast<double>(frames), 1e-6);
+  Component& c = scene->create("c").add<Component>();
+  bool fired = false;
+  c.invoke("late", 0.5f, [&] { fired = true; });
+  for (int i = 0; i < 29; ++i) runtime.frame(dt);
+  EXPECT_FALSE(fired);
+  runtime.frame(dt);
+  runtime.frame(dt);
+  EXPECT_TRUE(fired);
+}
+
+}  // namespace

@@ -9,7 +9,7 @@
 #include "core/nav/Navigation.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 
 // A runtime with the navigation service and an empty running scene; helpers place
 // ground, walls and agents, and step frames at 60 per second.

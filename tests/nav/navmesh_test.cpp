@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "core/SceneManager.h"
 
 #include "nav_world.h"
 
@@ -67,6 +71,48 @@ TEST_F(NavMeshTest, ASceneArrivingWithSurfacesIsReadyAtOnceAndTheOldOneLetsGo) {
   EXPECT_NEAR(p->y, 0.0f, 0.25f);
   runtime.setScene(std::make_unique<Scene>("empty"));
   EXPECT_FALSE(Navigation::isReady());
+}
+
+// A loaded scene's navmesh is built on a worker while the shown scene goes on drawing;
+// the scene takes over with its mesh ready, and a headless run does so in the frame its
+// load finishes.
+TEST_F(NavMeshTest, ALoadedScenesMeshIsBuiltBeforeItTakesOver) {
+  SceneManager::registerScene(7, "Blocks", std::vector<SceneManager::Stage>{
+                                               [](Scene& s) {
+                                                 auto& g = s.create("ground").add<NavMeshSurface>();
+                                                 g.addBox({0, -0.5f, 0}, {60, 0.5f, 60});
+                                               },
+                                               [](Scene& s) {
+                                                 for (const Block& b : cityBlocks()) {
+                                                   auto& o = s.create("block").add<NavMeshSurface>();
+                                                   o.area = NavArea::Obstacle;
+                                                   o.addBox(b.centre, b.half);
+                                                 }
+                                               },
+                                           });
+  for (bool windowed : {true, false}) {
+    runtime.setPresenting(windowed);
+    runtime.setScene(std::make_unique<Scene>("menu"));
+    auto load = SceneManager::loadSceneAsync(7);
+    int frames = 0;
+    while (!load->isDone && frames < 10000) {
+      runtime.frame(kFrame);
+      ++frames;
+      if (windowed) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a drawn frame takes a while
+      if (!load->isDone) {
+        EXPECT_EQ(runtime.scene()->name(), "menu");
+      }
+    }
+    ASSERT_TRUE(load->isDone);
+    EXPECT_TRUE(Navigation::isReady()) << windowed;
+    if (!windowed) {
+      EXPECT_EQ(frames, 2);
+    }
+    const auto path = Navigation::findPath({-34, 0, -34}, {34, 0, 34});
+    EXPECT_GE(path.size(), 2u) << windowed;
+  }
+  runtime.setPresenting(false);
+  SceneManager::clear();
 }
 
 TEST_F(NavMeshTest, PathsAndWalkersCrossTheCityTilesBetweenBuildings) {

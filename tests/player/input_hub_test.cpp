@@ -59,7 +59,7 @@ struct HubFixture : ::testing::Test {
     scene = runtime.scene();
     Scene::BuildScope scope(*scene);
     camera = &scene->create("Main Camera");
-    camera->tag = "MainCamera";
+    camera->setTag("MainCamera");
     camera->add<Camera>();
     hud = buildPlayerHud(*scene, *camera);
     Ref<OrbitCamera>* slots[4] = {&hud.input->camKey1, &hud.input->camKey2, &hud.input->camKey3, &hud.input->camCar};
@@ -68,7 +68,7 @@ struct HubFixture : ::testing::Test {
       *slots[i] = rigs[i];
     }
     SceneObject& body = scene->create("Player");
-    body.tag = "Body";
+    body.setTag("Body");
     player = &body.add<Player>();
     player->life = 100;
   }

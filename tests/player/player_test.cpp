@@ -18,6 +18,7 @@
 #include "core/anim/AnimationService.h"
 #include "core/camera/CameraRigService.h"
 #include "core/camera/OrbitCamera.h"
+#include "core/camera/ShakeSource.h"
 #include "core/input/Input.h"
 #include "core/input/InputSystem.h"
 #include "core/math/Mathf.h"
@@ -65,7 +66,7 @@ struct PlayerFixture : ::testing::Test {
     {
       Scene::BuildScope scope(*scene);
       SceneObject& ground = scene->create("Ground");
-      ground.tag = "chao";
+      ground.setTag("chao");
       ground.add<CollisionShape>().setBox({400, 1, 400}, {0, -0.5f, 0});
       stage = buildPlayerStage(*scene, {0, 0.05f, 0}, 0.0f);
     }
@@ -108,7 +109,7 @@ struct PlayerFixture : ::testing::Test {
 };
 
 TEST_F(PlayerFixture, TheTemplateStandsOnTheGroundAndRegistersWithTheHub) {
-  EXPECT_EQ(body().tag, "Body");
+  EXPECT_EQ(body().tag(), "Body");
   EXPECT_EQ(InputManager::player.get(), player);
   EXPECT_EQ(input->_Player.get(), &body());
   ASSERT_TRUE(Player::CC);
@@ -329,6 +330,29 @@ TEST_F(CameraFixture, TheChosenOnFootRigShowsAndTheCarRigWhileDriving) {
   frames(1);
   EXPECT_EQ(active(), (std::array<bool, 4>{false, false, false, true}));
   EXPECT_EQ(rigs()[3]->position(), stage.mainCamera->position());
+}
+
+// The main camera carries the shake; the rig under it must not pick it up, frame after
+// frame, or the view would drift with the frame rate. The map camera follows the shaken
+// camera in the same frame.
+TEST_F(CameraFixture, TheShakeNeverMovesTheRigsOwnPose) {
+  frames(120);  // settled behind the standing player
+  SceneObject& rig = *rigs()[0];
+  SceneObject& main = *stage.mainCamera;
+  ShakeSource& shake = *main.get<ShakeSource>();
+  const Vec3 rest = rig.position();
+  const Quat restTurn = rig.rotation();
+  float mainSwing = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 5 == 0) shake.generateImpulse(40.0f);
+    frames(1);
+    mainSwing = std::max(mainSwing, Vec3::distance(main.position(), rest));
+    EXPECT_LT(Vec3::distance(rig.position(), rest), 1e-4f) << i;
+    EXPECT_LT(Quat::angle(rig.rotation(), restTurn), 0.01f) << i;
+    const Vec3 ahead = main.position() - main.forward() * stage.mapCamera->get<miniCAM>()->dist;
+    EXPECT_NEAR(stage.mapCamera->position().x, ahead.x, 1e-4f) << i;
+  }
+  EXPECT_GT(mainSwing, 0.05f);  // the shake did move the view
 }
 
 TEST_F(CameraFixture, TheStoredCameraChoiceIsReadAtStart) {

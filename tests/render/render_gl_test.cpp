@@ -58,7 +58,7 @@ class RenderGlTest : public ::testing::Test {
   void buildScene() {
     Scene& s = *scene_;
     SceneObject& cam = s.create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.setTag("MainCamera");
     camera_ = &cam.add<Camera>();
     camera_->background = {0.1f, 0.1f, 0.1f, 1};
     cam.setPosition({-4, 3, -6});

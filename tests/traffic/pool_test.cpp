@@ -24,7 +24,7 @@ struct Resettable : Component {
 void registerWalker(const std::string& name, const std::string& tag) {
   Resources::add("PoolTest/" + name, [name, tag](Scene& scene) -> SceneObject& {
     SceneObject& o = scene.create(name);
-    o.tag = tag;
+    o.setTag(tag);
     o.add<Resettable>();
     scene.create("Legs", &o);
     return o;
@@ -145,11 +145,11 @@ TEST_F(PoolTest, CountsEveryActiveObjectOfTheFirstTemplatesTagEachFrame) {
   pool.GetInstance();
   pool.GetInstance();
   SceneObject& byHand = scene->create("Placed walker");
-  byHand.tag = "NpcLow";
+  byHand.setTag("NpcLow");
   SceneObject& shop = scene->create("Closed shop");
   shop.setActive(false);
-  scene->create("Walker in the shop", &shop).tag = "NpcLow";
-  scene->create("Pedestrian").tag = "NPC";
+  scene->create("Walker in the shop", &shop).setTag("NpcLow");
+  scene->create("Pedestrian").setTag("NPC");
   EXPECT_EQ(pool.LowCount, 0);  // counted in the frame, not on demand
 
   runtime.frame(0.02f);
@@ -161,6 +161,32 @@ TEST_F(PoolTest, CountsEveryActiveObjectOfTheFirstTemplatesTagEachFrame) {
   pool.Instances[4]->setActive(false);
   runtime.frame(0.02f);
   EXPECT_EQ(pool.LowCount, 1);
+}
+
+// The count comes from the scene's events, not a scan: it must follow every way an object
+// joins or leaves the kind, and show it as of the pool's frame hook.
+TEST_F(PoolTest, TheCountFollowsRetagsDestroysAndParentsLikeAScanWould) {
+  Pool& pool = makePool(walkers({"A"}), 2);
+  SceneObject& street = scene->create("Street");
+  SceneObject& a = scene->create("a", &street);
+  SceneObject& b = scene->create("b");
+  a.setTag("NpcLow");
+  b.setTag("NPC");
+  runtime.frame(0.02f);
+  EXPECT_EQ(pool.LowCount, 1);
+  b.setTag("NpcLow");
+  runtime.frame(0.02f);
+  EXPECT_EQ(pool.LowCount, 2);
+  street.setActive(false);
+  scene->destroy(b);
+  pool.GetInstance();
+  runtime.frame(0.02f);
+  EXPECT_EQ(pool.LowCount, 1);
+  ASSERT_EQ(pool.NpcActive.size(), 1u);
+  EXPECT_EQ(pool.NpcActive[0].get(), pool.Instances[1].get());
+  street.setActive(true);
+  runtime.frame(0.02f);
+  EXPECT_EQ(pool.NpcActive, (std::vector<Ref<SceneObject>>{pool.Instances[1], Ref<SceneObject>(a)}));
 }
 
 TEST_F(PoolTest, UntrackedCopiesAreActiveAtThePoolAndGoForGoodWhenPutAway) {

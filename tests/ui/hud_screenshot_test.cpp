@@ -43,7 +43,7 @@ class HudScreenshotTest : public ::testing::Test {
     scene_ = std::make_unique<Scene>("hud");
     renderer_->attach(*scene_);
     SceneObject& cam = scene_->create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.setTag("MainCamera");
     cam.add<Camera>().background = {0.1f, 0.1f, 0.1f, 1};
     hud_ = &buildSampleHud(*scene_);
   }

@@ -81,7 +81,7 @@ struct DoorTest : ::testing::Test {
     {
       Scene::BuildScope scope(*scene);
       SceneObject& ground = scene->create("Ground");
-      ground.tag = "chao";
+      ground.setTag("chao");
       ground.add<CollisionShape>().setBox({400, 1, 400}, {0, -0.5f, 0});
       stage = buildPlayerStage(*scene, {6, 0.05f, 6}, 0.0f);
       button = scene->findByName("HUD")->find("PlayerController/DoorButton");
@@ -276,7 +276,7 @@ TEST_F(DoorTest, PeopleBodiesAndFalseCollidersDoNotBlockTheDoor) {
   DoorCollision& volume = *near->door->get<DoorCollision>();
   for (const char* tag : {"Body", "corpse", "FalseCollision"}) {
     SceneObject& thing = scene->create(tag);
-    thing.tag = tag;
+    thing.setTag(tag);
     thing.setPosition(near->door->position() + Vec3{0, 0.8f, 0});
     thing.add<CollisionShape>().setBox({0.3f, 0.3f, 0.3f});
     frames(3);

@@ -45,7 +45,7 @@ struct VehicleTest : PhysicsTest {
     registerCarTemplates();
     floor(600);
     SceneObject& cam = object("Main Camera", {0, 5, -12});
-    cam.tag = "MainCamera";
+    cam.setTag("MainCamera");
     pedals = &cam.add<InputVehicleManager>();
     go = &button("go");
     brakeButton = &button("brake");

@@ -31,7 +31,7 @@ class ClockRenderTest : public ::testing::Test {
     scene_ = std::make_unique<Scene>("sky");
     renderer_->attach(*scene_);
     SceneObject& cam = scene_->create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.setTag("MainCamera");
     cam.add<Camera>().farClip = 600.0f;
     cam.setEulerAngles({-60, 0, 0});
     clock_ = &buildClockRig(*scene_);

@@ -109,7 +109,7 @@ void CitySceneBuilder::buildGround() {
       float x0 = b.minX + b.width() * i / across, x1 = b.minX + b.width() * (i + 1) / across;
       float z0 = south + (b.maxZ - south) * j / along, z1 = south + (b.maxZ - south) * (j + 1) / along;
       Vec3 centre{(x0 + x1) * 0.5f, -depth * 0.5f, (z0 + z1) * 0.5f}, size{x1 - x0, depth, z1 - z0};
-      solid("LandTile", land, centre, size).tag = "chao";
+      solid("LandTile", land, centre, size).setTag("chao");
       look.add(*unit, centre, Quat::identity(), size);
       walkable_->addBox(centre, size * 0.5f);
     }
@@ -191,7 +191,7 @@ void CitySceneBuilder::makeWater(SceneObject& parent) {
     const float top = plan_.params.curbHeight;  // level with the quay
     Vec3 centre{p.centerX(), (top - 3) * 0.5f, p.centerZ()}, size{p.width(), 3 + top, p.depth()};
     SceneObject& pier = solid("Pier", parent, centre, size);
-    pier.tag = "chao";
+    pier.setTag("chao");
     pier.add<MeshVisual>(Mesh::box(), objects_.materials.pier);
     walkable_->addBox(centre, size * 0.5f);
   }
@@ -295,7 +295,7 @@ void CitySceneBuilder::buildWalkNetwork() {
   SceneObject& walks = group("Pedestrian Waypoints");
   for (const WalkPoint& p : plan_.walkPoints) {
     SceneObject& o = place("WayNPC", walks, p.position, 0);
-    o.tag = "wayNPC";
+    o.setTag("wayNPC");
     o.add<WAY_NPC>();
     objects_.walkPoints.push_back(&o);
   }
@@ -350,7 +350,7 @@ void CitySceneBuilder::makeLedge(const Ledge& l, SceneObject& parent) { objects_
 
 void CitySceneBuilder::makeMarker(const Marker& m, SceneObject& parent) {
   SceneObject& o = place(markerName(m.kind), parent, m.position, m.yaw);
-  if (m.kind == MarkerKind::Target) o.tag = "target";
+  if (m.kind == MarkerKind::Target) o.setTag("target");
   objects_.markers.push_back(&o);
 }
 

@@ -33,7 +33,7 @@ constexpr int MapSize = 320;  // texels a side, and canvas units of the corner
 
 SceneObject& buildMainCamera(Scene& scene, const Vec3& behind, const Vec3& lookAt) {
   SceneObject& cam = scene.create("Main Camera");
-  cam.tag = "MainCamera";
+  cam.setTag("MainCamera");
   auto& lens = cam.add<Camera>();
   lens.fieldOfView = 60.0f;
   lens.farClip = 600.0f;

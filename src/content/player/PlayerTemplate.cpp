@@ -161,7 +161,7 @@ std::shared_ptr<AnimControllerAsset> playerController() {
 SceneObject& buildPlayer(Scene& scene) {
   Scene::BuildScope scope(scene);
   SceneObject& root = scene.create("Player");
-  root.tag = "Body";
+  root.setTag("Body");
   root.setLocalScale({BodyScale, BodyScale, BodyScale});
 
   // First child: what the cameras follow, at chest height.

@@ -86,7 +86,7 @@ void CameraRigService::animate(Scene& scene, float dt) {
   shake(*camera, position, rotation, Time::time());
 }
 
-void CameraRigService::shake(SceneObject& camera, const Vec3& position, const Quat& rotation, float now) {
+void CameraRigService::shake(SceneObject& camera, const Vec3& position, const Quat& rotation, double now) {
   Vec3 offset, turn;
   bool any = false;
   for (ShakeSource* s : shakes_) {

@@ -29,7 +29,7 @@ class CameraRigService : public Service, private SceneObserver {
   void componentAdded(Component& c) override;
   void componentRemoved(Component& c) override;
   OrbitCamera* pickLiveRig() const;
-  void shake(SceneObject& camera, const Vec3& position, const Quat& rotation, float now);
+  void shake(SceneObject& camera, const Vec3& position, const Quat& rotation, double now);
 
   Scene* scene_ = nullptr;
   std::vector<OrbitCamera*> rigs_;

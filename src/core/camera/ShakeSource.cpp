@@ -23,19 +23,19 @@ float ShakeSource::envelope(float age) const {
   return t * t;  // eases out, reaching exactly zero
 }
 
-float ShakeSource::amplitude(float now) const {
+float ShakeSource::amplitude(double now) const {
   float sum = 0.0f;
-  for (const Impulse& i : impulses_) sum += i.strength * envelope(now - i.start);
+  for (const Impulse& i : impulses_) sum += i.strength * envelope(static_cast<float>(now - i.start));
   return sum;
 }
 
-Vec3 ShakeSource::swing(float now, float perStrength, float salt) const {
+Vec3 ShakeSource::swing(double now, float perStrength, float salt) const {
   Vec3 out;
   const float w = 2.0f * Mathf::PI * frequency;
   for (const Impulse& i : impulses_) {
-    const float a = i.strength * envelope(now - i.start) * perStrength;
+    const float a = i.strength * envelope(static_cast<float>(now - i.start)) * perStrength;
     if (a <= 0.0f) continue;
-    const float t = now - i.start;
+    const float t = static_cast<float>(now - i.start);
     out.x += a * std::sin(w * t + i.phase + salt);
     out.y += a * std::sin(w * 1.31f * t + i.phase * 1.7f + salt);
     out.z += a * 0.5f * std::sin(w * 0.73f * t + i.phase * 2.3f + salt);
@@ -43,11 +43,11 @@ Vec3 ShakeSource::swing(float now, float perStrength, float salt) const {
   return out;
 }
 
-Vec3 ShakeSource::positionOffset(float now) const { return swing(now, metresPerStrength, 0.0f); }
+Vec3 ShakeSource::positionOffset(double now) const { return swing(now, metresPerStrength, 0.0f); }
 
-Vec3 ShakeSource::rotationOffset(float now) const { return swing(now, degreesPerStrength, 1.1f); }
+Vec3 ShakeSource::rotationOffset(double now) const { return swing(now, degreesPerStrength, 1.1f); }
 
-void ShakeSource::forgetFaded(float now) {
+void ShakeSource::forgetFaded(double now) {
   const float life = attackTime + sustainTime + decayTime;
   std::erase_if(impulses_, [&](const Impulse& i) { return now - i.start >= life; });
 }

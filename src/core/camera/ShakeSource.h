@@ -18,24 +18,24 @@ class ShakeSource : public Component {
   void generateImpulse(float strength = 1.0f);
 
   // Strength left in all impulses at game time `now` (0 once they have faded).
-  float amplitude(float now) const;
+  float amplitude(double now) const;
   // Offsets at game time `now`: metres in camera axes, and pitch, yaw, roll in degrees.
-  Vec3 positionOffset(float now) const;
-  Vec3 rotationOffset(float now) const;
-  bool shaking(float now) const { return amplitude(now) > 0.0f; }
+  Vec3 positionOffset(double now) const;
+  Vec3 rotationOffset(double now) const;
+  bool shaking(double now) const { return amplitude(now) > 0.0f; }
   // Drops impulses that have faded by `now`.
-  void forgetFaded(float now);
+  void forgetFaded(double now);
 
   void onDeactivate() override { impulses_.clear(); }
 
  private:
   struct Impulse {
     float strength;
-    float start;  // game time
+    double start;  // game time
     float phase;  // radians, differs per impulse so two do not swing in step
   };
   float envelope(float age) const;
-  Vec3 swing(float now, float perStrength, float salt) const;
+  Vec3 swing(double now, float perStrength, float salt) const;
 
   std::vector<Impulse> impulses_;
   int made_ = 0;

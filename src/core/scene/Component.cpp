@@ -6,7 +6,7 @@
 
 Scene& Component::scene() const { return object_->scene(); }
 
-const std::string& Component::tag() const { return object_->tag; }
+const std::string& Component::tag() const { return object_->tag(); }
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_->activeInHierarchy();
@@ -21,7 +21,7 @@ void Component::setEnabled(bool on) {
     s.markActive(*this);
     s.guarded([&] { onActivate(); });
   } else if (!on && activeNotified_) {
-    activeNotified_ = false;
+    s.markInactive(*this);
     s.guarded([&] { onDeactivate(); });
   }
 }

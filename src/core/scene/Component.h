@@ -1,4 +1,6 @@
 #pragma once
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,15 @@ class Scene;
 class CollisionShape;
 struct Collision;
 struct PointerEvent;
+
+// The per-frame hooks a class overrides. A phase visits only the components whose class
+// overrides its hook, so a component with nothing to do per frame costs nothing.
+enum HookMask : std::uint8_t {
+  NoHooks = 0,
+  PhysicsStepHook = 1,
+  FrameHook = 2,
+  LateFrameHook = 4,
+};
 
 // Base of every behaviour. The runtime calls the hooks at the moments their names say;
 // disabled components and those on inactive objects get no frame hooks.
@@ -29,6 +40,9 @@ class Component : public Tracked {
   bool isActiveAndEnabled() const;
   bool destroyed() const { return destroyed_; }
   bool started() const { return started_; }
+  // The per-frame hooks this component's class overrides (read from its type when added).
+  std::uint8_t hooks() const { return hooks_; }
+  long order() const { return order_; }  // creation order within the scene
 
   // Calls `fn` after `delay` seconds of game time under `name`. Survives deactivation;
   // ends with the object.
@@ -73,4 +87,29 @@ class Component : public Tracked {
   bool activeNotified_ = false;  // onActivate seen without a matching onDeactivate
   bool destroyed_ = false;
   long order_ = 0;               // creation order within the scene
+  std::uint8_t hooks_ = NoHooks;
 };
+
+// A class keeps a hook of the base when naming it finds the base's own, public one; an
+// override (public or not) is found in the class instead.
+template <class T>
+concept KeepsBaseFrame = requires {
+  { &T::onFrame } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept KeepsBasePhysicsStep = requires {
+  { &T::onPhysicsStep } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept KeepsBaseLateFrame = requires {
+  { &T::onLateFrame } -> std::same_as<void (Component::*)()>;
+};
+
+template <class T>
+constexpr std::uint8_t hookMaskOf() {
+  std::uint8_t m = NoHooks;
+  if constexpr (!KeepsBasePhysicsStep<T>) m |= PhysicsStepHook;
+  if constexpr (!KeepsBaseFrame<T>) m |= FrameHook;
+  if constexpr (!KeepsBaseLateFrame<T>) m |= LateFrameHook;
+  return m;
+}

@@ -23,8 +23,14 @@ void SceneObject::refreshActivation(bool notify) {
   bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (tagEntry_) scene_->tagActivityChanged(*this, now);
   if (notify) scene_->notifyActivation(*this, now);
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActivation(notify);
+}
+
+void SceneObject::setTag(std::string tag) {
+  if (tag == tag_ || destroyed_) return;
+  scene_->retag(*this, std::move(tag));
 }
 
 void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {

@@ -9,13 +9,17 @@
 #include "core/scene/Ref.h"
 
 class Scene;
+struct TagEntry;
 
 // An object of the scene hierarchy. Transforms are local to the parent; world values
 // are cached and recomputed when something above changes.
 class SceneObject : public Tracked {
  public:
   std::string name;
-  std::string tag;
+
+  const std::string& tag() const { return tag_; }
+  // The scene indexes objects by tag, so finding by tag costs the matches only.
+  void setTag(std::string tag);
 
   Scene& scene() const { return *scene_; }
   long id() const { return id_; }
@@ -96,6 +100,8 @@ class SceneObject : public Tracked {
 
   Scene* scene_;
   long id_;
+  std::string tag_;
+  TagEntry* tagEntry_ = nullptr;  // the scene's index entry for tag_, null when untagged
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
@@ -115,7 +121,9 @@ class SceneObject : public Tracked {
 
 template <class T, class... Args>
 T& SceneObject::add(Args&&... args) {
-  return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  static_cast<Component&>(*c).hooks_ = hookMaskOf<T>();
+  return static_cast<T&>(attach(std::move(c)));
 }
 
 template <class T>

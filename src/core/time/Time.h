@@ -14,9 +14,10 @@ class Time {
   static float deltaTime() { return inPhysicsStep_ ? fixedDeltaTime : deltaTime_; }
   static float unscaledDeltaTime() { return unscaledDeltaTime_; }
   // Game time at the start of this frame (at the current step inside physics steps).
-  static float time() { return inPhysicsStep_ ? fixedTime_ : time_; }
-  static float fixedTime() { return fixedTime_; }
-  static float unscaledTime() { return unscaledTime_; }
+  // Absolute times are doubles so a long session keeps millisecond steps exact.
+  static double time() { return inPhysicsStep_ ? fixedTime_ : time_; }
+  static double fixedTime() { return fixedTime_; }
+  static double unscaledTime() { return unscaledTime_; }
   static long frameCount() { return frameCount_; }
   static bool inPhysicsStep() { return inPhysicsStep_; }
 
@@ -25,9 +26,9 @@ class Time {
   friend class TimeControl;
   static inline float deltaTime_ = 0.0f;
   static inline float unscaledDeltaTime_ = 0.0f;
-  static inline float time_ = 0.0f;
-  static inline float fixedTime_ = 0.0f;
-  static inline float unscaledTime_ = 0.0f;
+  static inline double time_ = 0.0;
+  static inline double fixedTime_ = 0.0;
+  static inline double unscaledTime_ = 0.0;
   static inline long frameCount_ = 0;
   static inline bool inPhysicsStep_ = false;
 };
@@ -38,7 +39,8 @@ class TimeControl {
   static void reset() {
     Time::timeScale = 1.0f;
     Time::targetFrameRate = -1;
-    Time::deltaTime_ = Time::unscaledDeltaTime_ = Time::time_ = Time::fixedTime_ = Time::unscaledTime_ = 0.0f;
+    Time::deltaTime_ = Time::unscaledDeltaTime_ = 0.0f;
+    Time::time_ = Time::fixedTime_ = Time::unscaledTime_ = 0.0;
     Time::frameCount_ = 0;
     Time::inPhysicsStep_ = false;
   }

@@ -29,10 +29,3 @@ void TimedTask::start(long frame) {
   h_.promise().suspendFrame = frame;
   h_.resume();
 }
-
-bool TimedTask::resumeIfDue(float now, long frame) {
-  if (done()) return false;
-  auto& p = h_.promise();
-  if (frame > p.suspendFrame && now + 1e-6f >= p.wakeTime) h_.resume();
-  return !done();
-}

@@ -10,7 +10,7 @@
 class TimedTask {
  public:
   struct promise_type {
-    float wakeTime = 0.0f;   // game time; resumes when reached
+    double wakeTime = 0.0;   // game time; resumes when reached
     long suspendFrame = 0;   // never resumes in the frame it suspended in
 
     TimedTask get_return_object() { return TimedTask(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -36,8 +36,6 @@ class TimedTask {
   ~TimedTask() { destroy(); }
 
   bool done() const { return !h_ || h_.done(); }
-  // Runs the next slice if its wait is over; returns false once finished.
-  bool resumeIfDue(float now, long frame);
   void start(long frame);
   Handle handle() const { return h_; }
 

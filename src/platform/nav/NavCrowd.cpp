@@ -1,4 +1,4 @@
-#include "platform/nav/nav_crowd.h"
+#include "platform/nav/NavCrowd.h"
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -9,7 +9,7 @@
 #include "core/math/Mathf.h"
 #include "core/nav/NavAgent.h"
 #include "core/scene/SceneObject.h"
-#include "platform/nav/nav_query.h"
+#include "platform/nav/NavQuery.h"
 
 namespace {
 

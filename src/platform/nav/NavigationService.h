@@ -1,12 +1,14 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Service.h"
 #include "core/nav/NavBackend.h"
 #include "core/scene/Scene.h"
-#include "platform/nav/nav_mesh_builder.h"
+#include "platform/nav/NavMeshBuilder.h"
 
 class dtNavMeshQuery;
 class NavAgent;
@@ -14,15 +16,18 @@ class NavCrowd;
 class NavMeshSurface;
 
 // Navigation on Recast and Detour: builds the running scene's navmesh from its
-// NavMeshSurface components when the scene comes in (and again when surfaces come or go,
-// or on request), moves its NavAgents through Detour's crowd after the frame hooks, and
-// answers Navigation's queries.
+// NavMeshSurface components when the scene comes in (on a worker while a loaded scene
+// waits to take over, adopted at attach), again when surfaces come or go or on request,
+// moves its NavAgents through Detour's crowd after the frame hooks, and answers
+// Navigation's queries.
 class NavigationService : public Service, public SceneObserver, public NavBackend {
  public:
   explicit NavigationService(NavBuildSettings settings = {});
   ~NavigationService() override;
 
   const char* name() const override { return "navigation"; }
+  void prepare(Scene& incoming) override;
+  bool prepared(const Scene& incoming) const override;
   void attach(Scene& scene) override;
   void detach(Scene& scene) override;
   void afterFrame(Scene& scene, float dt) override;
@@ -43,7 +48,10 @@ class NavigationService : public Service, public SceneObserver, public NavBacken
   struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const;
   };
+  using Built = std::pair<NavMeshPtr, std::string>;  // the mesh, or why there is none
   void release();
+  void adopt(Built built);
+  bool adoptPrepared(const Scene& scene);
   float heightBias() const;
 
   NavBuildSettings settings_;
@@ -54,4 +62,6 @@ class NavigationService : public Service, public SceneObserver, public NavBacken
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
   std::unique_ptr<NavCrowd> crowd_;
   bool dirty_ = false;
+  const Scene* preparedFor_ = nullptr;
+  std::future<Built> preparing_;
 };

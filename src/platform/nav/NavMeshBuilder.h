@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/nav/nav_input.h"
+#include "platform/nav/NavInput.h"
 
 class dtNavMesh;
 

@@ -1,4 +1,4 @@
-#include "platform/nav/nav_mesh_builder.h"
+#include "platform/nav/NavMeshBuilder.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>

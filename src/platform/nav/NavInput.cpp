@@ -1,4 +1,4 @@
-#include "platform/nav/nav_input.h"
+#include "platform/nav/NavInput.h"
 
 #include <Recast.h>
 

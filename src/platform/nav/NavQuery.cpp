@@ -1,6 +1,6 @@
-#include "platform/nav/nav_query.h"
+#include "platform/nav/NavQuery.h"
 
-#include "platform/nav/nav_mesh_builder.h"
+#include "platform/nav/NavMeshBuilder.h"
 
 dtQueryFilter walkFilter() {
   dtQueryFilter f;

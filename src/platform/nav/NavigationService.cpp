@@ -1,16 +1,17 @@
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "core/nav/NavAgent.h"
 #include "core/nav/NavMeshSurface.h"
 #include "core/nav/Navigation.h"
-#include "platform/nav/nav_crowd.h"
-#include "platform/nav/nav_query.h"
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavQuery.h"
 
 namespace {
 constexpr int kQueryNodes = 4096;
@@ -30,10 +31,52 @@ NavigationService::~NavigationService() {
   if (Navigation::backend() == this) Navigation::setBackend(nullptr);
 }
 
+namespace {
+
+std::vector<const NavMeshSurface*> liveSurfaces(const std::vector<NavMeshSurface*>& surfaces) {
+  std::vector<const NavMeshSurface*> live;
+  for (NavMeshSurface* s : surfaces)
+    if (s->isActiveAndEnabled()) live.push_back(s);
+  return live;
+}
+
+}  // namespace
+
+// The input is read here, on the game thread; Recast works on its own copy.
+void NavigationService::prepare(Scene& incoming) {
+  std::vector<NavMeshSurface*> surfaces = incoming.findObjectsOfType<NavMeshSurface>();
+  std::vector<const NavMeshSurface*> live = liveSurfaces(surfaces);
+  preparedFor_ = &incoming;
+  if (live.empty()) {
+    preparing_ = {};
+    return;
+  }
+  preparing_ = std::async(std::launch::async, [input = gatherNavInput(live, settings_.agentMaxSlope),
+                                                settings = settings_]() {
+    Built built;
+    built.first = buildNavMesh(input, settings, built.second);
+    return built;
+  });
+}
+
+bool NavigationService::prepared(const Scene& incoming) const {
+  if (preparedFor_ != &incoming || !preparing_.valid()) return true;
+  return preparing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void NavigationService::attach(Scene& scene) {
   scene_ = &scene;
   scene.addObserver(this);  // hears of every component already there
-  rebuild();
+  if (!adoptPrepared(scene)) rebuild();
+}
+
+bool NavigationService::adoptPrepared(const Scene& scene) {
+  if (preparedFor_ != &scene) return false;
+  preparedFor_ = nullptr;
+  dirty_ = false;
+  release();
+  if (preparing_.valid()) adopt(preparing_.get());
+  return true;
 }
 
 void NavigationService::detach(Scene& scene) {
@@ -81,13 +124,16 @@ void NavigationService::release() {
 void NavigationService::rebuild() {
   dirty_ = false;
   release();
-  std::vector<const NavMeshSurface*> live;
-  for (NavMeshSurface* s : surfaces_)
-    if (s->isActiveAndEnabled()) live.push_back(s);
+  std::vector<const NavMeshSurface*> live = liveSurfaces(surfaces_);
   if (live.empty()) return;
-  std::string error;
-  mesh_ = buildNavMesh(gatherNavInput(live, settings_.agentMaxSlope), settings_, error);
-  if (!error.empty()) std::fprintf(stderr, "navigation: %s\n", error.c_str());
+  Built built;
+  built.first = buildNavMesh(gatherNavInput(live, settings_.agentMaxSlope), settings_, built.second);
+  adopt(std::move(built));
+}
+
+void NavigationService::adopt(Built built) {
+  mesh_ = std::move(built.first);
+  if (!built.second.empty()) std::fprintf(stderr, "navigation: %s\n", built.second.c_str());
   if (!mesh_) return;
   query_.reset(dtAllocNavMeshQuery());
   if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes))) {
