@@ -33,7 +33,7 @@ struct LitCity {
       builder.buildAll();
       buildCityLights(scene, builder.objects(), plan);
       camera = &scene.create("Camera");
-      camera->tag = "MainCamera";
+      camera->setTag("MainCamera");
       camera->setPosition(plan.PosZero + Vec3{0, 2, -4});
     }
     runtime.frame(1.0f / 60.0f);

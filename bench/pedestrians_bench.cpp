@@ -16,7 +16,7 @@
 #include "pedestrians/IA.h"
 #include "pedestrians/PedestrianCensus.h"
 #include "pedestrians/PedestrianSeeder.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 #include "platform/physics/PhysicsService.h"
 
 namespace {

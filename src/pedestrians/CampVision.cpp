@@ -10,7 +10,7 @@ void CampVision::onFrame() { timeCheck += Time::deltaTime(); }
 
 void CampVision::onTriggerEnter(CollisionShape& other) {
   SceneObject& who = other.object();
-  if (who.tag != "Body" && who.tag != "NPC") return;
+  if (who.tag() != "Body" && who.tag() != "NPC") return;
   if (&who == &pai->object()) return;  // its own body is always in view
   timeCheck += Time::deltaTime();
   if (timeCheck > 5.0f && pai->Myemotion == IA::emotion::walking) {

@@ -35,7 +35,7 @@ constexpr float DeadlySpeed = 10.0f;  // m/s: thrown or dragged faster than this
 // tag), found from the collider up through its parents.
 SceneObject* personOf(SceneObject* o) {
   for (; o; o = o->parent())
-    if (o->get<IA>() || o->get<Player>() || o->tag == "NpcLow") return o;
+    if (o->get<IA>() || o->get<Player>() || o->tag() == "NpcLow") return o;
   return nullptr;
 }
 
@@ -346,7 +346,7 @@ bool IA::castDodgeRay(float right, float length, bool rightRay) {
   if (!Physics::raycast(TransPosition(1.0f, right, 0.0f), object().forward(), hit_, length, filter)) return false;
   if (!rightRay) return true;
   SceneObject* who = personOf(hit_.object.get());
-  return who && who != &object() && (who->get<IA>() || who->tag == "Body" || who->tag == "NpcLow");
+  return who && who != &object() && (who->get<IA>() || who->tag() == "Body" || who->tag() == "NpcLow");
 }
 
 // Slow frames add up; after half a second of them the navigation agent takes over.

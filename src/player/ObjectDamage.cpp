@@ -20,7 +20,7 @@ void ObjectDamage::onFrame() {
 
 void ObjectDamage::onTriggerEnter(CollisionShape& other) {
   SceneObject& victim = other.object();
-  if (victim.tag != "Body" && victim.tag != "NPC") return;
+  if (victim.tag() != "Body" && victim.tag() != "NPC") return;
   if (&victim == Me.get() || atv) return;
   hurt(victim);
   splash();

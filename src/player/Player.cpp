@@ -341,7 +341,7 @@ void Player::_Hold(SceneObject& fixe) {
 // slides past it, and a ledge just let go of stays out of reach for a second.
 void Player::onTriggerEnter(CollisionShape& other) {
   SceneObject& volume = other.object();
-  if (volume.tag != "FixeHold" || MoveUp || ani->getBool("stuck") || !jump || timeHoldOff != 0.0f) return;
+  if (volume.tag() != "FixeHold" || MoveUp || ani->getBool("stuck") || !jump || timeHoldOff != 0.0f) return;
   _Hold(volume);
 }
 

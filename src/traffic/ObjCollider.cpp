@@ -31,5 +31,5 @@ void ObjCollider::onTriggerEnter(CollisionShape& other) {
     obj = &car->object();
     timeTraffic = Memory;
   }
-  if (other.object().tag == "Body") timeTraffic = Memory;
+  if (other.object().tag() == "Body") timeTraffic = Memory;
 }

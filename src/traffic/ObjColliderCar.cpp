@@ -40,14 +40,14 @@ void ObjColliderCar::noteObstacleAndCar(CollisionShape& other) {
 // Somebody stepping in front of the car: it stops at once and honks a second or two later.
 void ObjColliderCar::onTriggerEnter(CollisionShape& other) {
   noteObstacleAndCar(other);
-  if (!SensorTags::isPerson(other.object().tag)) return;
+  if (!SensorTags::isPerson(other.object().tag())) return;
   timeTraffic = Memory;
   if (timeRage_ <= 0) timeRage_ = static_cast<float>(Random::range(1, 2));
 }
 
 void ObjColliderCar::onTriggerStay(CollisionShape& other) {
   noteObstacleAndCar(other);
-  if (!SensorTags::isPerson(other.object().tag)) return;
+  if (!SensorTags::isPerson(other.object().tag())) return;
   timeTraffic = Memory;
   if (timeRage_ > 0) return;
   soundHorn();

@@ -9,7 +9,7 @@ namespace SensorTags {
 // Other volumes (brake areas, door points, ledges, the map's edge) are not solid.
 bool countsAsObstacle(const CollisionShape& other) {
   if (other.isTrigger) return false;
-  const std::string& tag = other.object().tag;
+  const std::string& tag = other.object().tag();
   return tag != "corpse" && tag != "FalseCollision";
 }
 

@@ -29,7 +29,7 @@
 #include "core/ui/UiSlider.h"
 #include "menus/GraphicSystem.h"
 #include "platform/audio/OpenAlAudioService.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/ui/CanvasService.h"
 #include "world/SystemRadio.h"

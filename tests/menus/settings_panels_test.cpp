@@ -113,7 +113,7 @@ struct CityPanel : MenuFixture {
     scene = runtime.scene();
     Scene::BuildScope scope(*scene);
     SceneObject& cam = scene->create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.setTag("MainCamera");
     SceneObject& hud = scene->create("Hud");
     panel = &buildGamePanel(*scene, cam, hud, buildLoadingOverlay(*scene));
   }

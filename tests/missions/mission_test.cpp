@@ -48,7 +48,7 @@ struct MissionFixture : ::testing::Test {
     player->setEnabled(false);  // stands where the test puts it
     InputManager::player = player;
     SceneObject& cam = scene->create("Camera");
-    cam.tag = "MainCamera";
+    cam.setTag("MainCamera");
     auto& hub = cam.add<InputManager>();
     hub.setEnabled(false);
     hub._Player = body;

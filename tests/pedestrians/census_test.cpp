@@ -112,7 +112,7 @@ TEST_F(Census, ASeatedDriverRidesTheSeatAndTheDoorSendsItRunning) {
   EXPECT_FALSE(driver->driving);
   EXPECT_FALSE(vehicle.DriverMan);
   EXPECT_TRUE(driver->automatic()) << "running off on the agent";
-  EXPECT_EQ(driver->target->tag, "wayNPC");
+  EXPECT_EQ(driver->target->tag(), "wayNPC");
 
   IA* next = seatPedestrianDriver(vehicle);
   ASSERT_NE(next, nullptr);

@@ -19,7 +19,7 @@
 #include "pedestrians/IA.h"
 #include "pedestrians/PedestrianPlacement.h"
 #include "pedestrians/WAY_NPC.h"
-#include "platform/nav/navigation_service.h"
+#include "platform/nav/NavigationService.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 #include "support/GameplayServices.h"
@@ -49,7 +49,7 @@ struct PedestrianFixture : ::testing::Test {
     {
       Scene::BuildScope scope(*scene);
       SceneObject& ground = scene->create("Ground");
-      ground.tag = "chao";
+      ground.setTag("chao");
       ground.add<CollisionShape>().setBox({400, 1, 400}, {0, -0.5f, 0});
       ground.add<NavMeshSurface>().addBox({0, -0.5f, 0}, {100, 0.5f, 100});
       stage = buildPlayerStage(*scene, {0, 0.05f, 0}, 0.0f);
@@ -83,7 +83,7 @@ struct PedestrianFixture : ::testing::Test {
   SceneObject& point(const char* name, const Vec3& at) {
     SceneObject& o = scene->create(name);
     o.setPosition(at);
-    o.tag = "wayNPC";
+    o.setTag("wayNPC");
     o.add<WAY_NPC>();
     return o;
   }
@@ -98,7 +98,7 @@ struct PedestrianFixture : ::testing::Test {
   // A still collider tagged as a low-detail walker, which dodge rays count as a person.
   SceneObject& bystander(const Vec3& centre, const Vec3& size) {
     SceneObject& o = scene->create("Bystander");
-    o.tag = "NpcLow";
+    o.setTag("NpcLow");
     o.setPosition(centre);
     o.add<CollisionShape>().setBox(size);
     return o;

@@ -60,7 +60,7 @@ struct JumpFixture : ::testing::Test {
     {
       Scene::BuildScope scope(*scene);
       SceneObject& ground = scene->create("Ground");
-      ground.tag = "chao";
+      ground.setTag("chao");
       ground.add<CollisionShape>().setBox({400, 1, 400}, {0, -0.5f, 0});
       SceneObject& wall = scene->create("Wall");
       wall.add<CollisionShape>().setBox({12, WallTop, 2}, {0, WallTop * 0.5f, 4});

@@ -34,7 +34,7 @@ struct SensorTest : ::testing::Test {
   }
   CollisionShape& collider(const std::string& tag, SceneObject* parent = nullptr) {
     SceneObject& o = scene->create("Collider", parent);
-    o.tag = tag;
+    o.setTag(tag);
     return o.add<CollisionShape>();
   }
   // A car root (no body needed here) with a collider on a child, as car parts are.

@@ -36,7 +36,7 @@ class DeathScreenTest : public ::testing::Test {
     renderer_->attach(*scene_);
     Scene& s = *scene_;
     SceneObject& cam = s.create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.setTag("MainCamera");
     cam.add<Camera>().background = {0.2f, 0.4f, 0.9f, 1};
     cam.setPosition({0, 1.5f, -6});
     cam.lookAt({0, 1.5f, 0});

@@ -45,7 +45,7 @@ struct Lights : ::testing::Test {
   }
   SceneObject& camera(const Vec3& at) {
     SceneObject& cam = scene->create("Camera");
-    cam.tag = "MainCamera";
+    cam.setTag("MainCamera");
     cam.setPosition(at);
     return cam;
   }

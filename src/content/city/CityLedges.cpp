@@ -112,7 +112,7 @@ SceneObject& makeLedgeVolume(SceneObject& parent, const Ledge& l) {
   Scene& scene = parent.scene();
   SceneObject& o = scene.create(l.name, &parent);
   o.setPositionAndRotation(l.position, Quat::euler(0, l.yaw, 0));
-  o.tag = "FixeHold";
+  o.setTag("FixeHold");
   o.setLocalScale({l.length, LedgeThickness, LedgeOut * 2});
   o.add<CollisionShape>().isTrigger = true;
   if (l.noClimbEnd != 0) {

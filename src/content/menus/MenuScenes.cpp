@@ -29,7 +29,7 @@ constexpr const char* Community = "https://boulevard.example/community";
 
 SceneObject& screen(Scene& scene, Rgba background) {
   SceneObject& cam = scene.create("Main Camera");
-  cam.tag = "MainCamera";
+  cam.setTag("MainCamera");
   cam.add<Camera>().background = background;
   SceneObject& canvas = scene.create("Canvas");
   canvas.add<Canvas>();

@@ -224,7 +224,7 @@ std::shared_ptr<AnimControllerAsset> pedestrianController() {
 SceneObject& buildPedestrian(Scene& scene, const Townsperson& t) {
   Scene::BuildScope scope(scene);
   SceneObject& root = scene.create(t.name);
-  root.tag = "NPC";
+  root.setTag("NPC");
   auto& ani = root.add<AnimController>(pedestrianController());
   auto& rb = root.add<RigidBody>();
   rb.mass = Mass;

@@ -61,7 +61,7 @@ void addTrafficGear(SceneObject& root, Vehicle& car, const Vec3& body) {
 
   SceneObject& brake = child(root, "BrakeArea", {0, (SensorBottom + SensorTop) * 0.5f, -front - BrakeReach * 0.5f});
   // Not an obstacle for sensors and door checks: it only slows the cars behind.
-  brake.tag = "FalseCollision";
+  brake.setTag("FalseCollision");
   volume(brake, {width, SensorTop - SensorBottom, BrakeReach});
   brake.add<BrakeArea>();
   car.mybrake = &brake;

@@ -35,7 +35,7 @@ void buildBrakeAreas(Scene& scene, const CityPlan& plan) {
     const Quat facing = Quat::euler(0, p.yaw, 0);
     SceneObject& o = scene.create("BrakeArea", &group);
     o.setPositionAndRotation(p.position - facing * Vec3::forward() * BrakeAhead + Vec3{0, 0.8f, 0}, facing);
-    o.tag = "brakearea";
+    o.setTag("brakearea");
     o.add<CollisionShape>().setBox({plan.params.laneWidth - 0.5f, 1.6f, 3.0f}).isTrigger = true;
     o.add<BrakeArea>();
   }
