@@ -62,11 +62,12 @@ TEST(Autopilot, TheSameSeedPlaysTheSameAndAnotherSeedDoesNot) {
 // stick pushes on, and the hanging and climbing flags the test sets.
 struct LedgeWorld {
   double distance = 10.0;
+  double facing = 1.0;  // -1: the ledge is behind the camera
   bool hanging = false, climbing = false;
   LedgeWorld() {
     ReportProbes::add("player.driving", [] { return nlohmann::json(false); });
     ReportProbes::add("player.ledge", [this] {
-      return nlohmann::json{{"name", "Wall"}, {"distance", distance}, {"right", 0.0}, {"ahead", distance + 0.4}};
+      return nlohmann::json{{"name", "Wall"}, {"distance", distance}, {"right", 0.0}, {"ahead", facing * (distance + 0.4)}};
     });
     ReportProbes::add("player.hanging", [this] { return nlohmann::json(hanging); });
     ReportProbes::add("player.climbing", [this] { return nlohmann::json(climbing); });
@@ -128,6 +129,25 @@ TEST(Autopilot, RunsAtANearLedgeJumpsHangsAndClimbsOrLetsGoWhereTheClimbIsBarred
     EXPECT_EQ(stickY(), 0.0f);
     Input::reset();
   }
+}
+
+// Running at a ledge behind the camera pulls the stick back, which lets go at the catch.
+TEST(Autopilot, LeavesALedgeBehindTheCameraAlone) {
+  TimeControl::reset();
+  Input::reset();
+  Runtime runtime;
+  runtime.addService(std::make_unique<InputSystem>());
+  runtime.setScene(std::make_unique<Scene>("City"));
+  ScriptInput input;
+  Autopilot pilot(1, input);
+  LedgeWorld world;
+  world.facing = -1.0;
+  while (Time::time() < 1.0) {
+    pilot.update(Time::time());
+    runtime.frame(1.0f / 60.0f);
+  }
+  EXPECT_LT(pilot.state(), Autopilot::State::ToLedge);
+  Input::reset();
 }
 
 }  // namespace

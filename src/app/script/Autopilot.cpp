@@ -1,5 +1,6 @@
 #include "app/script/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -150,16 +151,20 @@ void Autopilot::updateCarTrip(double now) {
 bool Autopilot::ledgeTripDue(double now) const {
   if (now < nextLedgeTrip_ || ReportProbes::read("player.driving") != false) return false;
   const nlohmann::json ledge = ReportProbes::read("player.ledge");
-  return ledge.is_object() && ledge.contains("ahead") && ledge["distance"].get<float>() < ledgeNear;
+  // Only a ledge in front of the camera: running at one behind it pulls the stick back,
+  // and a stick pulled back lets go of the ledge the moment the hands catch it.
+  return ledge.is_object() && ledge.contains("ahead") && ledge["distance"].get<float>() < ledgeNear &&
+         ledge["ahead"].get<float>() > 0.0f;
 }
 
-// Runs at the middle of the nearest ledge, as seen from the camera.
-void Autopilot::steerToLedge(const nlohmann::json& ledge) {
+// Runs at the middle of the nearest ledge, as seen from the camera. After the take-off the
+// stick no longer steers the flight, and pulling it back would let go: it only pushes on.
+void Autopilot::steerToLedge(const nlohmann::json& ledge, bool tookOff) {
   const float right = ledge["right"].get<float>(), ahead = ledge["ahead"].get<float>();
   const float length = std::sqrt(right * right + ahead * ahead);
   if (length < 1e-3f) return;
   input_.setAxis(stickX, right / length);
-  input_.setAxis(stickY, ahead / length);
+  input_.setAxis(stickY, tookOff ? std::max(ahead / length, 0.0f) : ahead / length);
 }
 
 // Run, jump at the take-off distance, hang, climb; a miss or a barred climb ends the try.
@@ -175,7 +180,7 @@ void Autopilot::updateLedgeTrip(double now) {
   switch (state_) {
     case State::ToLedge:
       if (!ledge.is_object() || !ledge.contains("ahead") || now >= until_) return finish();
-      steerToLedge(ledge);
+      steerToLedge(ledge, false);
       if (ledge["distance"].get<float>() < ledgeTakeOff) {
         tapKey(ScriptInput::keyOfButton(jumpButton));
         enter(State::LedgeJump, now);
@@ -188,7 +193,7 @@ void Autopilot::updateLedgeTrip(double now) {
       } else if (now >= until_) {
         finish();
       } else if (ledge.is_object() && ledge.contains("ahead")) {
-        steerToLedge(ledge);
+        steerToLedge(ledge, true);
       }
       break;
     default:  // Hang

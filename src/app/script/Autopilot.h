@@ -35,10 +35,10 @@ class Autopilot {
   float brakeTime = 1.0f;       // seconds on the brake before getting out
   std::string stickX = "InputAnalogicLeft_AxisX", stickY = "InputAnalogicLeft_AxisY";
   std::string doorKey = "f", accelerateAxis = "Vertical", brakeKey = "space";
-  float ledgeNear = 30.0f;     // metres: a ledge this close is worth a try
+  float ledgeNear = 120.0f;    // metres: a ledge this close is worth a try
   float ledgeEvery = 15.0f;    // seconds between two tries
   float ledgeTakeOff = 1.1f;   // metres from the ledge's line where it jumps
-  float ledgeRunTime = 8.0f;   // seconds to reach the ledge before giving up
+  float ledgeRunTime = 45.0f;  // seconds to reach the ledge before giving up (120 m at a walk)
   float hangBeforeClimb = 1.8f;  // seconds hanging before pushing up
   float hangLimit = 6.0f;      // seconds hanging before letting go
 
@@ -60,7 +60,7 @@ class Autopilot {
   void updateCarTrip(double now);
   bool ledgeTripDue(double now) const;
   void updateLedgeTrip(double now);
-  void steerToLedge(const nlohmann::json& ledge);
+  void steerToLedge(const nlohmann::json& ledge, bool tookOff);
   void steerToDoor(double now);
   void tapKey(const std::string& key);
   void stopStick();
