@@ -39,13 +39,14 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (options.citySeed) useCitySeed(*options.citySeed);
   if (!options.map.empty()) {
     std::string error = writeCityMap(cityPlan(), options.map);
     if (!error.empty()) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }
   // Refused before the run, so a long run never ends unable to write what it was for.
-  for (const std::string* out : {&options.report, &options.screenshot})
+  for (const std::string* out : {&options.report, &options.screenshot, &options.record})
     if (!out->empty())
       if (std::string why = AtomicFile::checkTarget(*out); !why.empty()) {
         std::fprintf(stderr, "boulevard: cannot write %s: %s\n", out->c_str(), why.c_str());

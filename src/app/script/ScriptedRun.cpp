@@ -4,7 +4,11 @@
 
 #include "app/Options.h"
 #include "app/script/ScriptParser.h"
+#include "content/scenes/CityScene.h"
+#include "core/Application.h"
 #include "core/Runtime.h"
+#include "core/Screen.h"
+#include "core/input/Input.h"
 #include "core/input/InputSystem.h"
 #include "core/time/Time.h"
 
@@ -23,6 +27,16 @@ bool checkKeys(const Script& script, std::string& error) {
   return true;
 }
 
+std::unique_ptr<InputRecorder> recorderFor(const Options& o) {
+  char how[512];
+  std::snprintf(how, sizeof how,
+                "recorded with --seed %llu --city-seed %llu --frame-time %.9g; play it back with the same flags and "
+                "--script (without --autopilot or --mission-driver, whose input is in here already)",
+                static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(currentCitySeed()),
+                static_cast<double>(o.frameTime));
+  return std::make_unique<InputRecorder>(o.record, "recorded run", how);
+}
+
 }  // namespace
 
 std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::string& error) {
@@ -30,7 +44,9 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
     error = "--report-every needs --report FILE";
     return nullptr;
   }
-  if (options.script.empty() && options.report.empty() && !options.autopilot && !options.missionDriver) return nullptr;
+  if (options.script.empty() && options.report.empty() && options.record.empty() && !options.autopilot &&
+      !options.missionDriver)
+    return nullptr;
   std::unique_ptr<ScriptedRun> run(new ScriptedRun);
   if (!options.script.empty()) {
     Script script;
@@ -45,6 +61,13 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
   run->seed_ = options.seed;
   if (options.autopilot) run->autopilot_ = std::make_unique<Autopilot>(options.seed, run->input_);
   if (options.missionDriver) run->missionDriver_ = std::make_unique<MissionDriver>(run->input_);
+  if (!options.record.empty()) {
+    run->recorder_ = recorderFor(options);
+    InputRecorder* recorder = run->recorder_.get();
+    if (run->runner_)
+      run->runner_->onDebugCommand(
+          [recorder](const std::string& command, const nlohmann::json& args) { recorder->debugCommand(command, args, now()); });
+  }
   return run;
 }
 
@@ -71,6 +94,9 @@ void ScriptedRun::beforeFrame(const Runtime& runtime) {
   if (autopilot_) autopilot_->update(now());
   if (missionDriver_) missionDriver_->update(now());
   if (runner_) runner_->update(now(), runtime.scene());
+  if (!recorder_) return;
+  if (InputRecorder::stopAsked()) Application::quit();
+  recorder_->capture(Input::queued(), now(), Screen::width, Screen::height);
 }
 
 void ScriptedRun::afterFrame(const Runtime&, double realSeconds) {
@@ -96,6 +122,12 @@ int ScriptedRun::finish(const Runtime& runtime) {
     std::fprintf(stderr, "boulevard: the script failed: %s\n", runner_->error().c_str());
     report_->setScriptError(runner_->error());
     code = 1;
+  }
+  if (recorder_) {
+    if (std::string why = recorder_->finish(); !why.empty()) {
+      std::fprintf(stderr, "boulevard: %s\n", why.c_str());
+      code = 1;
+    }
   }
   if (!reportPath_.empty()) {
     std::string error;
