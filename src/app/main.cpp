@@ -23,7 +23,8 @@ namespace {
 
 bool haveDisplay() {
   auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+  // A video driver named on purpose (SDL_VIDEODRIVER=offscreen) opens its window with no screen.
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
 }  // namespace
