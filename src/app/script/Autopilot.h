@@ -32,6 +32,9 @@ class Autopilot {
   float brakeTime = 1.0f;       // seconds on the brake before getting out
   std::string stickX = "InputAnalogicLeft_AxisX", stickY = "InputAnalogicLeft_AxisY";
   std::string doorKey = "f", accelerateAxis = "Vertical", brakeKey = "space";
+  float stuckTime = 3.0f;      // seconds on foot with less than stuckDistance of progress: turn away
+  float stuckDistance = 1.5f;  // metres (a walk covers about 9 in that time)
+  float doorPatience = 6.0f;   // seconds without getting closer to the door before giving the car up
 
   Autopilot(std::uint64_t seed, ScriptInput& input);
   ~Autopilot();
@@ -52,6 +55,7 @@ class Autopilot {
   void steerToDoor(double now);
   void tapKey(const std::string& key);
   void stopStick();
+  bool stuckOnFoot(double now);
   double uniform(double lo, double hi);
 
   ScriptInput& input_;
@@ -62,5 +66,9 @@ class Autopilot {
   std::string jumpKey_;  // the key held for this frame's jump
   std::string tapKey_;   // a key down for this frame only
   bool carTripDone_ = false;
+  double progressAt_ = 0.0;   // when the player was last seen getting somewhere
+  float progressX_ = 0, progressZ_ = 0;
+  float closestDoor_ = 1e9f;  // the nearest the bot has come to the door on this trip
+  double closerAt_ = 0.0;
   long changes_ = 0;
 };
