@@ -262,8 +262,8 @@ ScriptAction readAction(const json& a) {
     }
   } else if (n == "axis") {
     out.kind = K::Axis;
-    if (a.contains("name") == a.contains("pad")) throw ActionError("give a \"name\" or a game-pad axis \"pad\"");
-    if (a.contains("name")) {
+    if (a.contains("name") && a.contains("pad")) throw ActionError("give a \"name\" or a game-pad axis \"pad\", not both");
+    if (!a.contains("pad")) {
       out.axis = text(a, "name");
     } else {
       const json& pad = a["pad"];
