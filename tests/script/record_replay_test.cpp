@@ -148,6 +148,27 @@ TEST_F(RecordReplay, ACrashOrAnInterruptLeavesAPlayableRecording) {
     EXPECT_EQ(entry.path().string().find(".crash"), std::string::npos) << "left behind: " << entry.path();
 }
 
+// The camera's sensitivity and type shape a run as much as the input, so a playback from
+// other settings says which ones differ.
+TEST_F(RecordReplay, APlaybackFromOtherSettingsSaysWhichDiffer) {
+  fs::create_directories(dir / "tester");
+  write("tester/settings.json", R"({"Sensibility":0.7,"Camera":1})");
+  const std::string record = (dir / "rec.json").string();
+  ASSERT_EQ(run("--headless --scene 2 --autopilot --seconds 1 --config-dir " + (dir / "tester").string() +
+                " --record " + record),
+            0)
+      << output;
+  EXPECT_NE(read("rec.json").find(R"("settings": {"Camera":1,"Sensibility":0.699999988079071})"), std::string::npos)
+      << read("rec.json");
+  ASSERT_EQ(run("--headless --scene 2 --script " + record), 0) << output;
+  EXPECT_NE(output.find("rec.json was recorded with other settings, so the run may differ: Camera 1 (here unset), "
+                        "Sensibility 0.699999988079071 (here unset)"),
+            std::string::npos)
+      << output;
+  ASSERT_EQ(run("--headless --scene 2 --script " + record + " --config-dir " + (dir / "tester").string()), 0) << output;
+  EXPECT_EQ(output.find("other settings"), std::string::npos) << output;
+}
+
 TEST(RecordedActions, TheRecordingsOwnFormsAreReadAndTheirLimitsKept) {
   struct Case {
     const char* action;

@@ -11,6 +11,7 @@
 
 #include "app/script/ScriptInput.h"
 #include "core/AtomicFile.h"
+#include "core/ReportProbes.h"
 #include "core/input/InputEvent.h"
 
 using nlohmann::ordered_json;
@@ -48,10 +49,8 @@ void writeAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-InputRecorder::InputRecorder(std::string path, const std::string& name, const std::string& comment)
-    : path_(std::move(path)) {
-  head_ = "{\n  \"name\": " + ordered_json(name).dump() + ",\n  \"comment\": " + ordered_json(comment).dump() +
-          ",\n  \"actions\": [\n";
+InputRecorder::InputRecorder(std::string path, std::string name, std::string comment)
+    : path_(std::move(path)), name_(std::move(name)), comment_(std::move(comment)) {
   std::error_code ec;
   std::filesystem::path target = std::filesystem::weakly_canonical(path_, ec);  // through a link, as AtomicFile does
   crashTarget_ = ec ? path_ : target.string();
@@ -89,7 +88,7 @@ void InputRecorder::onCrash(int sig) {
 
 // Only system calls here: the program is in an unknown state.
 void InputRecorder::writeCrashCopy() const {
-  if (busy_) return;
+  if (busy_ || head_.empty()) return;
   int fd = ::open(crashTemporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return;
   writeAll(fd, head_.data(), head_.size());
@@ -98,6 +97,18 @@ void InputRecorder::writeCrashCopy() const {
   bool ok = ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(crashTemporary_.c_str(), crashTarget_.c_str()) != 0) ::unlink(crashTemporary_.c_str());
+}
+
+// The settings shape the run too (the camera's sensitivity, the camera type), so the
+// playback can tell when it starts from other ones.
+void InputRecorder::writeHead() {
+  nlohmann::json settings = ReportProbes::read("settings");
+  if (!settings.is_object()) settings = nlohmann::json::object();
+  std::string head = "{\n  \"name\": " + ordered_json(name_).dump() + ",\n  \"comment\": " +
+                     ordered_json(comment_).dump() + ",\n  \"settings\": " + settings.dump() + ",\n  \"actions\": [\n";
+  busy_ = 1;
+  head_ = std::move(head);
+  busy_ = 0;
 }
 
 void InputRecorder::setQuitLine(double now) {
@@ -111,6 +122,7 @@ void InputRecorder::add(const ordered_json& action) {
 }
 
 void InputRecorder::capture(const std::vector<InputEvent>& queued, double now, int screenWidth, int screenHeight) {
+  if (head_.empty()) writeHead();
   if (screenWidth != width_ || screenHeight != height_) {
     width_ = screenWidth;
     height_ = screenHeight;
@@ -195,6 +207,7 @@ void InputRecorder::debugCommand(const std::string& command, const nlohmann::jso
 std::string InputRecorder::text() const { return head_ + body_ + quitLine_; }
 
 std::string InputRecorder::finish() {
+  if (head_.empty()) writeHead();
   std::string why = AtomicFile::write(path_, text());
   return why.empty() ? "" : "cannot write the recording to " + path_ + ": " + why;
 }

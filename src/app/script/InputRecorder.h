@@ -22,8 +22,9 @@ struct InputEvent;
 // ends the run normally so the file is complete.
 class InputRecorder {
  public:
-  // header: the script's "name" and "comment" (how to play it back).
-  InputRecorder(std::string path, const std::string& name, const std::string& comment);
+  // The script's "name" and "comment" (how to play it back); its "settings" are the
+  // stored settings when the first frame is captured.
+  InputRecorder(std::string path, std::string name, std::string comment);
   ~InputRecorder();
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;
@@ -47,6 +48,7 @@ class InputRecorder {
   void addEvent(const InputEvent& e, double now);
   void addReleaseAll(double now);
   void setQuitLine(double now);
+  void writeHead();
   void installSignals();
   static void onCrash(int sig);
   static void onStop(int sig);
@@ -54,7 +56,8 @@ class InputRecorder {
 
   std::string path_;
   std::string crashTarget_, crashTemporary_;
-  std::string head_;
+  std::string name_, comment_;
+  std::string head_;  // written at the first capture
   std::string body_;  // one action a line, each ending ",\n"
   char quitLine_[96] = {};
   std::set<std::string> held_;

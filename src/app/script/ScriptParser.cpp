@@ -319,12 +319,18 @@ bool ScriptParser::parseText(const std::string& source, const std::string& path,
     return false;
   }
   for (auto& [k, v] : doc.items())
-    if (k != "actions" && k != "name" && k != "comment") {
-      error = located(path, 1, "unknown top-level field \"" + k + "\" (a script has \"actions\", \"name\", \"comment\")");
+    if (k != "actions" && k != "name" && k != "comment" && k != "settings") {
+      error = located(path, 1, "unknown top-level field \"" + k +
+                                   "\" (a script has \"actions\", \"name\", \"comment\", \"settings\")");
       return false;
     }
+  if (doc.contains("settings") && !doc["settings"].is_object()) {
+    error = located(path, 1, "\"settings\" must be an object of setting names and values");
+    return false;
+  }
   Script script;
   script.path = path;
+  if (doc.contains("settings")) script.settings = doc["settings"];
   const json& actions = doc["actions"];
   script.actions.reserve(actions.size());
   for (std::size_t i = 0; i < actions.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "content/scenes/CityScene.h"
 #include "core/Application.h"
 #include "core/Runtime.h"
+#include "core/ReportProbes.h"
 #include "core/Screen.h"
 #include "core/input/Input.h"
 #include "core/input/InputSystem.h"
@@ -25,6 +26,26 @@ bool checkKeys(const Script& script, std::string& error) {
     return false;
   }
   return true;
+}
+
+// A recording plays back exactly only from the settings it was made with; a run from
+// others goes ahead (it may be what is being tried) but says which differ.
+void warnOfOtherSettings(const Script& script) {
+  if (!script.settings.is_object()) return;
+  const nlohmann::json now = ReportProbes::read("settings");
+  std::string differ;
+  for (auto& [key, value] : script.settings.items())
+    if (!now.is_object() || !now.contains(key) || now[key] != value)
+      differ += (differ.empty() ? "" : ", ") + key + " " + value.dump() + " (here " +
+                (now.is_object() && now.contains(key) ? now[key].dump() : std::string("unset")) + ")";
+  if (now.is_object())
+    for (auto& [key, value] : now.items())
+      if (!script.settings.contains(key)) differ += (differ.empty() ? "" : ", ") + key + " unset (here " + value.dump() + ")";
+  if (!differ.empty())
+    std::fprintf(stderr,
+                 "boulevard: %s was recorded with other settings, so the run may differ: %s; play it with --config-dir "
+                 "of a folder whose settings.json holds the recorded ones\n",
+                 script.path.c_str(), differ.c_str());
 }
 
 std::unique_ptr<InputRecorder> recorderFor(const Options& o) {
@@ -76,6 +97,7 @@ bool ScriptedRun::start(const Runtime& runtime, std::string& error) {
   if ((runner_ || autopilot_) && !runtime.service<InputSystem>())
     std::fprintf(stderr, "boulevard: this build runs no input system; scripted input reaches nothing\n");
   if (!runner_) return true;
+  warnOfOtherSettings(runner_->script());
   for (const ScriptAction& a : runner_->script().actions) {
     if (a.kind != ScriptAction::Kind::Wait) continue;
     for (const std::string& f : a.until.fields())
