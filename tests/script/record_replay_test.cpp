@@ -148,6 +148,15 @@ TEST_F(RecordReplay, ACrashOrAnInterruptLeavesAPlayableRecording) {
     EXPECT_EQ(entry.path().string().find(".crash"), std::string::npos) << "left behind: " << entry.path();
 }
 
+TEST_F(RecordReplay, ARecordingThatCannotBeKeptIsRefusedBeforeTheRun) {
+  fs::create_directories(dir / "folder");
+  EXPECT_EQ(run("--headless --frames 2 --record " + (dir / "folder").string()), 1);
+  EXPECT_NE(output.find("cannot write " + (dir / "folder").string() + ": it is a folder"), std::string::npos) << output;
+  EXPECT_EQ(run("--headless --frames 2 --frame-time 0.0002 --record " + (dir / "r.json").string()), 2);
+  EXPECT_NE(output.find("--record needs a --frame-time of at least 0.001 s"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir / "r.json"));
+}
+
 // The camera's sensitivity and type shape a run as much as the input, so a playback from
 // other settings says which ones differ.
 TEST_F(RecordReplay, APlaybackFromOtherSettingsSaysWhichDiffer) {

@@ -65,6 +65,11 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
     error = "--report-every needs --report FILE";
     return nullptr;
   }
+  // A playback finds each action's frame within a tenth of a millisecond.
+  if (!options.record.empty() && options.frameTime < 0.001f) {
+    error = "--record needs a --frame-time of at least 0.001 s, so each action keeps its own frame on playback";
+    return nullptr;
+  }
   if (options.script.empty() && options.report.empty() && options.record.empty() && !options.autopilot &&
       !options.missionDriver)
     return nullptr;
