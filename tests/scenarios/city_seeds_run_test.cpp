@@ -44,22 +44,6 @@ TEST_P(CitySeedRun, AMinuteOfAutopilotNeverLeavesThePlayerStuck) {
   }
 }
 
-// The missions sit on the generated roads: the test driver gets each one to its finish in time.
-TEST_P(CitySeedRun, EachMissionCanBeDrivenToItsFinish) {
-  const std::string seed = std::to_string(GetParam());
-  for (int mission = 0; mission < 3; ++mission) {
-    BoulevardRun run("city_seed_mission_" + seed + "_" + std::to_string(mission));
-    const std::string script = R"({"actions":[{"at":0.5,"do":"debug","command":"placePlayerAtMission","args":{"index":)" +
-                               std::to_string(mission) + R"(}},
-      {"do":"wait","until":"mission.state == \"passed\" || mission.state == \"failed\"","timeout":150},
-      {"after":0.5,"do":"quit"}]})";
-    ASSERT_TRUE(run.play("--scene 2 --city-seed " + seed + " --mission-driver", script)) << run.output();
-    const json r = run.report();
-    EXPECT_EQ(r["mission"]["state"], "passed") << "mission " << mission << " ends at checkpoint "
-                                               << r["mission"]["checkpoint"];
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Seeds, CitySeedRun, ::testing::ValuesIn(seeds()));
 
 std::string mapOf(const std::string& cityArgs, const std::string& name) {

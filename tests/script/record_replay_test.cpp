@@ -100,17 +100,26 @@ TEST_F(RecordReplay, ARecordedRunPlaysBackToTheSameWorldAndAOneFrameSlipChangesI
   EXPECT_EQ(replayed, hashes(original));
   EXPECT_EQ(report("b.json")["frames"], original["frames"]);
 
-  // The same input one frame later is another run.
-  json doc = json::parse(text);
+  // The same input one frame later is another run: a walk that stops a frame later.
+  auto walk = write("walk.json", R"({"actions":[{"at":0,"do":"hold","key":"w"},{"at":1.5,"do":"release","key":"w"}]})");
+  ASSERT_EQ(run("--headless --scene 2 --seed 7 --seconds 3 --report-every 1 --script " + walk.string() + " --record " +
+                (dir / "walk-rec.json").string() + " --report " + (dir / "w.json").string()),
+            0)
+      << output;
+  const std::vector<std::string> walked = hashes(report("w.json"));
+  EXPECT_EQ(replayHashes(dir / "walk-rec.json", "w2.json"), walked);
+  json doc = json::parse(read("walk-rec.json"));
+  bool slipped = false;
   for (json& a : doc["actions"])
-    if (a["do"] == "release" && a.value("key", "") == "w" && a["at"].get<double>() > 2.5) {
+    if (a["do"] == "release" && a.value("key", "") == "w") {
       a["at"] = a["at"].get<double>() + 1.0 / 60.0;
-      break;
+      slipped = true;
     }
-  auto slipped = write("slipped.json", doc.dump(1));
-  std::vector<std::string> other = replayHashes(slipped, "c.json");
-  EXPECT_EQ(other.front(), hashes(original).front());
-  EXPECT_NE(other.back(), hashes(original).back());
+  ASSERT_TRUE(slipped) << doc.dump(1);
+  std::vector<std::string> other = replayHashes(write("slipped.json", doc.dump(1)), "w3.json");
+  ASSERT_EQ(other.size(), walked.size());
+  EXPECT_EQ(other.front(), walked.front());
+  EXPECT_NE(other.back(), walked.back());
 }
 
 TEST_F(RecordReplay, ARunRecordedInAWindowReplaysHeadlessToTheSameWorld) {
@@ -133,16 +142,17 @@ TEST_F(RecordReplay, ARunRecordedInAWindowReplaysHeadlessToTheSameWorld) {
 
 // A run that dies still leaves what it recorded; Ctrl-C ends it normally.
 TEST_F(RecordReplay, ACrashOrAnInterruptLeavesAPlayableRecording) {
-  const std::string args = "--headless --scene 2 --autopilot --frame-time 0.05 --seconds 100000 --record ";
-  EXPECT_EQ(run(args + (dir / "crash.json").string(), "ulimit -c 0; timeout --preserve-status -s SEGV 3"), 128 + SIGSEGV) << output;
-  EXPECT_EQ(run(args + (dir / "stop.json").string(), "timeout --preserve-status -s INT 3"), 0) << output;
+  // Long frames, so even a slow machine is well into the run when the signal comes.
+  const std::string args = "--headless --scene 2 --autopilot --frame-time 0.25 --seconds 100000 --record ";
+  EXPECT_EQ(run(args + (dir / "crash.json").string(), "ulimit -c 0; timeout --preserve-status -s SEGV 4"), 128 + SIGSEGV) << output;
+  EXPECT_EQ(run(args + (dir / "stop.json").string(), "timeout --preserve-status -s INT 4"), 0) << output;
   for (const char* name : {"crash.json", "stop.json"}) {
     Script s;
     std::string error;
     ASSERT_TRUE(ScriptParser::parseFile((dir / name).string(), s, error)) << name << ": " << error;
     ASSERT_FALSE(s.actions.empty());
     EXPECT_EQ(s.actions.back().kind, ScriptAction::Kind::Quit);
-    EXPECT_GT(*s.actions.back().at, 0.5) << name;
+    EXPECT_GT(*s.actions.back().at, 0.2) << name;  // a frame or more went by
   }
   for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_EQ(entry.path().string().find(".crash"), std::string::npos) << "left behind: " << entry.path();

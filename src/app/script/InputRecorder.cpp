@@ -75,11 +75,17 @@ void InputRecorder::installSignals() {
   for (int sig : crashSignals) sigaction(sig, &crash, nullptr);
   struct sigaction stop {};
   stop.sa_handler = onStop;
-  stop.sa_flags = SA_RESETHAND;  // a second one ends the program at once
   for (int sig : stopSignals) sigaction(sig, &stop, nullptr);
 }
 
-void InputRecorder::onStop(int) { stopAsked_ = 1; }
+// A request may come twice at once (to the process and to its group), so only a third
+// one, from someone who means it, ends the program on the spot.
+void InputRecorder::onStop(int sig) {
+  stopAsked_ = stopAsked_ + 1;
+  if (stopAsked_ < 3) return;
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
 
 void InputRecorder::onCrash(int sig) {
   if (active_) active_->writeCrashCopy();

@@ -19,7 +19,7 @@ struct InputEvent;
 // that handles it. The file is written atomically at the end; on a crash signal a copy of
 // what was recorded so far is written with plain system calls (unless the crash hit
 // while the recording itself was being extended), and Ctrl-C or a termination request
-// ends the run normally so the file is complete.
+// ends the run normally so the file is complete (a third one ends it at once).
 class InputRecorder {
  public:
   // The script's "name" and "comment" (how to play it back); its "settings" are the
