@@ -10,15 +10,17 @@ struct Options {
   std::optional<double> seconds;  // real seconds to run (headless frames at the fixed frame time)
   std::optional<long> frames;
   std::uint64_t seed = 1;
+  std::optional<std::uint64_t> citySeed;  // the city to generate; unset: the game's own city
   int scene = -1;                 // -1: the first scene
   std::filesystem::path configDir;
-  float frameTime = 1.0f / 60.0f; // headless frame time
+  float frameTime = 1.0f / 60.0f; // game seconds per frame, windowed and headless
   int width = 1280, height = 720;
   bool fullscreen = false;
   std::string screenshot;
   double screenshotAt = 2.0;
   std::string script;
   std::string report;
+  std::string record;             // where the player's input is written as a script
   double reportEvery = 0.0;       // game seconds between reports written while running; 0: only at the end
   bool autopilot = false;
   bool missionDriver = false;  // a test driver steers the player's car to the checkpoints

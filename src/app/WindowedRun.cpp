@@ -51,23 +51,31 @@ int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted)
   }
   runtime.setPresenting(true);
 
-  // A screenshot run steps the fixed frame time so the same seed gives the same picture.
+  // The game steps the fixed frame time in a window too, so a windowed run is the same
+  // game as a headless one and a recording made here replays there frame for frame. The
+  // loop keeps pace with real time: it waits when ahead and runs frames back to back when
+  // behind; after a stall of more than a third of a second it lets the lost time go.
   const bool screenshot = !options.screenshot.empty();
+  const double step = options.frameTime;
   int code = 0;
   long frames = 0;
   const double start = GameWindow::now();
-  double last = start;
+  double paced = start;  // the real time the frames run so far stand for
+  int windowWidth = -1, windowHeight = -1;
   while (!Application::quitRequested()) {
     if (options.frames && frames >= *options.frames) break;
     if (options.seconds && !screenshot && GameWindow::now() - start >= *options.seconds) break;
     EventPump::pump();
-    Screen::width = window->width();
-    Screen::height = window->height();
+    // Only a change of the window's size is news; a script may have set the size it was recorded in.
+    if (window->width() != windowWidth || window->height() != windowHeight) {
+      Screen::width = windowWidth = window->width();
+      Screen::height = windowHeight = window->height();
+    }
     double now = GameWindow::now();
-    float dt = screenshot ? options.frameTime : static_cast<float>(now - last);
-    last = now;
+    if (now - paced > Time::maximumDeltaTime) paced = now - step;
     if (scripted) scripted->beforeFrame(runtime);
-    runtime.frame(dt);
+    runtime.frame(static_cast<float>(step));
+    paced += step;
     SettingsStore::flushGlobal();
     if (scripted) scripted->afterFrame(runtime, GameWindow::now() - now);
     ++frames;
@@ -81,7 +89,7 @@ int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted)
       break;
     }
     window->swap();
-    if (Time::targetFrameRate > 0 && !screenshot) GameWindow::sleep(last + 1.0 / Time::targetFrameRate - GameWindow::now());
+    if (!screenshot) GameWindow::sleep(paced - GameWindow::now());
   }
   SettingsStore::flushGlobal();
   renderer->releaseGl();

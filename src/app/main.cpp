@@ -23,7 +23,8 @@ namespace {
 
 bool haveDisplay() {
   auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+  // A video driver named on purpose (SDL_VIDEODRIVER=offscreen) opens its window with no screen.
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
 }  // namespace
@@ -39,13 +40,14 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (options.citySeed) useCitySeed(*options.citySeed);
   if (!options.map.empty()) {
     std::string error = writeCityMap(cityPlan(), options.map);
     if (!error.empty()) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }
   // Refused before the run, so a long run never ends unable to write what it was for.
-  for (const std::string* out : {&options.report, &options.screenshot})
+  for (const std::string* out : {&options.report, &options.screenshot, &options.record})
     if (!out->empty())
       if (std::string why = AtomicFile::checkTarget(*out); !why.empty()) {
         std::fprintf(stderr, "boulevard: cannot write %s: %s\n", out->c_str(), why.c_str());

@@ -59,10 +59,12 @@ void Autopilot::update(double now) {
     return;
   }
   if (state_ >= State::ToLedge) {
+    progressAt_ = now;  // a trip keeps its own clock
     updateLedgeTrip(now);
     return;
   }
   if (state_ >= State::ToCar) {
+    progressAt_ = now;
     updateCarTrip(now);
     return;
   }
@@ -74,11 +76,36 @@ void Autopilot::update(double now) {
     enter(State::ToLedge, now);
     return;
   }
+  if (stuckOnFoot(now)) {  // a wall or a corner: turn well away from it, then walk on
+    enter(State::Turn, now);
+    input_.setAxis(turnAxis, 1.0f);
+    until_ = now + 1.5;
+    return;
+  }
   if (now < until_) return;
   switch (state_) {
     case State::Walk: enter(nextAfterWalk(), now); break;
     default: enter(State::Walk, now); break;
   }
+}
+
+// Walking and turning should get the player somewhere; standing still (resting) is no sign.
+bool Autopilot::stuckOnFoot(double now) {
+  const nlohmann::json p = ReportProbes::read("player.position");
+  if (!p.is_object() || state_ == State::Rest) {
+    progressAt_ = now;
+    return false;
+  }
+  const float x = p["x"].get<float>(), z = p["z"].get<float>();
+  if (std::hypot(x - progressX_, z - progressZ_) >= stuckDistance) {
+    progressX_ = x;
+    progressZ_ = z;
+    progressAt_ = now;
+    return false;
+  }
+  if (now - progressAt_ < stuckTime) return false;
+  progressAt_ = now;
+  return true;
 }
 
 // The trip needs the game to tell where the nearest door is; without that the bot only walks.
@@ -107,6 +134,12 @@ void Autopilot::steerToDoor(double now) {
     return;
   }
   const float distance = door["distance"].get<float>();
+  if (distance < closestDoor_ - 0.25f) {
+    closestDoor_ = distance;
+    closerAt_ = now;
+  } else if (now - closerAt_ > doorPatience) {  // something stands between the bot and the door
+    until_ = now;
+  }
   if (distance < doorReach) {
     stopStick();
     tapKey(doorKey);
@@ -236,6 +269,8 @@ void Autopilot::enter(State s, double now) {
     case State::ToCar:
       input_.setAxis(walkAxis, 0.0f);
       until_ = now + carSearchTime;
+      closestDoor_ = 1e9f;
+      closerAt_ = now;
       break;
     case State::EnterCar: until_ = now + handOver; break;
     case State::Drive:

@@ -41,6 +41,9 @@ class Autopilot {
   float ledgeRunTime = 45.0f;  // seconds to reach the ledge before giving up (120 m at a walk)
   float hangBeforeClimb = 1.8f;  // seconds hanging before pushing up
   float hangLimit = 6.0f;      // seconds hanging before letting go
+  float stuckTime = 3.0f;      // seconds on foot with less than stuckDistance of progress: turn away
+  float stuckDistance = 1.5f;  // metres (a walk covers about 9 in that time)
+  float doorPatience = 6.0f;   // seconds without getting closer to the door before giving the car up
 
   Autopilot(std::uint64_t seed, ScriptInput& input);
   ~Autopilot();
@@ -64,6 +67,7 @@ class Autopilot {
   void steerToDoor(double now);
   void tapKey(const std::string& key);
   void stopStick();
+  bool stuckOnFoot(double now);
   double uniform(double lo, double hi);
 
   ScriptInput& input_;
@@ -75,5 +79,9 @@ class Autopilot {
   std::string tapKey_;   // a key down for this frame only
   bool carTripDone_ = false;
   double nextLedgeTrip_ = 0.0;
+  double progressAt_ = 0.0;   // when the player was last seen getting somewhere
+  float progressX_ = 0, progressZ_ = 0;
+  float closestDoor_ = 1e9f;  // the nearest the bot has come to the door on this trip
+  double closerAt_ = 0.0;
   long changes_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "app/script/WorldHash.h"
+#include "content/scenes/CityScene.h"
 #include "core/AtomicFile.h"
 #include "core/ReportProbes.h"
 #include "core/Runtime.h"
@@ -12,7 +14,7 @@ using nlohmann::json;
 
 namespace {
 
-const char* const runFields[] = {"time", "frames", "physicsSteps", "seed", "scene"};
+const char* const runFields[] = {"time", "frames", "physicsSteps", "seed", "cityseed", "scene", "world.hash"};
 
 void putAt(json& root, const std::string& field, json value) {
   json* at = &root;
@@ -34,7 +36,9 @@ RunReport::RunReport(const Runtime& runtime, unsigned long long seed) {
   ReportProbes::add("frames", [rt] { return json(rt->frames()); });
   ReportProbes::add("physicsSteps", [rt] { return json(rt->physicsSteps()); });
   ReportProbes::add("seed", [seed] { return json(seed); });
+  ReportProbes::add("cityseed", [] { return json(currentCitySeed()); });
   ReportProbes::add("scene", [rt] { return rt->scene() ? json(rt->scene()->name()) : json(nullptr); });
+  ReportProbes::add("world.hash", [rt] { return json(WorldHash::text(WorldHash::of(rt->scene()))); });
 }
 
 RunReport::~RunReport() {
@@ -43,7 +47,7 @@ RunReport::~RunReport() {
 
 const std::vector<std::string>& RunReport::standardFields() {
   static const std::vector<std::string> f = {
-      "time", "frames", "physicsSteps", "seed", "scene",
+      "time", "frames", "physicsSteps", "seed", "cityseed", "scene", "world.hash",
       "player.position", "player.life", "player.protection", "player.driving", "player.car",
       "player.jump", "player.hanging", "player.climbing", "player.ledge",
       "objects.carsFull", "objects.carsLow", "objects.pedestriansFull", "objects.pedestriansLow",

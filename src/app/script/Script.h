@@ -8,4 +8,5 @@
 struct Script {
   std::string path;
   std::vector<ScriptAction> actions;
+  nlohmann::json settings;  // a recording's: the settings its run started with; null when not given
 };

@@ -20,6 +20,7 @@ struct ScriptAction {
     Tap,         // a finger down on a widget or point now, up on the next frame
     Wait,        // hold the script until a condition holds, or fail at the time-out
     Debug,       // a registered debug command
+    Window,      // the window is this size from now on
     Quit,        // end the run
   };
 
@@ -32,8 +33,10 @@ struct ScriptAction {
 
   std::string key;     // Hold, Release, PressKey: the key (a button is resolved to its key)
   std::string button;  // ... or the button's name
-  std::string axis;    // Axis
+  std::string axis;    // Axis: a named axis of the input settings
+  int pad = -1;        // ... or a raw game-pad axis, 0..5
   float value = 0.0f;  // Axis
+  int width = 0, height = 0;  // Window: pixels
   int finger = 0;      // finger actions
   std::optional<Vec2> point;  // finger actions: screen pixels, origin bottom left
   std::string widget;         // ... or the name of an overlay object

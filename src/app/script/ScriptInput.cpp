@@ -57,6 +57,8 @@ bool ScriptInput::setAxis(const std::string& axis, float value) {
   return found;
 }
 
+void ScriptInput::setPadAxis(int axis, float value) { Input::injectGamepadAxis(axis, value); }
+
 void ScriptInput::fingerDown(int finger, Vec2 screenPoint) {
   Input::injectPointerDown(finger, screenPoint);
   fingers_[finger] = screenPoint;

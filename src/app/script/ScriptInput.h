@@ -22,6 +22,8 @@ class ScriptInput {
   // A key axis takes the sign of the value (its positive or negative key held, or
   // neither at 0); a stick axis takes the value itself. False when no axis has the name.
   bool setAxis(const std::string& axis, float value);
+  // A raw game-pad axis (0..5), as the pad itself would send it.
+  void setPadAxis(int axis, float value);
 
   void fingerDown(int finger, Vec2 screenPoint);
   void fingerMove(int finger, Vec2 screenPoint);

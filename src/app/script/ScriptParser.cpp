@@ -100,7 +100,8 @@ const std::map<std::string, std::set<std::string>>& allowedFields() {
       {"hold", {"key", "button"}},
       {"release", {"key", "button", "finger", "x", "y", "widget"}},
       {"press", {"key", "button", "finger", "x", "y", "widget"}},
-      {"axis", {"name", "value"}},
+      {"axis", {"name", "pad", "value"}},
+      {"window", {"width", "height"}},
       {"drag", {"finger", "x", "y", "widget", "over"}},
       {"tap", {"finger", "x", "y", "widget"}},
       {"wait", {"until", "timeout"}},
@@ -173,8 +174,10 @@ void readKey(const json& a, ScriptAction& out) {
 void readPlace(const json& a, ScriptAction& out, bool required) {
   if (a.contains("finger")) {
     const json& f = a["finger"];
-    if (!f.is_number_integer() || f.get<long long>() < 0 || f.get<long long>() > ScriptParser::maxFinger)
-      throw ActionError("\"finger\" must be a whole number from 0 to " + std::to_string(ScriptParser::maxFinger));
+    if (!f.is_number_integer() || f.get<long long>() < ScriptParser::mouseFinger ||
+        f.get<long long>() > ScriptParser::maxFinger)
+      throw ActionError("\"finger\" must be a whole number from -1 (the mouse) to " +
+                        std::to_string(ScriptParser::maxFinger));
     out.finger = f.get<int>();
   }
   bool hasPoint = a.contains("x") || a.contains("y");
@@ -259,7 +262,15 @@ ScriptAction readAction(const json& a) {
     }
   } else if (n == "axis") {
     out.kind = K::Axis;
-    out.axis = text(a, "name");
+    if (a.contains("name") && a.contains("pad")) throw ActionError("give a \"name\" or a game-pad axis \"pad\", not both");
+    if (!a.contains("pad")) {
+      out.axis = text(a, "name");
+    } else {
+      const json& pad = a["pad"];
+      if (!pad.is_number_integer() || pad.get<long long>() < 0 || pad.get<long long>() > ScriptParser::maxPadAxis)
+        throw ActionError("\"pad\" must be a whole number from 0 to " + std::to_string(ScriptParser::maxPadAxis));
+      out.pad = pad.get<int>();
+    }
     out.value = static_cast<float>(number(a, "value"));
     if (out.value < -1 || out.value > 1) throw ActionError("\"value\" must be from -1 to 1");
   } else if (n == "drag" || n == "tap") {
@@ -271,6 +282,10 @@ ScriptAction readAction(const json& a) {
     std::string error;
     if (!ScriptCondition::parse(text(a, "until"), out.until, error)) throw ActionError(error);
     readTimeout(a, out);
+  } else if (n == "window") {
+    out.kind = K::Window;
+    out.width = static_cast<int>(number(a, "width", 1, ScriptParser::maxPixels));
+    out.height = static_cast<int>(number(a, "height", 1, ScriptParser::maxPixels));
   } else if (n == "quit") {
     out.kind = K::Quit;
   } else {
@@ -304,12 +319,18 @@ bool ScriptParser::parseText(const std::string& source, const std::string& path,
     return false;
   }
   for (auto& [k, v] : doc.items())
-    if (k != "actions" && k != "name" && k != "comment") {
-      error = located(path, 1, "unknown top-level field \"" + k + "\" (a script has \"actions\", \"name\", \"comment\")");
+    if (k != "actions" && k != "name" && k != "comment" && k != "settings") {
+      error = located(path, 1, "unknown top-level field \"" + k +
+                                   "\" (a script has \"actions\", \"name\", \"comment\", \"settings\")");
       return false;
     }
+  if (doc.contains("settings") && !doc["settings"].is_object()) {
+    error = located(path, 1, "\"settings\" must be an object of setting names and values");
+    return false;
+  }
   Script script;
   script.path = path;
+  if (doc.contains("settings")) script.settings = doc["settings"];
   const json& actions = doc["actions"];
   script.actions.reserve(actions.size());
   for (std::size_t i = 0; i < actions.size(); ++i) {

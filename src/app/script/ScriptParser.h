@@ -17,6 +17,8 @@ class ScriptParser {
   static constexpr double maxPixels = 1e5;            // finger points
   static constexpr double maxMagnitude = 1e6;         // any other number
   static constexpr int maxFinger = 99;
+  static constexpr int mouseFinger = -1;              // the mouse is a finger too
+  static constexpr int maxPadAxis = 5;                // left stick x y, right stick x y, triggers
 
   static bool parseFile(const std::string& path, Script& out, std::string& error);
   static bool parseText(const std::string& text, const std::string& path, Script& out, std::string& error);

@@ -6,6 +6,7 @@
 #include "core/Application.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
+#include "core/Screen.h"
 
 namespace {
 constexpr double timeSlack = 1e-4;  // frame times add up with float error
@@ -42,7 +43,14 @@ bool ScriptRunner::run(const ScriptAction& a, double now, const Scene* scene) {
     case K::PressKey:
       return runKey(a);
     case K::Axis:
-      if (!input_.setAxis(a.axis, a.value)) fail(a, "no input axis is named \"" + a.axis + "\"");
+      if (a.pad >= 0)
+        input_.setPadAxis(a.pad, a.value);
+      else if (!input_.setAxis(a.axis, a.value))
+        fail(a, "no input axis is named \"" + a.axis + "\"");
+      return true;
+    case K::Window:
+      Screen::width = a.width;
+      Screen::height = a.height;
       return true;
     case K::Wait:
       return runWait(a, now);
@@ -146,6 +154,7 @@ bool ScriptRunner::runDebug(const ScriptAction& a, double now) {
   }
   waitStart_ = -1;
   if (std::string why = DebugCommands::run(a.command, a.args); !why.empty()) fail(a, why);
+  else if (onDebug_) onDebug_(a.command, a.args);
   return true;
 }
 

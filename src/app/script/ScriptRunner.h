@@ -1,6 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/script/Script.h"
 #include "app/script/ScriptInput.h"
@@ -22,6 +25,8 @@ class ScriptRunner {
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   const Script& script() const { return script_; }
+  // Hears every debug command the script ran, when it ran (for a recording of the run).
+  void onDebugCommand(std::function<void(const std::string&, const nlohmann::json&)> fn) { onDebug_ = std::move(fn); }
 
  private:
   struct FollowUp {  // the second half of a press or a tap, on the next frame
@@ -52,4 +57,5 @@ class ScriptRunner {
   std::vector<FollowUp> followUps_;
   std::vector<Glide> glides_;
   std::string error_;
+  std::function<void(const std::string&, const nlohmann::json&)> onDebug_;
 };

@@ -4,7 +4,12 @@
 
 #include "app/Options.h"
 #include "app/script/ScriptParser.h"
+#include "content/scenes/CityScene.h"
+#include "core/Application.h"
 #include "core/Runtime.h"
+#include "core/ReportProbes.h"
+#include "core/Screen.h"
+#include "core/input/Input.h"
 #include "core/input/InputSystem.h"
 #include "core/time/Time.h"
 
@@ -23,6 +28,36 @@ bool checkKeys(const Script& script, std::string& error) {
   return true;
 }
 
+// A recording plays back exactly only from the settings it was made with; a run from
+// others goes ahead (it may be what is being tried) but says which differ.
+void warnOfOtherSettings(const Script& script) {
+  if (!script.settings.is_object()) return;
+  const nlohmann::json now = ReportProbes::read("settings");
+  std::string differ;
+  for (auto& [key, value] : script.settings.items())
+    if (!now.is_object() || !now.contains(key) || now[key] != value)
+      differ += (differ.empty() ? "" : ", ") + key + " " + value.dump() + " (here " +
+                (now.is_object() && now.contains(key) ? now[key].dump() : std::string("unset")) + ")";
+  if (now.is_object())
+    for (auto& [key, value] : now.items())
+      if (!script.settings.contains(key)) differ += (differ.empty() ? "" : ", ") + key + " unset (here " + value.dump() + ")";
+  if (!differ.empty())
+    std::fprintf(stderr,
+                 "boulevard: %s was recorded with other settings, so the run may differ: %s; play it with --config-dir "
+                 "of a folder whose settings.json holds the recorded ones\n",
+                 script.path.c_str(), differ.c_str());
+}
+
+std::unique_ptr<InputRecorder> recorderFor(const Options& o) {
+  char how[512];
+  std::snprintf(how, sizeof how,
+                "recorded with --seed %llu --city-seed %llu --frame-time %.9g; play it back with the same flags and "
+                "--script (without --autopilot or --mission-driver, whose input is in here already)",
+                static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(currentCitySeed()),
+                static_cast<double>(o.frameTime));
+  return std::make_unique<InputRecorder>(o.record, "recorded run", how);
+}
+
 }  // namespace
 
 std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::string& error) {
@@ -30,7 +65,14 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
     error = "--report-every needs --report FILE";
     return nullptr;
   }
-  if (options.script.empty() && options.report.empty() && !options.autopilot && !options.missionDriver) return nullptr;
+  // A playback finds each action's frame within a tenth of a millisecond.
+  if (!options.record.empty() && options.frameTime < 0.001f) {
+    error = "--record needs a --frame-time of at least 0.001 s, so each action keeps its own frame on playback";
+    return nullptr;
+  }
+  if (options.script.empty() && options.report.empty() && options.record.empty() && !options.autopilot &&
+      !options.missionDriver)
+    return nullptr;
   std::unique_ptr<ScriptedRun> run(new ScriptedRun);
   if (!options.script.empty()) {
     Script script;
@@ -45,6 +87,13 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
   run->seed_ = options.seed;
   if (options.autopilot) run->autopilot_ = std::make_unique<Autopilot>(options.seed, run->input_);
   if (options.missionDriver) run->missionDriver_ = std::make_unique<MissionDriver>(run->input_);
+  if (!options.record.empty()) {
+    run->recorder_ = recorderFor(options);
+    InputRecorder* recorder = run->recorder_.get();
+    if (run->runner_)
+      run->runner_->onDebugCommand(
+          [recorder](const std::string& command, const nlohmann::json& args) { recorder->debugCommand(command, args, now()); });
+  }
   return run;
 }
 
@@ -53,6 +102,7 @@ bool ScriptedRun::start(const Runtime& runtime, std::string& error) {
   if ((runner_ || autopilot_) && !runtime.service<InputSystem>())
     std::fprintf(stderr, "boulevard: this build runs no input system; scripted input reaches nothing\n");
   if (!runner_) return true;
+  warnOfOtherSettings(runner_->script());
   for (const ScriptAction& a : runner_->script().actions) {
     if (a.kind != ScriptAction::Kind::Wait) continue;
     for (const std::string& f : a.until.fields())
@@ -71,6 +121,9 @@ void ScriptedRun::beforeFrame(const Runtime& runtime) {
   if (autopilot_) autopilot_->update(now());
   if (missionDriver_) missionDriver_->update(now());
   if (runner_) runner_->update(now(), runtime.scene());
+  if (!recorder_) return;
+  if (InputRecorder::stopAsked()) Application::quit();
+  recorder_->capture(Input::queued(), now(), Screen::width, Screen::height);
 }
 
 void ScriptedRun::afterFrame(const Runtime&, double realSeconds) {
@@ -96,6 +149,12 @@ int ScriptedRun::finish(const Runtime& runtime) {
     std::fprintf(stderr, "boulevard: the script failed: %s\n", runner_->error().c_str());
     report_->setScriptError(runner_->error());
     code = 1;
+  }
+  if (recorder_) {
+    if (std::string why = recorder_->finish(); !why.empty()) {
+      std::fprintf(stderr, "boulevard: %s\n", why.c_str());
+      code = 1;
+    }
   }
   if (!reportPath_.empty()) {
     std::string error;

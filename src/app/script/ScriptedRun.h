@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/script/Autopilot.h"
+#include "app/script/InputRecorder.h"
 #include "app/script/MissionDriver.h"
 #include "app/script/RunReport.h"
 #include "app/script/ScriptInput.h"
@@ -12,8 +13,8 @@
 struct Options;
 class Runtime;
 
-// A run driven or watched from the command line: --script, --autopilot, --report and
-// --report-every. The loop calls beforeFrame and afterFrame around each runtime.frame
+// A run driven or watched from the command line: --script, --autopilot, --report,
+// --report-every and --record. The loop calls beforeFrame and afterFrame around each runtime.frame
 // and finish at the end.
 class ScriptedRun {
  public:
@@ -46,6 +47,7 @@ class ScriptedRun {
   std::unique_ptr<Autopilot> autopilot_;
   std::unique_ptr<MissionDriver> missionDriver_;
   std::unique_ptr<RunReport> report_;
+  std::unique_ptr<InputRecorder> recorder_;
   std::string reportPath_;
   double reportEvery_ = 0.0;
   double nextSample_ = 0.0;

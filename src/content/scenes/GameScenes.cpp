@@ -73,9 +73,33 @@ std::vector<SceneManager::Stage> cityStages() {
 
 }  // namespace
 
+namespace {
+
+struct ChosenCity {
+  std::uint64_t seed = citySeed;
+  std::unique_ptr<CityPlan> plan;
+};
+
+ChosenCity& chosenCity() {
+  static ChosenCity city;
+  return city;
+}
+
+}  // namespace
+
+void useCitySeed(std::uint64_t seed) {
+  ChosenCity& city = chosenCity();
+  if (city.seed == seed) return;
+  city.seed = seed;
+  city.plan.reset();
+}
+
+std::uint64_t currentCitySeed() { return chosenCity().seed; }
+
 const CityPlan& cityPlan() {
-  static const CityPlan plan = generateCity(citySeed);
-  return plan;
+  ChosenCity& city = chosenCity();
+  if (!city.plan) city.plan = std::make_unique<CityPlan>(generateCity(city.seed));
+  return *city.plan;
 }
 
 void registerGameScenes() {

@@ -43,6 +43,8 @@ class Input {
   static std::string gamepadButtonName(int button);
   // Lets go of every held key and finger (the window lost focus and will not hear them).
   static void injectReleaseAll();
+  // What waits for the next input phase, oldest first (a recording of the run reads it).
+  static const std::vector<InputEvent>& queued() { return queue_; }
 
   // The input settings: the built-in bindings until content replaces them.
   static const std::vector<InputAxis>& axes() { return axes_; }

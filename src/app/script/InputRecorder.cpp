@@ -1,0 +1,219 @@
+#include "app/script/InputRecorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/script/ScriptInput.h"
+#include "core/AtomicFile.h"
+#include "core/ReportProbes.h"
+#include "core/input/InputEvent.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+const int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const int stopSignals[] = {SIGINT, SIGTERM};
+
+// Game seconds to the microsecond: a playback compares them with a slack of a tenth of a
+// millisecond, so each action lands in the frame it was recorded in.
+double roundedTime(double t) { return std::round(t * 1e6) / 1e6; }
+
+// The shortest decimal that reads back as the same float, so points replay exactly.
+double exactFloat(float f) {
+  char buf[32];
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(buf, nullptr) == f) return std::strtod(buf, nullptr);
+  }
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+  return std::strtod(buf, nullptr);
+}
+
+ordered_json timed(double now, const char* what) { return ordered_json{{"at", roundedTime(now)}, {"do", what}}; }
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+InputRecorder::InputRecorder(std::string path, std::string name, std::string comment)
+    : path_(std::move(path)), name_(std::move(name)), comment_(std::move(comment)) {
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::weakly_canonical(path_, ec);  // through a link, as AtomicFile does
+  crashTarget_ = ec ? path_ : target.string();
+  crashTemporary_ = crashTarget_ + "." + std::to_string(::getpid()) + ".crash";
+  setQuitLine(0.0);
+  installSignals();
+}
+
+InputRecorder::~InputRecorder() {
+  if (active_ != this) return;
+  for (int sig : crashSignals) std::signal(sig, SIG_DFL);
+  for (int sig : stopSignals) std::signal(sig, SIG_DFL);
+  active_ = nullptr;
+}
+
+void InputRecorder::installSignals() {
+  active_ = this;
+  stopAsked_ = 0;
+  struct sigaction crash {};
+  crash.sa_handler = onCrash;
+  crash.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int sig : crashSignals) sigaction(sig, &crash, nullptr);
+  struct sigaction stop {};
+  stop.sa_handler = onStop;
+  for (int sig : stopSignals) sigaction(sig, &stop, nullptr);
+}
+
+// A request may come twice at once (to the process and to its group), so only a third
+// one, from someone who means it, ends the program on the spot.
+void InputRecorder::onStop(int sig) {
+  stopAsked_ = stopAsked_ + 1;
+  if (stopAsked_ < 3) return;
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void InputRecorder::onCrash(int sig) {
+  if (active_) active_->writeCrashCopy();
+  std::raise(sig);  // the default action now: the program still dies of it
+}
+
+// Only system calls here: the program is in an unknown state.
+void InputRecorder::writeCrashCopy() const {
+  if (busy_ || head_.empty()) return;
+  int fd = ::open(crashTemporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  writeAll(fd, head_.data(), head_.size());
+  writeAll(fd, body_.data(), body_.size());
+  writeAll(fd, quitLine_, std::strlen(quitLine_));
+  bool ok = ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(crashTemporary_.c_str(), crashTarget_.c_str()) != 0) ::unlink(crashTemporary_.c_str());
+}
+
+// The settings shape the run too (the camera's sensitivity, the camera type), so the
+// playback can tell when it starts from other ones.
+void InputRecorder::writeHead() {
+  nlohmann::json settings = ReportProbes::read("settings");
+  if (!settings.is_object()) settings = nlohmann::json::object();
+  std::string head = "{\n  \"name\": " + ordered_json(name_).dump() + ",\n  \"comment\": " +
+                     ordered_json(comment_).dump() + ",\n  \"settings\": " + settings.dump() + ",\n  \"actions\": [\n";
+  busy_ = 1;
+  head_ = std::move(head);
+  busy_ = 0;
+}
+
+void InputRecorder::setQuitLine(double now) {
+  std::snprintf(quitLine_, sizeof quitLine_, "    {\"at\":%.6f,\"do\":\"quit\"}\n  ]\n}\n", roundedTime(now));
+}
+
+void InputRecorder::add(const ordered_json& action) {
+  busy_ = 1;
+  body_ += "    " + action.dump() + ",\n";
+  busy_ = 0;
+}
+
+void InputRecorder::capture(const std::vector<InputEvent>& queued, double now, int screenWidth, int screenHeight) {
+  if (head_.empty()) writeHead();
+  if (screenWidth != width_ || screenHeight != height_) {
+    width_ = screenWidth;
+    height_ = screenHeight;
+    ordered_json a = timed(now, "window");
+    a["width"] = width_;
+    a["height"] = height_;
+    add(a);
+  }
+  for (const InputEvent& e : queued) addEvent(e, now);
+  busy_ = 1;
+  setQuitLine(now);  // the frame about to run is the last one so far
+  busy_ = 0;
+}
+
+void InputRecorder::addEvent(const InputEvent& e, double now) {
+  using K = InputEvent::Kind;
+  switch (e.kind) {
+    case K::KeyDown:
+    case K::KeyUp: {
+      const bool down = e.kind == K::KeyDown;
+      // A key the playback could not name again is left out (it drives nothing either).
+      if (e.key.empty() || !ScriptInput::knowsKey(e.key)) return;
+      ordered_json a = timed(now, down ? "hold" : "release");
+      a["key"] = e.key;
+      add(a);
+      down ? (void)held_.insert(e.key) : (void)held_.erase(e.key);
+      return;
+    }
+    case K::GamepadAxis: {
+      ordered_json a = timed(now, "axis");
+      a["pad"] = e.axis;
+      a["value"] = exactFloat(e.value);
+      add(a);
+      return;
+    }
+    case K::PointerDown:
+    case K::PointerMove:
+    case K::PointerUp: {
+      // The input ignores a move or a lift of a finger that is not down; so does this.
+      if (e.kind != K::PointerDown && !fingers_.count(e.fingerId)) return;
+      ordered_json a = timed(now, e.kind == K::PointerDown ? "press" : e.kind == K::PointerMove ? "drag" : "release");
+      a["finger"] = e.fingerId;
+      a["x"] = exactFloat(e.position.x);
+      a["y"] = exactFloat(e.position.y);
+      add(a);
+      if (e.kind == K::PointerUp)
+        fingers_.erase(e.fingerId);
+      else
+        fingers_[e.fingerId] = e.position;
+      return;
+    }
+    case K::ReleaseAll:
+      addReleaseAll(now);
+      return;
+  }
+}
+
+// The window lost its focus: every key and finger lets go, the way the input does it.
+void InputRecorder::addReleaseAll(double now) {
+  for (const std::string& key : std::set<std::string>(held_)) {
+    InputEvent up;
+    up.kind = InputEvent::Kind::KeyUp;
+    up.key = key;
+    addEvent(up, now);
+  }
+  while (!fingers_.empty()) {
+    InputEvent up;
+    up.kind = InputEvent::Kind::PointerUp;
+    up.fingerId = fingers_.begin()->first;
+    up.position = fingers_.begin()->second;
+    addEvent(up, now);
+  }
+}
+
+void InputRecorder::debugCommand(const std::string& command, const nlohmann::json& args, double now) {
+  ordered_json a = timed(now, "debug");
+  a["command"] = command;
+  a["args"] = ordered_json::parse(args.dump());
+  add(a);
+}
+
+std::string InputRecorder::text() const { return head_ + body_ + quitLine_; }
+
+std::string InputRecorder::finish() {
+  if (head_.empty()) writeHead();
+  std::string why = AtomicFile::write(path_, text());
+  return why.empty() ? "" : "cannot write the recording to " + path_ + ": " + why;
+}
