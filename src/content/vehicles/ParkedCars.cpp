@@ -15,13 +15,28 @@
 
 namespace {
 constexpr float DropHeight = 0.45f;  // m above the road, so the springs take the car gently
+constexpr float PostClearance = 6.0f;  // m from a junction's light post to a parked car's middle
+
+// A car parked by a light post would stand with its nose on the post and never get out.
+bool clearOfLightPosts(const CityPlan& plan, const Vec3& at) {
+  for (const Junction& j : plan.junctions) {
+    if (!j.signalled) continue;
+    for (int leg = 0; leg < 4; ++leg) {
+      if (!j.legs[static_cast<std::size_t>(leg)]) continue;
+      Vec3 d = j.lightHeads[static_cast<std::size_t>(leg)] - at;
+      d.y = 0.0f;
+      if (d.magnitude() < PostClearance) return false;
+    }
+  }
+  return true;
 }
+}  // namespace
 
 void parkCars(Scene& scene, const CityPlan& plan, int count) {
   registerCarTemplates();
   std::vector<const SpawnerPlace*> places;
   for (const SpawnerPlace& p : plan.spawners)
-    if (p.kind == SpawnerKind::Parked) places.push_back(&p);
+    if (p.kind == SpawnerKind::Parked && clearOfLightPosts(plan, p.position)) places.push_back(&p);
   const Vec3 start = plan.PosZero;
   auto nearer = [&start](const SpawnerPlace* a, const SpawnerPlace* b) {
     return (a->position - start).sqrMagnitude() < (b->position - start).sqrMagnitude();
