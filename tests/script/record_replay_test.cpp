@@ -142,10 +142,10 @@ TEST_F(RecordReplay, ARunRecordedInAWindowReplaysHeadlessToTheSameWorld) {
 
 // A run that dies still leaves what it recorded; Ctrl-C ends it normally.
 TEST_F(RecordReplay, ACrashOrAnInterruptLeavesAPlayableRecording) {
-  // Long frames, so even a slow machine is well into the run when the signal comes.
+  // Long frames and a late signal, so even a loaded machine is well into the run by then.
   const std::string args = "--headless --scene 2 --autopilot --frame-time 0.25 --seconds 100000 --record ";
-  EXPECT_EQ(run(args + (dir / "crash.json").string(), "ulimit -c 0; timeout --preserve-status -s SEGV 4"), 128 + SIGSEGV) << output;
-  EXPECT_EQ(run(args + (dir / "stop.json").string(), "timeout --preserve-status -s INT 4"), 0) << output;
+  EXPECT_EQ(run(args + (dir / "crash.json").string(), "ulimit -c 0; timeout --preserve-status -s SEGV 12"), 128 + SIGSEGV) << output;
+  EXPECT_EQ(run(args + (dir / "stop.json").string(), "timeout --preserve-status -s INT 12"), 0) << output;
   for (const char* name : {"crash.json", "stop.json"}) {
     Script s;
     std::string error;
