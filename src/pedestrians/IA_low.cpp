@@ -28,11 +28,16 @@ constexpr float FadeIn = 0.02f, FadeOut = 0.08f, FadeOutTime = 2.0f;
 constexpr float StyleSpeeds[3] = {1.0f, 1.4f, 0.8f};
 }  // namespace
 
-void IA_low::onCreate() {
+void IA_low::onCreate() { findPool(); }
+
+// Copies made while the pools are still being put together find theirs when they start.
+void IA_low::findPool() {
+  if (pool) return;
   if (SystemPooling* pooling = SystemPooling::ofMainCamera(scene())) pool = pooling->PoolNpc;
 }
 
 void IA_low::onStart() {
+  findPool();
   Cam_ = scene().mainCamera();
   ani_ = object().get<AnimController>();
   RandomType();

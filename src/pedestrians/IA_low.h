@@ -37,6 +37,7 @@ class IA_low : public Component {
   void onPhysicsStep() override;
 
  private:
+  void findPool();
   void RandomType();
   void Movement();
   void chooseNextTarget();

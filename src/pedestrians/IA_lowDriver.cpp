@@ -1,6 +1,5 @@
 #include "pedestrians/IA_lowDriver.h"
 
-#include "core/anim/AnimController.h"
 #include "core/physics/CollisionShape.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
@@ -18,11 +17,18 @@ constexpr float CloseWait = 10.0f; // m: swapped after a short look
 constexpr float LookTime = 1.5f;   // s
 }  // namespace
 
-void IA_lowDriver::onCreate() {
+void IA_lowDriver::onCreate() { findPool(); }
+
+// Figures made while the pools are still being put together find theirs when they start.
+void IA_lowDriver::findPool() {
+  if (PoolNpc_) return;
   if (SystemPooling* pooling = SystemPooling::ofMainCamera(scene())) PoolNpc_ = pooling->PoolNpc;
 }
 
-void IA_lowDriver::onStart() { CamTrasform_ = scene().mainCamera(); }
+void IA_lowDriver::onStart() {
+  findPool();
+  CamTrasform_ = scene().mainCamera();
+}
 
 void IA_lowDriver::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle) {
   chair = _chair;
@@ -69,7 +75,6 @@ void IA_lowDriver::InstanceMotorist() {
   d->setPositionAndRotation(chair->position(), chair->rotation());
   if (Vehicle* car = vehicle->get<Vehicle>()) car->DriverMan = d;
   ia->holdForSeat();
-  if (AnimController* ani = d->get<AnimController>()) ani->play("driving");
   ia->EnteringCar(chair.get(), door.get(), vehicle.get());
   ia->atvDestroy = true;
   d->name += " auto Destroy";

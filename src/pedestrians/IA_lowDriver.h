@@ -26,6 +26,7 @@ class IA_lowDriver : public Component {
   void onFrame() override;
 
  private:
+  void findPool();
   void InstanceMotorist();
   void showBody(bool on);
 

@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ReportProbes.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "vehicles/Vehicle.h"
 
 SpawnStats& SpawnStats::get() {
   static SpawnStats stats;
@@ -11,7 +14,13 @@ SpawnStats& SpawnStats::get() {
 
 void SpawnStats::reset() { get() = SpawnStats{}; }
 
-void SpawnStats::registerProbes() {
+void SpawnStats::registerProbes(SceneObject& anchor) {
+  Ref<SceneObject> in(anchor);
+  ReportProbes::add("spawn.fullCars", [] { return nlohmann::json(Vehicle::trafficCount()); });
+  ReportProbes::add("spawn.liveObjects", [in]() -> nlohmann::json {
+    if (!in) return nullptr;
+    return in->scene().liveObjectCount();
+  });
   ReportProbes::add("spawn.carsLow", [] {
     const SpawnStats& s = get();
     return nlohmann::json{{"cars", s.carsLow}, {"buses", s.busesLow}};

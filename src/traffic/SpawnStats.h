@@ -1,5 +1,7 @@
 #pragma once
 
+class SceneObject;
+
 // What the crowd and traffic spawners have done since the city opened, for the run
 // report and the tour's summary line.
 struct SpawnStats {
@@ -15,6 +17,7 @@ struct SpawnStats {
 
   static SpawnStats& get();
   static void reset();
-  // Adds the spawn.* fields to the run report (once).
-  static void registerProbes();
+  // Adds the spawn.* fields to the run report; the live-object count is read from the
+  // scene `anchor` lives in.
+  static void registerProbes(SceneObject& anchor);
 };

@@ -43,7 +43,8 @@ void startTour(Scene& scene, const CityObjects& objects) {
 void buildCitySpawners(Scene& scene, const CityPlan& plan, const CityObjects& objects) {
   Scene::BuildScope scope(scene);
   SpawnStats::reset();
-  SpawnStats::registerProbes();
+  SceneObject& spawners = scene.create("Spawners");
+  SpawnStats::registerProbes(spawners);
   if (CameraTour::requested) startTour(scene, objects);
   const std::size_t n = std::min(plan.spawners.size(), objects.spawners.size());
   for (std::size_t i = 0; i < n; ++i) {
