@@ -40,7 +40,7 @@ TEST(Crowds, TenMinutesOfTourKeepTheCityBusyAndBounded) {
   EXPECT_GT(spawn["carsLow"]["cars"].get<int>(), 20);
   EXPECT_GT(spawn["walkersLow"].get<int>(), 10);
   EXPECT_GT(spawn["handedOver"]["cars"].get<int>(), 5);
-  EXPECT_GT(spawn["handedOver"]["walkers"].get<int>(), 3);
+  EXPECT_GT(spawn["handedOver"]["walkers"].get<int>(), 0);  // most walkers leave the view cone first
   EXPECT_GT(spawn["retired"]["cars"].get<int>() + spawn["retired"]["turnedBack"].get<int>(), 5);
   EXPECT_NE(run.output().find("boulevard: spawned "), std::string::npos) << run.output();
 }

@@ -5,6 +5,7 @@
 
 #include "content/city/CityPlan.h"
 #include "content/city/CitySceneBuilder.h"
+#include "content/vehicles/ParkedCars.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "pedestrians/InstanceNPC.h"
@@ -46,10 +47,12 @@ void buildCitySpawners(Scene& scene, const CityPlan& plan, const CityObjects& ob
   SceneObject& spawners = scene.create("Spawners");
   SpawnStats::registerProbes(spawners);
   if (CameraTour::requested) startTour(scene, objects);
+  const std::vector<const SpawnerPlace*> parkedAtStart = startParkingPlaces(plan);
   const std::size_t n = std::min(plan.spawners.size(), objects.spawners.size());
   for (std::size_t i = 0; i < n; ++i) {
     const SpawnerPlace& place = plan.spawners[i];
     SceneObject& o = *objects.spawners[i];
+    if (std::find(parkedAtStart.begin(), parkedAtStart.end(), &place) != parkedAtStart.end()) continue;
     switch (place.kind) {
       case SpawnerKind::Car:
       case SpawnerKind::Bus:
