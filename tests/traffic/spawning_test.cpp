@@ -205,11 +205,12 @@ TEST_F(SpawningTest, ANoDownCarIsNeverRetiredAndAnAiCarBehindTheCameraIs) {
   Vehicle& kept = car(CarSedanPath, {0, 0.5f, -80});
   kept.IA = true;
   kept.NoDown = true;
-  Vehicle& gone = car(CarSedanPath, {8, 0.5f, -80});
-  gone.IA = true;
+  Vehicle& goes = car(CarSedanPath, {8, 0.5f, -80});
+  goes.IA = true;
+  const Ref<SceneObject> gone(goes.object());
   seconds(0.2f);
   EXPECT_TRUE(kept.object().activeInHierarchy());
-  EXPECT_TRUE(gone.object().destroyed());
+  EXPECT_FALSE(gone);  // destroyed
   EXPECT_EQ(SpawnStats::get().carsRetired, 1);
 }
 

@@ -30,7 +30,8 @@ constexpr float WalkerScale = 1.0f / 24.0f;  // walkers are drawn at this size a
 // dark tyres, each run its own material slot.
 MeshRef buildVehicleMesh(const Shape& s) {
   auto mesh = std::make_shared<Mesh>();
-  const Mesh& box = *Mesh::box();
+  const MeshRef boxMesh = Mesh::box();
+  const Mesh& box = *boxMesh;
   const float floor = 0.35f;
   mesh->append(box, {0, floor + s.height * 0.5f, 0}, Quat::identity(), {s.width, s.height, s.length}, Paint);
   if (s.cabinHeight > 0)
@@ -109,7 +110,8 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
 // A plain figure: a body, legs and a head in one mesh, authored small.
 MeshRef buildWalkerMesh() {
   auto mesh = std::make_shared<Mesh>();
-  const Mesh& box = *Mesh::box();
+  const MeshRef boxMesh = Mesh::box();
+  const Mesh& box = *boxMesh;
   const float k = WalkerScale;
   mesh->append(box, Vec3{0, 1.25f, 0} * k, Quat::identity(), Vec3{0.45f, 0.6f, 0.25f} * k);
   mesh->append(*Mesh::sphere(10, 8), Vec3{0, 1.65f, 0} * k, Quat::identity(), Vec3{0.24f, 0.26f, 0.24f} * k);
