@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "app/Services.h"
 #include "content/scenes/GameScenes.h"
+#include "content/traffic/CitySpawners.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/DebugCommands.h"
 #include "core/Resources.h"
@@ -18,6 +19,7 @@
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
 #include "platform/physics/PhysicsService.h"
+#include "traffic/CameraTour.h"
 #include "traffic/Waypoint.h"
 #include "vehicles/Vehicle.h"
 
@@ -52,8 +54,8 @@ void BM_AiCarPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_AiCarPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The game's city as the headless program runs it, a 60 Hz frame, with the start traffic
-// (argument 1) or with the AI cars put away (0).
+// The game's city as the headless program runs it, a 60 Hz frame, with the fixed start
+// traffic put on the road (argument 1) or with the AI cars put away (0).
 void BM_CityFrameWithStartTraffic(benchmark::State& state) {
   TimeControl::reset();
   SettingsStore::openGlobal(std::filesystem::temp_directory_path() / "boulevard-traffic-bench");
@@ -64,6 +66,7 @@ void BM_CityFrameWithStartTraffic(benchmark::State& state) {
   Runtime runtime;
   installServices(runtime, options);
   runtime.setScene(SceneManager::build(2));
+  if (state.range(0) == 1) DebugCommands::run("placeStartTraffic", nlohmann::json::object());
   for (int i = 0; i < 60; ++i) runtime.frame(1.0f / 60.0f);
   if (state.range(0) == 0) DebugCommands::run("clearAiCars", nlohmann::json::object());
   for (int i = 0; i < 240; ++i) runtime.frame(1.0f / 60.0f);
@@ -71,6 +74,30 @@ void BM_CityFrameWithStartTraffic(benchmark::State& state) {
   SceneManager::clear();
 }
 BENCHMARK(BM_CityFrameWithStartTraffic)->Arg(1)->Arg(0)->ArgName("traffic")->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The city with the camera touring its streets, so spawners, hand-overs and retiring all
+// run: a 60 Hz frame of logic and physics, no rendering, at crowd density 1 and 4 (pool
+// sizes times the argument). A minute of touring first, so the crowd has filled in.
+void BM_CityFrameTour(benchmark::State& state) {
+  TimeControl::reset();
+  SettingsStore::openGlobal(std::filesystem::temp_directory_path() / "boulevard-traffic-bench");
+  SceneManager::clear();
+  registerGameScenes();
+  setCrowdDensity(static_cast<float>(state.range(0)));
+  CameraTour::requested = true;
+  Options options;
+  options.headless = true;
+  Runtime runtime;
+  installServices(runtime, options);
+  runtime.setScene(SceneManager::build(2));
+  for (int i = 0; i < 60 * 60; ++i) runtime.frame(1.0f / 60.0f);
+  for (auto _ : state) runtime.frame(1.0f / 60.0f);
+  CameraTour::requested = false;
+  setCrowdDensity(1.0f);
+  SceneManager::clear();
+}
+BENCHMARK(BM_CityFrameTour)->Arg(1)->Arg(4)->ArgName("density")->Unit(benchmark::kMicrosecond)
     ->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

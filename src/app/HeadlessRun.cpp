@@ -3,19 +3,37 @@
 #include <chrono>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Options.h"
 #include "app/script/ScriptedRun.h"
 #include "core/Application.h"
+#include "core/ReportProbes.h"
 #include "core/Runtime.h"
 #include "core/SettingsStore.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
+
+namespace {
+// What the crowd and traffic spawners did, when the scene has them.
+void printSpawnSummary() {
+  const nlohmann::json cars = ReportProbes::read("spawn.carsLow");
+  if (!cars.is_object()) return;
+  const nlohmann::json over = ReportProbes::read("spawn.handedOver"), retired = ReportProbes::read("spawn.retired");
+  std::printf("boulevard: spawned %s low cars, %s low buses, %s low walkers; handed over %s cars, %s walkers, %s drivers; "
+              "retired %s cars, %s turned back\n",
+              cars["cars"].dump().c_str(), cars["buses"].dump().c_str(), ReportProbes::read("spawn.walkersLow").dump().c_str(),
+              over["cars"].dump().c_str(), over["walkers"].dump().c_str(), over["drivers"].dump().c_str(),
+              retired["cars"].dump().c_str(), retired["turnedBack"].dump().c_str());
+}
+}  // namespace
 
 void printSummary(const Runtime& runtime) {
   Scene* s = runtime.scene();
   std::printf("boulevard: %ld frames, %ld physics steps, %.2f s game time, %zu live objects, scene \"%s\"\n",
               runtime.frames(), runtime.physicsSteps(), static_cast<double>(Time::time()),
               s ? s->liveObjectCount() : 0u, s ? s->name().c_str() : "");
+  printSpawnSummary();
 }
 
 int runHeadless(Runtime& runtime, const Options& options, ScriptedRun* scripted) {

@@ -57,6 +57,8 @@ const std::vector<Flag>& flags() {
       {"--report-every", "S", "also write the report every S game seconds", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
       {"--autopilot", nullptr, "let a bot play through the input", [](Options& o, const std::string&) { return o.autopilot = true; }},
       {"--mission-driver", nullptr, "a test driver steers the player's car to the mission checkpoints", [](Options& o, const std::string&) { return o.missionDriver = true; }},
+      {"--tour", nullptr, "the main camera drives along the streets at driving speed (the player stays)", [](Options& o, const std::string&) { return o.tour = true; }},
+      {"--density", "F", "crowd and traffic pool sizes times F (default 1)", [](Options& o, const std::string& v) { double d; return parseNumber(v, d) && d > 0 && d <= 16 && (o.density = static_cast<float>(d), true); }},
       {"--version-url", "URL", "check URL/Informativo.json for a newer version (http or https)", [](Options& o, const std::string& v) { o.versionUrl = v; return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0; }},
       {"--store-url", "URL", "the page the in-game update button opens", [](Options& o, const std::string& v) { o.storeUrl = v; return !v.empty(); }},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.help = true; }},

@@ -24,6 +24,8 @@ struct Options {
   double reportEvery = 0.0;       // game seconds between reports written while running; 0: only at the end
   bool autopilot = false;
   bool missionDriver = false;  // a test driver steers the player's car to the checkpoints
+  bool tour = false;           // the main camera drives along the streets by itself
+  float density = 1.0f;        // crowd and traffic pool sizes times this
   std::string versionUrl;  // where the published version record lives; empty: never asked
   std::string storeUrl;    // the page the in-game update button opens
   std::string map;

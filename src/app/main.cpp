@@ -11,6 +11,8 @@
 #include "content/scenes/CityScene.h"
 #include "app/script/ScriptedRun.h"
 #include "content/scenes/GameScenes.h"
+#include "content/traffic/CitySpawners.h"
+#include "traffic/CameraTour.h"
 #include "core/Application.h"
 #include "core/AtomicFile.h"
 #include "core/Runtime.h"
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
                             gameSettingKinds());
   Random::seed(options.seed);
   registerGameScenes();
+  setCrowdDensity(options.density);
+  CameraTour::requested = options.tour;
 
   Runtime runtime;
   Application::setHeadless(options.headless);

@@ -9,4 +9,7 @@ set(BOULEVARD_SOURCES
   PedestrianCensus.cpp
   PedestrianPlacement.cpp
   PedestrianSeeder.cpp
+  IA_low.cpp
+  InstanceNPC.cpp
+  IA_lowDriver.cpp
 )

@@ -46,6 +46,7 @@ Vehicle* TrafficStart::placeOnLane(Pool& pool, SceneObject& point) {
   car->atvStopTraffic = false;
   car->target = w && w->_forward ? w->_forward : Ref<SceneObject>(&point);
   car->distance = 1e6f;
+  car->NoDown = true;  // placed by hand: it stays, wherever the camera goes
   if (seatDriver) seatDriver(*car);
   placed_.emplace_back(car);
   return car;
@@ -54,24 +55,45 @@ Vehicle* TrafficStart::placeOnLane(Pool& pool, SceneObject& point) {
 void TrafficStart::onStart() {
   DebugCommands::add("placeAiCar", [this](const nlohmann::json& args) { return placeAiCar(args); });
   DebugCommands::add("clearAiCars", [this](const nlohmann::json&) { return clearAiCars(); });
-  SystemPooling* pooling = SystemPooling::ofMainCamera(scene());
-  if (!pooling) return;
+  DebugCommands::add("placeStartTraffic", [this](const nlohmann::json&) {
+    placeStartTraffic();
+    return std::string();
+  });
+  if (atStart) placeStartTraffic();
+}
+
+void TrafficStart::placeStartTraffic() {
+  Pool* carPool = carPoolOf(scene());
+  Pool* busPool = busPoolOf(scene());
   int made = 0;
   for (Ref<SceneObject>& p : carPoints)
-    if (made < cars && p && pooling->PoolVehicle && placeOnLane(*pooling->PoolVehicle, *p)) ++made;
+    if (made < cars && p && carPool && placeOnLane(*carPool, *p)) ++made;
   made = 0;
   for (Ref<SceneObject>& p : busPoints) {
-    if (made >= buses || !p || !pooling->PoolBus) break;
-    if (Vehicle* bus = placeOnLane(*pooling->PoolBus, *p)) {
+    if (made >= buses || !p || !busPool) break;
+    if (Vehicle* bus = placeOnLane(*busPool, *p)) {
       bus->bus = true;
       ++made;
     }
   }
 }
 
+Pool* TrafficStart::carPoolOf(const Scene& scene) const {
+  if (fullCarPool) return fullCarPool.get();
+  SystemPooling* pooling = SystemPooling::ofMainCamera(scene);
+  return pooling ? pooling->PoolVehicle.get() : nullptr;
+}
+
+Pool* TrafficStart::busPoolOf(const Scene& scene) const {
+  if (fullBusPool) return fullBusPool.get();
+  SystemPooling* pooling = SystemPooling::ofMainCamera(scene);
+  return pooling ? pooling->PoolBus.get() : nullptr;
+}
+
 void TrafficStart::onDestroy() {
   DebugCommands::remove("placeAiCar");
   DebugCommands::remove("clearAiCars");
+  DebugCommands::remove("placeStartTraffic");
 }
 
 // Every AI car this component placed goes back to its pool.
@@ -118,8 +140,8 @@ std::string TrafficStart::placeAiCar(const nlohmann::json& args) {
     return "placeAiCar: give \"near\" (a waypoint's name) or \"position\" [x, y, z]";
   }
   if (!point) return "placeAiCar: no lane point found there";
-  SystemPooling* pooling = SystemPooling::ofMainCamera(scene());
-  if (!pooling || !pooling->PoolVehicle) return "placeAiCar: the scene has no vehicle pool";
-  if (!placeOnLane(*pooling->PoolVehicle, *point)) return "placeAiCar: every pooled car is in use";
+  Pool* pool = carPoolOf(scene());
+  if (!pool) return "placeAiCar: the scene has no vehicle pool";
+  if (!placeOnLane(*pool, *point)) return "placeAiCar: every pooled car is in use";
   return "";
 }

@@ -10,4 +10,8 @@ set(BOULEVARD_SOURCES
   SystemTrafficLights.cpp
   TrafficStart.cpp
   TrafficMonitor.cpp
+  CameraTour.cpp
+  SpawnStats.cpp
+  Low_Vehicle.cpp
+  InstanceVehicle.cpp
 )

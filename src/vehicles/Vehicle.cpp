@@ -71,12 +71,18 @@ void Vehicle::onCreate() {
 }
 
 void Vehicle::onActivate() {
-  if (!counted_) ++activeCount_;
+  if (!counted_) {
+    ++activeCount_;
+    active().push_back(this);
+  }
   counted_ = true;
 }
 
 void Vehicle::onDeactivate() {
-  if (counted_) --activeCount_;
+  if (counted_) {
+    --activeCount_;
+    std::erase(active(), this);
+  }
   counted_ = false;
 }
 
@@ -355,10 +361,7 @@ void Vehicle::mixSounds(bool braking) {
   StartSound->object().setActive(true);
 }
 
-// Empty until the lamps and the traffic pools are in the game.
+// Empty until the lamps are in the game.
 void Vehicle::BrakeLightsOK(bool) {}
 void Vehicle::OkNormalLights(bool) {}
 void Vehicle::OkBack(bool) {}
-void Vehicle::SystemDistance() {}
-void Vehicle::InstanceLowMotorist() {}
-void Vehicle::takeDriverPool() {}

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/math/Vec3.h"
 #include "core/physics/FrictionCurve.h"
@@ -78,6 +79,10 @@ class Vehicle : public Component {
   static char RandomPlate(typePlate kind);
   // Cars active in the scene now.
   static int activeCount() { return activeCount_; }
+  // Cars active now that belong to the traffic: AI-driven, or made from a low-detail car.
+  // Parked cars placed with the city are not counted.
+  static int trafficCount();
+  bool isTraffic() const { return IA || MyLow; }
 
   bool callOperation(std::string_view name) override;
   void onCreate() override;
@@ -117,6 +122,8 @@ class Vehicle : public Component {
 
  private:
   void slowDownForBrakeArea();
+  void Instance_LowVehicle();
+  void retire();
   void SystemTraffic();
   void countDownAITimers();
   void steerAndDrive();
@@ -175,4 +182,5 @@ class Vehicle : public Component {
   bool counted_ = false;
 
   static inline int activeCount_ = 0;
+  static std::vector<Vehicle*>& active();
 };

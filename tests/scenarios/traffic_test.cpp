@@ -29,7 +29,7 @@ int quietLanePoint(const CityPlan& plan) {
   return -1;
 }
 
-// Five minutes of the city with its start traffic. Meanwhile one more AI car is put on a
+// Five minutes of the city with the fixed start traffic put on the road. Meanwhile one more AI car is put on a
 // quiet street with the player standing in its lane for a while.
 TEST(Traffic, FiveMinutesOfTheStartTrafficDriveWaitAtRedAndHonk) {
   const CityPlan& plan = cityPlan();
@@ -39,6 +39,7 @@ TEST(Traffic, FiveMinutesOfTheStartTrafficDriveWaitAtRedAndHonk) {
   const RoadPoint& twoAhead =
       plan.roadPoints[static_cast<std::size_t>(plan.roadPoints[static_cast<std::size_t>(carAt.forward)].forward)];
   const std::string script = R"({"actions":[
+    {"at":0.2,"do":"debug","command":"placeStartTraffic","args":{}},
     {"at":2,"do":"debug","command":"placeAiCar","args":{"position":)" + at(carAt.position) +
                              R"(,"heading":)" + std::to_string(carAt.yaw) + R"(}},
     {"at":2,"do":"placePlayer","position":)" + at(twoAhead.position) + R"(},
@@ -74,7 +75,8 @@ TEST(Traffic, FiveMinutesOfTheStartTrafficDriveWaitAtRedAndHonk) {
   // The same city with its AI cars put away at once.
   BoulevardRun quiet("traffic_quiet_city");
   ASSERT_TRUE(quiet.play("--scene 2 --seconds 60",
-                         R"({"actions":[{"at":0.5,"do":"debug","command":"clearAiCars","args":{}}]})"))
+                         R"({"actions":[{"at":0.2,"do":"debug","command":"placeStartTraffic","args":{}},
+                                       {"at":0.5,"do":"debug","command":"clearAiCars","args":{}}]})"))
       << quiet.output();
   const json q = quiet.report();
   EXPECT_EQ(q["traffic"]["cars"], 0);

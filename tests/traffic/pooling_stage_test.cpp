@@ -47,57 +47,52 @@ struct PoolingStageTest : ::testing::Test {
   }
 };
 
-TEST_F(PoolingStageTest, TheMainCameraCarriesFivePoolsAndTheCarPoolHoldsParkedCarsPutAway) {
+TEST_F(PoolingStageTest, TheMainCameraCarriesFivePoolsOfPutAwayCopiesOfTheirKind) {
   SystemPooling* pooling = SystemPooling::ofMainCamera(*scene);
   ASSERT_NE(pooling, nullptr);
-  for (const Ref<Pool>& p :
-       {pooling->PoolNpcLow, pooling->PoolNpc, pooling->PoolVehicle, pooling->PoolNpcLowDriver, pooling->PoolBus})
-    ASSERT_TRUE(p);
-  // Low-detail people have no templates yet: their pools stay empty and hand out nothing.
-  for (const Ref<Pool>& p : {pooling->PoolNpcLow, pooling->PoolNpcLowDriver}) {
-    EXPECT_TRUE(p->Instances.empty()) << p->object().name;
-    EXPECT_FALSE(p->GetInstance());
+  struct Case {
+    Ref<Pool> pool;
+    const char* tag;
+    const char* firstName;
+    bool full;  // copies are full cars or full pedestrians
+  };
+  const Case cases[] = {{pooling->PoolNpcLow, "NpcLow", "WalkerLow1", false},
+                        {pooling->PoolNpc, "NPC", "Walker1", true},
+                        {pooling->PoolVehicle, "VehicleLow", "LowSedan", false},
+                        {pooling->PoolNpcLowDriver, "NpcLowDriver", "DriverLow", false},
+                        {pooling->PoolBus, "BusLow", "LowBus", false}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.pool);
+    Pool& pool = *c.pool;
+    SCOPED_TRACE(pool.object().name);
+    EXPECT_EQ(pool.kindTag(), c.tag);
+    ASSERT_EQ(pool.Instances.size(), static_cast<std::size_t>(pool.amount));
+    EXPECT_EQ(pool.Instances.front()->name, c.firstName);
+    for (const auto& copy : pool.Instances) {
+      EXPECT_FALSE(copy->activeSelf());
+      EXPECT_EQ(copy->get<Vehicle>() != nullptr, false);  // low-detail cars carry no physics car
+    }
   }
-
-  // The full pedestrians take the townspeople in turn, all put away.
-  Pool& people = *pooling->PoolNpc;
-  ASSERT_EQ(people.Instances.size(), static_cast<std::size_t>(people.amount));
-  for (std::size_t i = 0; i < people.Instances.size(); ++i) {
-    EXPECT_EQ(people.Instances[i]->name, "Walker" + std::to_string(i % 4 + 1));
-    EXPECT_FALSE(people.Instances[i]->activeSelf());
-  }
-
+  // The low-detail cars take the three car models in turn.
   Pool& cars = *pooling->PoolVehicle;
-  ASSERT_EQ(cars.Instances.size(), static_cast<std::size_t>(cars.amount));
-  const char* turn[] = {"Sedan", "Hatch", "Van"};
-  for (std::size_t i = 0; i < cars.Instances.size(); ++i) {
-    EXPECT_EQ(cars.Instances[i]->name, turn[i % 3]);
-    EXPECT_NE(cars.Instances[i]->get<Vehicle>(), nullptr);
-  }
-  for (const auto& c : cars.Instances) EXPECT_FALSE(c->activeSelf());
-  // The bus pool holds put-away buses.
-  ASSERT_FALSE(pooling->PoolBus->Instances.empty());
-  for (const auto& b : pooling->PoolBus->Instances) {
-    EXPECT_FALSE(b->activeSelf());
-    ASSERT_NE(b->get<Vehicle>(), nullptr);
-    EXPECT_TRUE(b->get<Vehicle>()->bus);
-  }
-  EXPECT_EQ(Vehicle::activeCount(), 0);  // put away cars are not in the street
+  const char* turn[] = {"LowSedan", "LowHatch", "LowVan"};
+  for (std::size_t i = 0; i < cars.Instances.size(); ++i) EXPECT_EQ(cars.Instances[i]->name, turn[i % 3]);
+  EXPECT_EQ(Vehicle::activeCount(), 0);
 
   runtime.frame(0.02f);
   Ref<SceneObject> car = cars.GetInstance();
   ASSERT_TRUE(car);
-  EXPECT_EQ(Vehicle::activeCount(), 1);
-  car->setActive(false);
-  EXPECT_EQ(Vehicle::activeCount(), 0);
   runtime.frame(0.02f);
+  EXPECT_EQ(cars.LowCount, 1);
+  car->setActive(false);
+  runtime.frame(0.02f);
+  EXPECT_EQ(cars.LowCount, 0);
 }
 
-TEST_F(PoolingStageTest, ReportLeavesCountsOfKindsThatDoNotExistYetEmpty) {
+TEST_F(PoolingStageTest, ReportCountsEveryKindFromTheFirstFrame) {
   runtime.frame(0.02f);
-  for (const char* field : {"objects.carsLow", "objects.pedestriansLow", "objects.buses"})
-    EXPECT_TRUE(ReportProbes::read(field).is_null()) << field;
-  EXPECT_EQ(ReportProbes::read("objects.pedestriansFull"), 0);  // counted, none out yet
+  for (const char* field : {"objects.carsLow", "objects.pedestriansLow", "objects.buses", "objects.pedestriansFull"})
+    EXPECT_EQ(ReportProbes::read(field), 0) << field;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "content/menus/GamePanel.h"
 #include "content/pedestrians/PedestrianTemplates.h"
 #include "content/player/PlayerTemplate.h"
+#include "content/traffic/CitySpawners.h"
+#include "content/traffic/LowDetailTemplates.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
 #include "core/camera/OrbitCamera.h"
@@ -124,8 +126,7 @@ void buildMapCorner(Scene& scene) {
 
 // --- pools: begin ---
 // The pools the spawners and cars draw from, as root objects beside the start so their
-// copies never follow the camera. Cars, the bus and full pedestrians have templates so
-// far; the low-detail pools wait for theirs and stay empty.
+// copies never follow the camera. Their sizes follow the crowd density.
 Pool& buildPool(Scene& scene, const char* name, const Vec3& at, std::string prefix,
                 std::vector<Pool::Template> templates, int amount) {
   SceneObject& o = scene.create(name);
@@ -133,22 +134,28 @@ Pool& buildPool(Scene& scene, const char* name, const Vec3& at, std::string pref
   auto& pool = o.add<Pool>();
   pool.prefix = std::move(prefix);
   pool.obj = std::move(templates);
-  pool.amount = amount;
+  pool.amount = scaledPoolSize(amount);
   return pool;
+}
+
+std::vector<Pool::Template> tagged(const std::vector<std::string>& names, const char* tag) {
+  std::vector<Pool::Template> out;
+  for (const std::string& name : names) out.push_back({name, tag});
+  return out;
 }
 
 void buildPools(Scene& scene, SceneObject& cam, const Vec3& at) {
   registerCarTemplates();
   registerPedestrianTemplates();
-  std::vector<Pool::Template> people;
-  for (const std::string& name : pedestrianTemplateNames()) people.push_back({name, "NPC"});
+  registerLowDetailTemplates();
   auto& pooling = cam.add<SystemPooling>();
-  pooling.PoolNpcLow = &buildPool(scene, "PoolNpcLow", at, "Npc/", {}, 40);
-  pooling.PoolNpc = &buildPool(scene, "PoolNpc", at, "Npc/", std::move(people), 40);
-  // Cars carry no tag, so this pool counts nothing until traffic cars with a tag exist.
-  pooling.PoolVehicle = &buildPool(scene, "PoolVehicle", at, "Cars/", {{"Sedan", ""}, {"Hatch", ""}, {"Van", ""}}, 40);
-  pooling.PoolNpcLowDriver = &buildPool(scene, "PoolNpcLowDriver", at, "Npc/", {}, 40);
-  pooling.PoolBus = &buildPool(scene, "PoolBus", at, "Cars/", {{"Bus", ""}}, 2);
+  pooling.PoolNpcLow = &buildPool(scene, "PoolNpcLow", at, "Npc/", tagged(lowWalkerNames(), LowWalkerTag), 40);
+  pooling.PoolNpc = &buildPool(scene, "PoolNpc", at, "Npc/", tagged(pedestrianTemplateNames(), "NPC"), 40);
+  pooling.PoolVehicle =
+      &buildPool(scene, "PoolVehicle", at, LowDetailCarPrefix, tagged(lowCarNames(), LowCarTag), 40);
+  pooling.PoolNpcLowDriver =
+      &buildPool(scene, "PoolNpcLowDriver", at, "Npc/", tagged(lowDriverNames(), LowDriverTag), 12);
+  pooling.PoolBus = &buildPool(scene, "PoolBus", at, LowDetailCarPrefix, tagged(lowBusNames(), LowBusTag), 4);
 }
 // --- pools: end ---
 

@@ -11,6 +11,7 @@
 #include "content/menus/MenuScenes.h"
 #include "menus/MenuProbes.h"
 #include "content/traffic/CityTraffic.h"
+#include "content/traffic/CitySpawners.h"
 #include "content/vehicles/ParkedCars.h"
 #include "content/world/CityLights.h"
 #include "content/world/CityRadio.h"
@@ -62,8 +63,10 @@ std::vector<SceneManager::Stage> cityStages() {
         parkCars(scene, cityPlan());
         // The timed checkpoint missions, their labels and the guide arrow.
         buildMissions(scene);
-        // Traffic lights, brake areas and the first AI cars and bus.
+        // Traffic lights, brake areas and the fixed traffic on request.
         buildCityTraffic(scene, cityPlan(), loading->builder->objects());
+        // The spawners that fill the streets and sidewalks around the camera.
+        buildCitySpawners(scene, cityPlan(), loading->builder->objects());
         loading->builder.reset();
         // Townspeople on the sidewalks near the start, from the pedestrian pool.
         buildPedestrians(scene, cityPlan());

@@ -5,13 +5,13 @@
 
 #include "content/city/CityPlan.h"
 #include "content/city/CitySceneBuilder.h"
-#include "content/traffic/DriverFigure.h"
 #include "content/traffic/TrafficLightPosts.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "traffic/BrakeArea.h"
+#include "traffic/Pool.h"
 #include "traffic/TrafficMonitor.h"
 #include "traffic/TrafficStart.h"
 
@@ -86,6 +86,16 @@ std::vector<Ref<SceneObject>> busStart(const CityPlan& plan, const CityObjects& 
   return out;
 }
 
+Pool& startPool(Scene& scene, const char* name, std::vector<Pool::Template> templates, int amount) {
+  SceneObject& o = scene.create(name);
+  o.setPosition(scene.mainCamera() ? scene.mainCamera()->position() : Vec3{});
+  auto& pool = o.add<Pool>();
+  pool.prefix = "Cars/";
+  pool.obj = std::move(templates);
+  pool.amount = amount;
+  return pool;
+}
+
 }  // namespace
 
 void buildCityTraffic(Scene& scene, const CityPlan& plan, const CityObjects& objects) {
@@ -97,9 +107,14 @@ void buildCityTraffic(Scene& scene, const CityPlan& plan, const CityObjects& obj
   SceneObject& traffic = scene.create("Traffic");
   auto& start = traffic.add<TrafficStart>();
   start.cars = StartCars;
+  // The spawners fill the streets; the fixed start traffic only comes on request.
+  start.atStart = false;
   start.carPoints = startPoints(plan, objects);
   start.busPoints = busStart(plan, objects);
   for (SceneObject* p : objects.roadPoints) start.lanePoints.emplace_back(p);
-  start.seatDriver = seatDriverFigure;
+  // The start cars and the debug command's cars are full cars of their own pools; their
+  // drivers come from the driver-figure pool like every AI car's.
+  start.fullCarPool = &startPool(scene, "PoolStartCars", {{"Sedan", ""}, {"Hatch", ""}, {"Van", ""}}, StartCars + 4);
+  start.fullBusPool = &startPool(scene, "PoolStartBus", {{"Bus", ""}}, 1);
   traffic.add<TrafficMonitor>().start = &start;
 }

@@ -40,6 +40,8 @@ void seatDriverFigure(Vehicle& car) {
   Scene::BuildScope scope(car.object().scene());
   SceneObject& figure = car.object().scene().create("DriverFigure", &*door->chair);
   figure.setLocalPosition({});
-  sit(HumanoidRigBuilder::build(figure, driverLook()));
+  buildSeatedFigure(figure);
   car.DriverMan = &figure;
 }
+
+void buildSeatedFigure(SceneObject& root) { sit(HumanoidRigBuilder::build(root, driverLook())); }

@@ -1,7 +1,11 @@
 #pragma once
 
+class SceneObject;
 class Vehicle;
 
 // The one place a driver figure is seated in a car that an AI drives: a humanoid sitting
 // at the car's seat, kept in `DriverMan`. A car that already has its figure keeps it.
 void seatDriverFigure(Vehicle& car);
+
+// A still seated humanoid built under `root`: the far drivers' look.
+void buildSeatedFigure(SceneObject& root);

@@ -3,4 +3,6 @@ set(BOULEVARD_SOURCES
   TrafficLightPosts.cpp
   DriverFigure.cpp
   CityTraffic.cpp
+  LowDetailTemplates.cpp
+  CitySpawners.cpp
 )

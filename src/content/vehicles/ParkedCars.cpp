@@ -32,8 +32,7 @@ bool clearOfLightPosts(const CityPlan& plan, const Vec3& at) {
 }
 }  // namespace
 
-void parkCars(Scene& scene, const CityPlan& plan, int count) {
-  registerCarTemplates();
+std::vector<const SpawnerPlace*> startParkingPlaces(const CityPlan& plan, int count) {
   std::vector<const SpawnerPlace*> places;
   for (const SpawnerPlace& p : plan.spawners)
     if (p.kind == SpawnerKind::Parked && clearOfLightPosts(plan, p.position)) places.push_back(&p);
@@ -43,6 +42,12 @@ void parkCars(Scene& scene, const CityPlan& plan, int count) {
   };
   std::stable_sort(places.begin(), places.end(), nearer);
   if (static_cast<int>(places.size()) > count) places.resize(static_cast<std::size_t>(count));
+  return places;
+}
+
+void parkCars(Scene& scene, const CityPlan& plan, int count) {
+  registerCarTemplates();
+  const std::vector<const SpawnerPlace*> places = startParkingPlaces(plan, count);
 
   // The HUD's door button, when the HUD is in this scene already.
   SceneObject* hud = scene.findByName("HUD");

@@ -1,0 +1,77 @@
+#include "content/traffic/CitySpawners.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/city/CityPlan.h"
+#include "content/city/CitySceneBuilder.h"
+#include "content/vehicles/ParkedCars.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "pedestrians/InstanceNPC.h"
+#include "traffic/CameraTour.h"
+#include "traffic/InstanceVehicle.h"
+#include "traffic/SpawnStats.h"
+
+namespace {
+float density_ = 1.0f;
+constexpr float WalkArea = 6.0f;       // m of sidewalk ahead of a walker spawner
+constexpr float WalkHalfWidth = 0.8f;  // m to each side
+}  // namespace
+
+float crowdDensity() { return density_; }
+void setCrowdDensity(float density) { density_ = std::max(0.05f, density); }
+int scaledPoolSize(int size) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * density_))); }
+
+namespace {
+// The tour starts on the lane point nearest the camera.
+void startTour(Scene& scene, const CityObjects& objects) {
+  SceneObject* cam = scene.mainCamera();
+  if (!cam || objects.roadPoints.empty()) return;
+  SceneObject* best = nullptr;
+  float bestDistance = 1e30f;
+  for (SceneObject* p : objects.roadPoints) {
+    const float d = (p->position() - cam->position()).sqrMagnitude();
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = p;
+    }
+  }
+  cam->add<CameraTour>().target = best;
+}
+}  // namespace
+
+void buildCitySpawners(Scene& scene, const CityPlan& plan, const CityObjects& objects) {
+  Scene::BuildScope scope(scene);
+  SpawnStats::reset();
+  SceneObject& spawners = scene.create("Spawners");
+  SpawnStats::registerProbes(spawners);
+  if (CameraTour::requested) startTour(scene, objects);
+  const std::vector<const SpawnerPlace*> parkedAtStart = startParkingPlaces(plan);
+  const std::size_t n = std::min(plan.spawners.size(), objects.spawners.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const SpawnerPlace& place = plan.spawners[i];
+    SceneObject& o = *objects.spawners[i];
+    if (std::find(parkedAtStart.begin(), parkedAtStart.end(), &place) != parkedAtStart.end()) continue;
+    switch (place.kind) {
+      case SpawnerKind::Car:
+      case SpawnerKind::Bus:
+      case SpawnerKind::Parked: {
+        InstanceVehicle* spawner = o.get<InstanceVehicle>();
+        if (!spawner) spawner = &o.add<InstanceVehicle>();
+        spawner->bus = spawner->bus || place.kind == SpawnerKind::Bus;
+        spawner->parked = place.kind == SpawnerKind::Parked;
+        break;
+      }
+      case SpawnerKind::Walker:
+      case SpawnerKind::StandingWalker: {
+        if (o.get<InstanceNPC>()) break;
+        auto& spawner = o.add<InstanceNPC>();
+        spawner.difVertical = WalkArea;
+        spawner.difHorizontal = WalkHalfWidth;
+        spawner.Stopped = place.kind == SpawnerKind::StandingWalker;
+        break;
+      }
+    }
+  }
+}

@@ -1,0 +1,192 @@
+#include "content/traffic/LowDetailTemplates.h"
+
+#include <memory>
+
+#include "content/traffic/DriverFigure.h"
+#include "content/vehicles/CarTemplates.h"
+#include "core/Resources.h"
+#include "core/render/MeshVisual.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "pedestrians/IA_low.h"
+#include "pedestrians/IA_lowDriver.h"
+#include "traffic/Low_Vehicle.h"
+#include "vehicles/SystemDoor.h"
+#include "vehicles/Vehicle.h"
+
+namespace {
+enum Slot { Paint = 0, HeadLamps = 1, TailLamps = 2, Glass = 3, Tyres = 4 };
+
+struct Shape {
+  float width, height, length;  // m of the body
+  float cabinHeight;
+  float speed;                  // m/s along the lane
+};
+constexpr Shape CarShape{1.8f, 0.75f, 4.3f, 0.6f, 9.0f};
+constexpr Shape BusShape{2.5f, 2.6f, 11.0f, 0.0f, 7.0f};
+constexpr float WalkerScale = 1.0f / 24.0f;  // walkers are drawn at this size and scaled up when they start
+
+// A car or bus as one mesh: the body, a glass cabin, lamp strips front and back and
+// dark tyres, each run its own material slot.
+MeshRef buildVehicleMesh(const Shape& s) {
+  auto mesh = std::make_shared<Mesh>();
+  const MeshRef boxMesh = Mesh::box();
+  const Mesh& box = *boxMesh;
+  const float floor = 0.35f;
+  mesh->append(box, {0, floor + s.height * 0.5f, 0}, Quat::identity(), {s.width, s.height, s.length}, Paint);
+  if (s.cabinHeight > 0)
+    mesh->append(box, {0, floor + s.height + s.cabinHeight * 0.5f, -0.3f}, Quat::identity(),
+                 {s.width * 0.9f, s.cabinHeight, s.length * 0.5f}, Glass);
+  else
+    mesh->append(box, {0, floor + s.height * 0.6f, 0}, Quat::identity(), {s.width + 0.04f, s.height * 0.35f, s.length * 0.9f},
+                 Glass);
+  for (float side : {-1.0f, 1.0f}) {
+    const Vec3 lamp{s.width * 0.4f, 0.3f, 0.2f};
+    mesh->append(box, {side * s.width * 0.32f, floor + s.height * 0.55f, s.length * 0.5f + 0.02f}, Quat::identity(), lamp,
+                 HeadLamps);
+    mesh->append(box, {side * s.width * 0.32f, floor + s.height * 0.55f, -s.length * 0.5f - 0.02f}, Quat::identity(),
+                 lamp, TailLamps);
+    for (float end : {-1.0f, 1.0f})
+      mesh->append(box, {side * s.width * 0.45f, 0.35f, end * s.length * 0.32f}, Quat::identity(), {0.3f, 0.7f, 0.7f},
+                   Tyres);
+  }
+  mesh->markChanged();
+  return mesh;
+}
+
+MaterialRef glowing(const Rgba& color, const Rgba& glow, const char* name) {
+  MaterialRef m = MaterialRef::create(color, name);
+  m->emission = glow;
+  return m;
+}
+
+struct VehicleLook {
+  MeshRef car = buildVehicleMesh(CarShape);
+  MeshRef bus = buildVehicleMesh(BusShape);
+  MaterialRef headOn = glowing({1, 0.97f, 0.85f, 1}, {1.6f, 1.5f, 1.2f, 1}, "LowHeadLampsOn");
+  MaterialRef tailOn = glowing({0.9f, 0.1f, 0.08f, 1}, {1.2f, 0.05f, 0.02f, 1}, "LowTailLampsOn");
+  MaterialRef dark = MaterialRef::create({0.08f, 0.08f, 0.09f, 1}, "LowLampsOff");
+  MaterialRef glass = MaterialRef::create({0.12f, 0.15f, 0.2f, 1}, "LowGlass");
+  MaterialRef tyre = MaterialRef::create({0.05f, 0.05f, 0.05f, 1}, "LowTyre");
+  std::vector<MaterialRef> paints;
+
+  VehicleLook() {
+    for (const Rgba& c : carPaints()) paints.push_back(MaterialRef::create(c, "LowPaint"));
+    glass->specular = 0.6f;
+  }
+};
+
+const VehicleLook& vehicleLook() {
+  static const VehicleLook look;
+  return look;
+}
+
+SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBus) {
+  Scene::BuildScope scope(scene);
+  const VehicleLook& look = vehicleLook();
+  SceneObject& o = scene.create(isBus ? "LowBus" : "Low" + fullCar);
+  o.tag = isBus ? LowBusTag : LowCarTag;
+  auto& mv = o.add<MeshVisual>();
+  mv.mesh = isBus ? look.bus : look.car;
+  mv.materials = {look.paints.front(), look.dark, look.dark, look.glass, look.tyre};
+  auto& low = o.add<Low_Vehicle>();
+  low.IntColor = Paint;
+  low.IntFarol = HeadLamps;
+  low.IntLant = TailLamps;
+  low.Colors = look.paints;
+  low.FarolON = look.headOn;
+  low.LanternagemON = look.tailOn;
+  low.Black = look.dark;
+  low.PrefVehicle = fullCar;
+  const Shape& s = isBus ? BusShape : CarShape;
+  low.speed = s.speed;
+  const float ahead = s.length * 0.5f + 0.3f;
+  low._1 = {s.width * 0.3f, ahead, 6.0f};
+  low._2 = {-s.width * 0.3f, ahead, 6.0f};
+  low.fullCarLift = isBus ? 0.6f : 0.55f;
+  return o;
+}
+
+// A plain figure: a body, legs and a head in one mesh, authored small.
+MeshRef buildWalkerMesh() {
+  auto mesh = std::make_shared<Mesh>();
+  const MeshRef boxMesh = Mesh::box();
+  const Mesh& box = *boxMesh;
+  const float k = WalkerScale;
+  mesh->append(box, Vec3{0, 1.25f, 0} * k, Quat::identity(), Vec3{0.45f, 0.6f, 0.25f} * k);
+  mesh->append(*Mesh::sphere(10, 8), Vec3{0, 1.65f, 0} * k, Quat::identity(), Vec3{0.24f, 0.26f, 0.24f} * k);
+  for (float side : {-1.0f, 1.0f}) {
+    mesh->append(box, Vec3{side * 0.12f, 0.47f, 0} * k, Quat::identity(), Vec3{0.16f, 0.94f, 0.18f} * k);
+    mesh->append(box, Vec3{side * 0.29f, 1.2f, 0} * k, Quat::identity(), Vec3{0.1f, 0.6f, 0.12f} * k);
+  }
+  mesh->markChanged();
+  return mesh;
+}
+
+const Rgba WalkerColours[] = {{0.55f, 0.2f, 0.2f, 1}, {0.2f, 0.3f, 0.55f, 1}, {0.75f, 0.72f, 0.6f, 1},
+                              {0.25f, 0.45f, 0.3f, 1}, {0.35f, 0.35f, 0.38f, 1}, {0.6f, 0.45f, 0.25f, 1}};
+constexpr int WalkerLooks = 6;
+
+SceneObject& buildLowWalker(Scene& scene, int lookIndex) {
+  static const MeshRef mesh = buildWalkerMesh();
+  Scene::BuildScope scope(scene);
+  SceneObject& o = scene.create("WalkerLow" + std::to_string(lookIndex + 1));
+  o.tag = LowWalkerTag;
+  MaterialRef m = MaterialRef::create(WalkerColours[lookIndex], "LowWalker");
+  m->blend = BlendMode::Alpha;
+  m->renderQueue = 1;
+  m->color.a = 0;
+  auto& mv = o.add<MeshVisual>(mesh, m);
+  auto& low = o.add<IA_low>();
+  low.MyMash = &mv;
+  return o;
+}
+
+SceneObject& buildLowDriver(Scene& scene) {
+  Scene::BuildScope scope(scene);
+  SceneObject& o = scene.create("DriverLow");
+  o.tag = LowDriverTag;
+  SceneObject& body = scene.create("Body", &o);
+  buildSeatedFigure(body);
+  o.add<IA_lowDriver>().body = &body;
+  return o;
+}
+}  // namespace
+
+std::vector<std::string> lowCarNames() { return {"LowSedan", "LowHatch", "LowVan"}; }
+std::vector<std::string> lowBusNames() { return {"LowBus"}; }
+std::vector<std::string> lowWalkerNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < WalkerLooks; ++i) names.push_back("WalkerLow" + std::to_string(i + 1));
+  return names;
+}
+std::vector<std::string> lowDriverNames() { return {"DriverLow"}; }
+
+void registerLowDetailTemplates() {
+  registerCarTemplates();
+  const char* fullCars[] = {"Sedan", "Hatch", "Van"};
+  const std::vector<std::string> cars = lowCarNames();
+  for (std::size_t i = 0; i < cars.size(); ++i) {
+    const std::string path = LowDetailCarPrefix + cars[i];
+    const std::string full = fullCars[i];
+    if (!Resources::has(path))
+      Resources::add(path, [full](Scene& scene) -> SceneObject& { return buildLowVehicle(scene, full, false); });
+  }
+  const std::string busPath = std::string(LowDetailCarPrefix) + "LowBus";
+  if (!Resources::has(busPath))
+    Resources::add(busPath, [](Scene& scene) -> SceneObject& { return buildLowVehicle(scene, "Bus", true); });
+  for (int i = 0; i < WalkerLooks; ++i) {
+    const std::string path = "Npc/WalkerLow" + std::to_string(i + 1);
+    if (!Resources::has(path))
+      Resources::add(path, [i](Scene& scene) -> SceneObject& { return buildLowWalker(scene, i); });
+  }
+  if (!Resources::has("Npc/DriverLow"))
+    Resources::add("Npc/DriverLow", [](Scene& scene) -> SceneObject& { return buildLowDriver(scene); });
+  // A full car made from a low-detail one takes its paint and the HUD's door button.
+  Low_Vehicle::prepareFullCar = [](Vehicle& car) {
+    applyCarPaint(car.object(), car._Color);
+    SceneObject* hud = car.scene().findByName("HUD");
+    SceneObject* button = hud ? hud->find("PlayerController/DoorButton") : nullptr;
+    if (SystemDoor* door = car.object().get<SystemDoor>()) door->but_door = button;
+  };
+}

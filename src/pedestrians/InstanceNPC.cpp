@@ -1,0 +1,118 @@
+#include "pedestrians/InstanceNPC.h"
+
+#include "core/math/Quat.h"
+#include "core/physics/Physics.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "core/time/Random.h"
+#include "core/time/Time.h"
+#include "pedestrians/IA.h"
+#include "pedestrians/IA_low.h"
+#include "pedestrians/WAY_NPC.h"
+#include "traffic/CameraView.h"
+#include "traffic/Pool.h"
+#include "traffic/SpawnStats.h"
+#include "traffic/SystemPooling.h"
+
+namespace {
+constexpr float ViewCone = 35.0f;  // degrees either side of the camera's heading
+constexpr float MiddleNear = 40.0f, BandEdge = 80.0f, LongFar = 120.0f;  // m
+}  // namespace
+
+void InstanceNPC::onCreate() {
+  if (SystemPooling* pooling = SystemPooling::ofMainCamera(scene())) pool = pooling->PoolNpcLow;
+  if (!wayNPC) wayNPC = object().get<WAY_NPC>();
+}
+
+void InstanceNPC::onStart() {
+  Cam_ = scene().mainCamera();
+  distance = 1000.0f;
+  long_.armed = middle_.armed = true;
+  RandomAtv = NpcRandomDecision();
+}
+
+int InstanceNPC::NpcRandomDecision() const {
+  if (Stopped) return function ? 0 : Random::range(0, 4);
+  return Random::range(0, 6);
+}
+
+bool InstanceNPC::Look() const { return Cam_ && inViewCone(*Cam_, object().position(), ViewCone); }
+
+void InstanceNPC::onFrame() {
+  if (!Cam_) return;
+  SystemLong();
+  SystemMiddle();
+  distance = (object().position() - Cam_->position()).magnitude();
+}
+
+// A decision spends both bands' arming, whichever band made it.
+void InstanceNPC::decide(Band& band) {
+  if (RandomAtv <= 1) Instance_Object();
+  RandomAtv = NpcRandomDecision();
+  band.wait = Random::range(15, 24);
+  long_.armed = middle_.armed = false;
+}
+
+void InstanceNPC::SystemLong() {
+  long_.time += Time::deltaTime();
+  const bool room = pool && pool->LowCount < pool->amount;
+  if (long_.armed && distance > BandEdge && distance < LongFar && Look() && room) decide(long_);
+  if (distance >= LongFar || distance <= BandEdge || long_.time > static_cast<float>(long_.wait)) {
+    long_.armed = true;
+    long_.time = 0;
+  }
+  if (!Look()) long_.armed = true;
+}
+
+void InstanceNPC::SystemMiddle() {
+  middle_.time += Time::deltaTime();
+  const bool room = pool && pool->LowCount < pool->amount;
+  if (middle_.armed && distance >= MiddleNear && distance <= BandEdge && Look() && room) decide(middle_);
+  if (distance > BandEdge || distance < MiddleNear || middle_.time > static_cast<float>(middle_.wait)) {
+    middle_.armed = true;
+    middle_.time = 0;
+  }
+  if (!Look()) middle_.armed = true;
+}
+
+void InstanceNPC::Instance_Object() {
+  const SceneObject& o = object();
+  const float f = Random::range(0.0f, difVertical);
+  const float h = Random::range(-difHorizontal, difHorizontal);
+  const Vec3 from = o.position() + o.up() * 2.0f + o.forward() * f + o.right() * h;
+  if (!Physics::raycast(from, -o.up(), hit_)) return;
+  Ref<SceneObject> w = pool->GetInstance();
+  if (!w) return;
+  w->setRotation(o.rotation());
+  IA_low* low = w->get<IA_low>();
+  if (Stopped) {
+    if (low) low->Stopped = true;
+    w->setPosition(o.position());
+    if (RigidBody* rb = w->get<RigidBody>()) rb->isKinematic = true;
+  } else {
+    w->setPosition(hit_.point);
+  }
+  if (Random::range(0, 1) == 1)
+    Destination(*w, 1, wayNPC ? wayNPC->way1.get() : nullptr);
+  else
+    Destination(*w, 0, &object());
+  ++SpawnStats::get().walkersLow;
+}
+
+void InstanceNPC::Destination(SceneObject& obj, int direction, SceneObject* target) const {
+  if (IA* ia = obj.get<IA>()) {
+    ia->direction = direction;
+    ia->target = target;
+    if (!Stopped && target) obj.lookAt(target->position());
+  }
+  if (IA_low* low = obj.get<IA_low>()) {
+    low->direction = direction;
+    low->target = target;
+    if (!Stopped && target) {
+      Vec3 to = target->position() - obj.position();
+      to.y = 0;
+      if (to.sqrMagnitude() > 1e-6f) obj.setRotation(Quat::lookRotation(to, Vec3::up()));
+    }
+  }
+}

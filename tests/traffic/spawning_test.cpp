@@ -1,0 +1,288 @@
+#include <cmath>
+
+#include "../vehicles/vehicle_fixture.h"
+#include "content/pedestrians/PedestrianTemplates.h"
+#include "content/traffic/LowDetailTemplates.h"
+#include "core/physics/CollisionShape.h"
+#include "pedestrians/IA.h"
+#include "pedestrians/IA_low.h"
+#include "pedestrians/IA_lowDriver.h"
+#include "traffic/InstanceVehicle.h"
+#include "traffic/Low_Vehicle.h"
+#include "traffic/Pool.h"
+#include "traffic/SpawnStats.h"
+#include "traffic/SystemPooling.h"
+#include "traffic/Waypoint.h"
+#include "vehicles/SystemDoor.h"
+
+namespace {
+
+// The vehicle test's floor and camera (at eye height 5, looking along +Z) with the
+// city's five pools on the camera. Objects are placed at eye height, so distances are
+// flat ones.
+struct SpawningTest : VehicleTest {
+  SystemPooling* pooling = nullptr;
+  SceneObject* cam = nullptr;
+
+  void SetUp() override {
+    VehicleTest::SetUp();
+    registerPedestrianTemplates();
+    registerLowDetailTemplates();
+    SpawnStats::reset();
+    cam = scene->mainCamera();
+    auto pool = [&](const char* name, const char* prefix, const std::vector<std::string>& names, const char* tag,
+                    int amount) {
+      SceneObject& o = object(name, {0, -50, 0});
+      auto& p = o.add<Pool>();
+      p.prefix = prefix;
+      for (const std::string& n : names) p.obj.push_back({n, tag});
+      p.amount = amount;
+      p.onCreate();  // fill with the templates just given
+      return Ref<Pool>(&p);
+    };
+    auto& pools = cam->add<SystemPooling>();
+    pools.PoolVehicle = pool("PoolVehicle", LowDetailCarPrefix, lowCarNames(), LowCarTag, 6);
+    pools.PoolBus = pool("PoolBus", LowDetailCarPrefix, lowBusNames(), LowBusTag, 2);
+    pools.PoolNpcLow = pool("PoolNpcLow", "Npc/", lowWalkerNames(), LowWalkerTag, 4);
+    pools.PoolNpc = pool("PoolNpc", "Npc/", pedestrianTemplateNames(), "NPC", 4);
+    pools.PoolNpcLowDriver = pool("PoolNpcLowDriver", "Npc/", lowDriverNames(), LowDriverTag, 4);
+    pooling = &pools;
+  }
+
+  // A point `d` m from the camera, `angle` degrees right of its heading, at eye height.
+  Vec3 ahead(float d, float angle = 0) const {
+    const float r = angle * Mathf::Deg2Rad;
+    return cam->position() + Vec3{std::sin(r), 0, std::cos(r)} * d;
+  }
+  // A spawner that has started, armed, with the draw `draw` for its next placement.
+  InstanceVehicle& spawner(const Vec3& at, int draw = 0, bool parked = false) {
+    SceneObject& o = object("Spawner", at);
+    o.add<Waypoint>();
+    auto& s = o.add<InstanceVehicle>();
+    s.parked = parked;
+    s.ATV = false;
+    seconds(0.02f);  // started: its own draws are made
+    s.ATV = true;
+    s.RandomAtv = draw;
+    s.atvLONG = true;
+    return s;
+  }
+  long placed() const { return SpawnStats::get().carsLow; }
+  // A low-detail car out of the pool, driving (or parked) at `at` facing +Z.
+  Low_Vehicle& lowCar(const Vec3& at, bool driving = true) {
+    Ref<SceneObject> o = pooling->PoolVehicle->GetInstance();
+    o->setPositionAndRotation(at, Quat::identity());
+    Low_Vehicle& low = *o->get<Low_Vehicle>();
+    low.atv = driving;
+    return low;
+  }
+  // The one full car handed over from `low`, if any.
+  Vehicle* fullCarOf(const Low_Vehicle& low) const {
+    for (SceneObject* o : scene->roots())
+      if (Vehicle* v = o->get<Vehicle>(); v && o->activeInHierarchy() && v->MyLow.get() == &low.object()) return v;
+    return nullptr;
+  }
+};
+
+TEST_F(SpawningTest, ACarSpawnerPlacesOnlyBetweenFiftyAndTwoHundredFiftyMetresInsideItsCone) {
+  const struct {
+    float distance, angle;
+    bool places;
+  } cases[] = {{49, 0, false}, {50, 0, true}, {250, 0, true}, {251, 0, false}, {100, 34, true}, {100, -34, true},
+               {100, 36, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.distance << " m at " << c.angle << " degrees");
+    InstanceVehicle& s = spawner(ahead(c.distance, c.angle));
+    const long before = placed();
+    seconds(0.02f);
+    EXPECT_EQ(placed() - before, c.places ? 1 : 0);
+    EXPECT_EQ(s.atvLONG, !c.places);  // a placement attempt that passed every test disarms it
+    s.object().setActive(false);
+  }
+}
+
+TEST_F(SpawningTest, BetweenFiftyAndFiftyFiveDegreesASpawnerRearmsAndBeyondItDoesNothing) {
+  InstanceVehicle& rearming = spawner(ahead(100, 52));
+  rearming.atvLONG = false;
+  seconds(0.1f);
+  EXPECT_TRUE(rearming.atvLONG);
+  EXPECT_FLOAT_EQ(rearming.timeLong(), 0.0f);
+
+  InstanceVehicle& idle = spawner(ahead(100, 56));
+  idle.atvLONG = false;
+  const float distanceBefore = idle.distance;
+  seconds(0.5f);
+  EXPECT_FALSE(idle.atvLONG);
+  EXPECT_FLOAT_EQ(idle.distance, distanceBefore);  // not even measured
+  EXPECT_EQ(placed(), 0);
+}
+
+TEST_F(SpawningTest, OnlyTheDrawsZeroAndOnePlaceACarWhileABusPassAlwaysPlaces) {
+  for (int draw = 0; draw <= 9; ++draw) {
+    SCOPED_TRACE(testing::Message() << "draw " << draw);
+    InstanceVehicle& s = spawner(ahead(100), draw);
+    const long before = placed();
+    seconds(0.02f);
+    EXPECT_EQ(placed() - before, draw <= 1 ? 1 : 0);
+    EXPECT_FALSE(s.atvLONG);  // the chance is spent either way
+    s.object().setActive(false);
+  }
+  // A bus spawner's bus pass (about one frame in three) places whatever the draw.
+  InstanceVehicle& bus = spawner(ahead(120), 9);
+  bus.bus = true;
+  for (int i = 0; i < 60 && SpawnStats::get().busesLow == 0; ++i) {
+    bus.RandomAtv = 9;
+    bus.atvLONG = true;
+    seconds(0.02f);
+  }
+  EXPECT_EQ(SpawnStats::get().busesLow, 1);
+}
+
+TEST_F(SpawningTest, AParkedSpawnerIgnoresTheLaneAndItsCarNeverMoves) {
+  const Vec3 at = ahead(100);
+  SceneObject& wall = object("Wall", at + Vec3{0, 0, 3});
+  wall.add<CollisionShape>().setBox({4, 4, 1});
+  seconds(0.02f);
+  InstanceVehicle& lane = spawner(at + Vec3{0, 0, 0.5f});
+  EXPECT_FALSE(lane.Clear());
+  InstanceVehicle& parked = spawner(at, 0, true);
+  EXPECT_TRUE(parked.Clear());
+  lane.ATV = false;
+  seconds(0.02f);
+  ASSERT_EQ(placed(), 1);
+  Low_Vehicle* car = nullptr;
+  for (const auto& c : pooling->PoolVehicle->Instances)
+    if (c->activeSelf()) car = c->get<Low_Vehicle>();
+  ASSERT_NE(car, nullptr);
+  EXPECT_FALSE(car->atv);
+  const Vec3 where = car->object().position();
+  seconds(2.0f);
+  EXPECT_TRUE(car->object().activeSelf());
+  EXPECT_LT((car->object().position() - where).magnitude(), 1e-4f);
+}
+
+TEST_F(SpawningTest, ALowCarHandsOverBelowThirtyAndTheFullCarTurnsBackOnlyBeyondThirtyFive) {
+  Low_Vehicle& low = lowCar(ahead(29.9f));
+  seconds(0.02f);
+  EXPECT_FALSE(low.object().activeSelf());
+  Vehicle* full = fullCarOf(low);
+  ASSERT_NE(full, nullptr);
+  EXPECT_TRUE(full->IA);
+  // Held in place a little farther off: 33 m keeps it, 36 m turns it back.
+  for (float d : {33.0f, 36.0f}) {
+    full->NoDown = true;
+    full->object().setPosition(ahead(d) + Vec3{0, -4.4f, 0});
+    seconds(0.1f);
+    full->NoDown = false;
+    full->rb->isKinematic = true;
+    seconds(0.04f);
+    if (d < 35) {
+      EXPECT_TRUE(full->object().activeInHierarchy()) << d;
+      EXPECT_FALSE(low.object().activeSelf());
+    }
+  }
+  EXPECT_TRUE(low.object().activeSelf());
+  EXPECT_EQ(SpawnStats::get().carsTurnedBack, 1);
+  EXPECT_EQ(fullCarOf(low), nullptr);
+}
+
+TEST_F(SpawningTest, WithNineFullTrafficCarsAnApproachingLowCarVanishes) {
+  for (int i = 0; i < 9; ++i) {
+    Vehicle& v = car(CarSedanPath, {-40.0f - 6.0f * static_cast<float>(i), 0.5f, 0});
+    v.IA = true;
+    v.NoDown = true;
+  }
+  seconds(0.04f);
+  Low_Vehicle& low = lowCar(ahead(29));
+  seconds(0.02f);
+  EXPECT_FALSE(low.object().activeSelf());
+  EXPECT_EQ(fullCarOf(low), nullptr);
+  EXPECT_EQ(SpawnStats::get().carsDropped, 1);
+  EXPECT_EQ(SpawnStats::get().carsHandedOver, 0);
+}
+
+TEST_F(SpawningTest, ANoDownCarIsNeverRetiredAndAnAiCarBehindTheCameraIs) {
+  Vehicle& kept = car(CarSedanPath, {0, 0.5f, -80});
+  kept.IA = true;
+  kept.NoDown = true;
+  Vehicle& goes = car(CarSedanPath, {8, 0.5f, -80});
+  goes.IA = true;
+  const Ref<SceneObject> gone(goes.object());
+  seconds(0.2f);
+  EXPECT_TRUE(kept.object().activeInHierarchy());
+  EXPECT_FALSE(gone);  // destroyed
+  EXPECT_EQ(SpawnStats::get().carsRetired, 1);
+}
+
+TEST_F(SpawningTest, AParkedLowCarBecomesADriverlessParkedFullCarAndBack) {
+  Low_Vehicle& low = lowCar(ahead(25), false);
+  seconds(0.02f);
+  Vehicle* full = fullCarOf(low);
+  ASSERT_NE(full, nullptr);
+  EXPECT_FALSE(full->IA);
+  seconds(0.5f);
+  EXPECT_FALSE(full->DriverMan);
+  full->rb->isKinematic = true;
+  full->object().setPosition(ahead(40) + Vec3{0, -4.4f, 0});
+  seconds(0.04f);
+  EXPECT_TRUE(low.object().activeSelf());
+  EXPECT_FALSE(low.atv);
+}
+
+TEST_F(SpawningTest, AnAiFullCarSeatsAPooledFigureThatASwapReplacesByOneFullDriver) {
+  Low_Vehicle& low = lowCar(ahead(29));
+  seconds(0.02f);
+  Vehicle* full = fullCarOf(low);
+  ASSERT_NE(full, nullptr);
+  full->NoDown = true;
+  seconds(0.04f);
+  ASSERT_TRUE(full->DriverMan);
+  IA_lowDriver* figure = full->DriverMan->get<IA_lowDriver>();
+  ASSERT_NE(figure, nullptr);
+  EXPECT_TRUE(figure->driving());
+  // The camera comes to 9 m: after 1.5 s the figure is swapped, once.
+  full->rb->isKinematic = true;
+  const SystemDoor* door = full->object().get<SystemDoor>();
+  cam->setPosition(door->chair->position() + Vec3{0, 0, -9});
+  seconds(1.0f);
+  EXPECT_TRUE(full->DriverMan->get<IA_lowDriver>());
+  seconds(0.7f);
+  ASSERT_TRUE(full->DriverMan);
+  IA* driver = full->DriverMan->get<IA>();
+  ASSERT_NE(driver, nullptr);
+  EXPECT_TRUE(driver->atvDestroy);
+  EXPECT_NE(full->DriverMan->name.find(" auto Destroy"), std::string::npos);
+  EXPECT_EQ(SpawnStats::get().driversSwapped, 1);
+}
+
+TEST_F(SpawningTest, ALowWalkerHandsOverAtFortyLeavesAtThirtyAndOutsideItsCone) {
+  auto walker = [&](const Vec3& at, bool stopped) {
+    Ref<SceneObject> w = pooling->PoolNpcLow->GetInstance();
+    w->setPositionAndRotation(at, Quat::euler(0, 180, 0));
+    w->get<IA_low>()->Stopped = stopped;
+    return w->get<IA_low>();
+  };
+  IA_low* near = walker(ahead(39.5f), true);
+  seconds(0.04f);
+  EXPECT_EQ(SpawnStats::get().walkersHandedOver, 1);
+  EXPECT_FALSE(near->armed());
+  EXPECT_FALSE(near->visible());  // fading out over the full pedestrian
+  int standing = 0;
+  for (const auto& p : pooling->PoolNpc->Instances)
+    if (p->activeSelf() && p->get<IA>()->Stopped) ++standing;
+  EXPECT_EQ(standing, 1);  // a standing walker's replacement stands too
+  seconds(2.2f);
+  EXPECT_FALSE(near->object().activeSelf());  // gone after its fade
+
+  IA_low* close = walker(ahead(29.5f), false);
+  seconds(0.04f);
+  EXPECT_FALSE(close->object().activeSelf());
+  IA_low* aside = walker(ahead(80, 36), false);
+  seconds(0.04f);
+  EXPECT_FALSE(aside->object().activeSelf());
+  IA_low* far = walker(ahead(80, 20), true);
+  seconds(0.5f);
+  EXPECT_TRUE(far->object().activeSelf());
+}
+
+}  // namespace
