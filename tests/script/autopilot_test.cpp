@@ -150,4 +150,51 @@ TEST(Autopilot, LeavesALedgeBehindTheCameraAlone) {
   Input::reset();
 }
 
+// The game as the bot sees it against a wall: the player goes nowhere, on foot or in a
+// car, and the door (when there is one) is within reach.
+struct WalledWorld {
+  bool door = false, driving = false;
+  explicit WalledWorld(bool withDoor) : door(withDoor) {
+    ReportProbes::add("player.position", [] { return nlohmann::json{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}; });
+    ReportProbes::add("player.driving", [this] { return nlohmann::json(driving); });
+    ReportProbes::add("player.door", [this] {
+      return door && !driving ? nlohmann::json{{"distance", 0.5}, {"right", 0.0}, {"ahead", 0.5}} : nlohmann::json(nullptr);
+    });
+  }
+  ~WalledWorld() {
+    for (const char* f : {"player.position", "player.driving", "player.door"}) ReportProbes::remove(f);
+  }
+};
+
+TEST(Autopilot, StepsSidewaysOutOfADeadEndAndLeavesACarThatDoesNotMove) {
+  for (bool withCar : {false, true}) {
+    SCOPED_TRACE(withCar);
+    TimeControl::reset();
+    Input::reset();
+    Runtime runtime;
+    runtime.addService(std::make_unique<InputSystem>());
+    runtime.setScene(std::make_unique<Scene>("City"));
+    ScriptInput input;
+    Autopilot pilot(1, input);
+    WalledWorld world(withCar);
+    double sidewaysAt = -1, driveAt = -1, brakeAt = -1;
+    while (Time::time() < 12.0) {
+      pilot.update(Time::time());
+      runtime.frame(1.0f / 60.0f);
+      if (Input::getKeyDown("f")) world.driving = !world.driving;
+      const bool sideways = Input::getAxisRaw("InputAnalogicLeft_AxisX") != 0.0f;
+      if (sideways && sidewaysAt < 0 && !world.driving) sidewaysAt = Time::time();
+      if (pilot.state() == Autopilot::State::Drive && driveAt < 0) driveAt = Time::time();
+      if (pilot.state() == Autopilot::State::Brake && brakeAt < 0) brakeAt = Time::time();
+    }
+    EXPECT_GT(sidewaysAt, 2.5) << "not before the walk has had time to get somewhere";
+    EXPECT_LT(sidewaysAt, 3.5);
+    if (withCar) {
+      ASSERT_GT(driveAt, 0);
+      EXPECT_NEAR(brakeAt - driveAt, 1.5, 0.1) << "brakes well before the full drive";
+    }
+    Input::reset();
+  }
+}
+
 }  // namespace

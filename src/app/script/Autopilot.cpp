@@ -58,13 +58,22 @@ void Autopilot::update(double now) {
     enter(State::Walk, now);
     return;
   }
+  if (stuckOnTrip(now)) {  // a wall between the bot and the door or the ledge: give the trip up
+    stopStick();
+    if (state_ == State::ToCar)
+      carTripDone_ = true;
+    else
+      nextLedgeTrip_ = now + ledgeEvery;
+    escape(now);
+    return;
+  }
   if (state_ >= State::ToLedge) {
-    progressAt_ = now;  // a trip keeps its own clock
+    if (state_ != State::ToLedge) progressAt_ = now;  // a jump and a hang keep their own clock
     updateLedgeTrip(now);
     return;
   }
   if (state_ >= State::ToCar) {
-    progressAt_ = now;
+    if (state_ != State::ToCar) progressAt_ = now;
     updateCarTrip(now);
     return;
   }
@@ -77,9 +86,7 @@ void Autopilot::update(double now) {
     return;
   }
   if (stuckOnFoot(now)) {  // a wall or a corner: turn well away from it, then walk on
-    enter(State::Turn, now);
-    input_.setAxis(turnAxis, 1.0f);
-    until_ = now + 1.5;
+    escape(now);
     return;
   }
   if (now < until_) return;
@@ -89,14 +96,32 @@ void Autopilot::update(double now) {
   }
 }
 
+bool Autopilot::playerPosition(float& x, float& z) const {
+  const nlohmann::json p = ReportProbes::read("player.position");
+  if (!p.is_object()) return false;
+  x = p["x"].get<float>();
+  z = p["z"].get<float>();
+  return true;
+}
+
+// Walking head-on into a wall, turning the camera alone leaves the walk pressed into it;
+// stepping sideways slides along the wall until the way ahead is open.
+void Autopilot::escape(double now) {
+  enter(State::Turn, now);
+  input_.setAxis(walkAxis, 1.0f);
+  input_.setAxis(turnAxis, escapeSide_);
+  input_.setAxis(stickX, escapeSide_);
+  until_ = now + escapeTime;
+  escapeSide_ = -escapeSide_;
+}
+
 // Walking and turning should get the player somewhere; standing still (resting) is no sign.
 bool Autopilot::stuckOnFoot(double now) {
-  const nlohmann::json p = ReportProbes::read("player.position");
-  if (!p.is_object() || state_ == State::Rest) {
+  float x = 0, z = 0;
+  if (!playerPosition(x, z) || state_ == State::Rest) {
     progressAt_ = now;
     return false;
   }
-  const float x = p["x"].get<float>(), z = p["z"].get<float>();
   if (std::hypot(x - progressX_, z - progressZ_) >= stuckDistance) {
     progressX_ = x;
     progressZ_ = z;
@@ -106,6 +131,18 @@ bool Autopilot::stuckOnFoot(double now) {
   if (now - progressAt_ < stuckTime) return false;
   progressAt_ = now;
   return true;
+}
+
+bool Autopilot::stuckOnTrip(double now) {
+  if (state_ != State::ToCar && state_ != State::ToLedge) return false;
+  return stuckOnFoot(now);
+}
+
+// A car with its nose on a wall or a post does not go anywhere on the accelerator.
+bool Autopilot::carHasNotMoved(double now) const {
+  float x = 0, z = 0;
+  if (now - enteredAt_ < carAnswerTime || !playerPosition(x, z)) return false;
+  return std::hypot(x - driveFromX_, z - driveFromZ_) < carAnswerDistance;
 }
 
 // The trip needs the game to tell where the nearest door is; without that the bot only walks.
@@ -163,7 +200,7 @@ void Autopilot::updateCarTrip(double now) {
       }
       break;
     case State::Drive:
-      if (now >= until_) enter(State::Brake, now);
+      if (now >= until_ || carHasNotMoved(now)) enter(State::Brake, now);
       break;
     case State::Brake:
       if (now >= until_) {
@@ -243,8 +280,12 @@ void Autopilot::updateLedgeTrip(double now) {
 }
 
 void Autopilot::enter(State s, double now) {
-  if (state_ == State::Turn) input_.setAxis(turnAxis, 0.0f);
+  if (state_ == State::Turn) {
+    input_.setAxis(turnAxis, 0.0f);
+    input_.setAxis(stickX, 0.0f);  // an escape steps sideways while it turns
+  }
   state_ = s;
+  enteredAt_ = now;
   ++changes_;
   switch (s) {
     case State::Walk:
@@ -276,6 +317,7 @@ void Autopilot::enter(State s, double now) {
     case State::Drive:
       input_.setAxis(accelerateAxis, 1.0f);
       until_ = now + driveTime;
+      playerPosition(driveFromX_, driveFromZ_);
       break;
     case State::Brake:
       input_.setAxis(accelerateAxis, 0.0f);

@@ -44,6 +44,9 @@ class Autopilot {
   float stuckTime = 3.0f;      // seconds on foot with less than stuckDistance of progress: turn away
   float stuckDistance = 1.5f;  // metres (a walk covers about 9 in that time)
   float doorPatience = 6.0f;   // seconds without getting closer to the door before giving the car up
+  float escapeTime = 1.5f;     // seconds of turning and stepping sideways out of a dead end
+  float carAnswerTime = 1.5f;  // seconds on the accelerator before a car that has not moved is left
+  float carAnswerDistance = 1.0f;  // metres a car that answers covers in that time
 
   Autopilot(std::uint64_t seed, ScriptInput& input);
   ~Autopilot();
@@ -68,6 +71,10 @@ class Autopilot {
   void tapKey(const std::string& key);
   void stopStick();
   bool stuckOnFoot(double now);
+  bool stuckOnTrip(double now);
+  void escape(double now);
+  bool carHasNotMoved(double now) const;
+  bool playerPosition(float& x, float& z) const;
   double uniform(double lo, double hi);
 
   ScriptInput& input_;
@@ -83,5 +90,8 @@ class Autopilot {
   float progressX_ = 0, progressZ_ = 0;
   float closestDoor_ = 1e9f;  // the nearest the bot has come to the door on this trip
   double closerAt_ = 0.0;
+  double enteredAt_ = 0.0;  // when the current state began
+  float driveFromX_ = 0, driveFromZ_ = 0;
+  float escapeSide_ = 1.0f;  // sideways step of the next escape; it alternates, for corners
   long changes_ = 0;
 };
