@@ -85,7 +85,7 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
   Scene::BuildScope scope(scene);
   const VehicleLook& look = vehicleLook();
   SceneObject& o = scene.create(isBus ? "LowBus" : "Low" + fullCar);
-  o.tag = isBus ? LowBusTag : LowCarTag;
+  o.setTag(isBus ? LowBusTag : LowCarTag);
   auto& mv = o.add<MeshVisual>();
   mv.mesh = isBus ? look.bus : look.car;
   mv.materials = {look.paints.front(), look.dark, look.dark, look.glass, look.tyre};
@@ -131,7 +131,7 @@ SceneObject& buildLowWalker(Scene& scene, int lookIndex) {
   static const MeshRef mesh = buildWalkerMesh();
   Scene::BuildScope scope(scene);
   SceneObject& o = scene.create("WalkerLow" + std::to_string(lookIndex + 1));
-  o.tag = LowWalkerTag;
+  o.setTag(LowWalkerTag);
   MaterialRef m = MaterialRef::create(WalkerColours[lookIndex], "LowWalker");
   m->blend = BlendMode::Alpha;
   m->renderQueue = 1;
@@ -145,7 +145,7 @@ SceneObject& buildLowWalker(Scene& scene, int lookIndex) {
 SceneObject& buildLowDriver(Scene& scene) {
   Scene::BuildScope scope(scene);
   SceneObject& o = scene.create("DriverLow");
-  o.tag = LowDriverTag;
+  o.setTag(LowDriverTag);
   SceneObject& body = scene.create("Body", &o);
   buildSeatedFigure(body);
   o.add<IA_lowDriver>().body = &body;
