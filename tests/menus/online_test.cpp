@@ -66,8 +66,12 @@ class LocalServer {
       if (c < 0) return;
       char buffer[4096];
       const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
+      if (n < 5) {  // a client that gave up before it asked anything
+        ::close(c);
+        continue;
+      }
       ++requests_;
-      const std::string request(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+      const std::string request(buffer, static_cast<std::size_t>(n));
       const std::string path = request.substr(4, request.find(' ', 4) - 4);  // "GET /name/Informativo.json"
       const std::string name = path.substr(1, path.find('/', 1) - 1);
       auto it = answers.find(name);
@@ -167,9 +171,13 @@ TEST_F(VersionCheck, AServerThatNeverAnswersHoldsUpNoFrame) {
   SceneObject& button = scene.create("UpdateButton");
   button.setActive(false);
   v.ButUpdate = &button;
+  const int before = server->requests();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 120; ++i) runtime.frame(1.0f / 60.0f);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the request runs off the game thread";
+  // The question did go out, and no later test counts it as its own.
+  for (int i = 0; i < 500 && server->requests() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GT(server->requests(), before);
   EXPECT_TRUE(v.ok);
   EXPECT_FALSE(v.data.has_value());
   EXPECT_FALSE(button.activeSelf());
