@@ -537,6 +537,7 @@ SceneObject* Player::nearestDoor() const {
   float bestDistance = 0.0f;
   for (SystemDoor* d : scene().findObjectsOfType<SystemDoor>()) {
     if (!d->door) continue;
+    if (d->scriptCar && d->scriptCar->IA) continue;  // traffic drives on: only cars that stand count
     const float dist = Vec3::distance(d->door->position(), object().position());
     if (!best || dist < bestDistance) {
       best = &*d->door;

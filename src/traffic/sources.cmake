@@ -3,4 +3,11 @@ set(BOULEVARD_SOURCES
   Pool.cpp
   SystemPooling.cpp
   DestroyOnDeactivate.cpp
+  SensorTags.cpp
+  ObjColliderCar.cpp
+  ObjCollider.cpp
+  BrakeArea.cpp
+  SystemTrafficLights.cpp
+  TrafficStart.cpp
+  TrafficMonitor.cpp
 )

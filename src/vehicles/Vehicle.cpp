@@ -348,12 +348,10 @@ void Vehicle::mixSounds(bool braking) {
   StartSound->object().setActive(true);
 }
 
-// Empty until the lamps, the AI driver, its sensors and the traffic pools are in the game.
+// Empty until the lamps and the traffic pools are in the game.
 void Vehicle::BrakeLightsOK(bool) {}
 void Vehicle::OkNormalLights(bool) {}
 void Vehicle::OkBack(bool) {}
-void Vehicle::System_IA() {}
 void Vehicle::SystemDistance() {}
 void Vehicle::InstanceLowMotorist() {}
-void Vehicle::setSensorsActive(bool) {}
 void Vehicle::takeDriverPool() {}

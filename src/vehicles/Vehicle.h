@@ -98,6 +98,10 @@ class Vehicle : public Component {
   const FrictionCurve& brakeHandLeft() const { return BrakeHandLeft_; }
   const FrictionCurve& brakeHandRight() const { return BrakeHandRight_; }
   float gasBrake() const { return gasBrake_; }  // s the AI keeps braking
+  float timeBack() const { return timeback_; }          // s left of the back-up pulse
+  float timeCorner() const { return timecorner_; }      // s before the AI may turn off again
+  float timeImpactBack() const { return time_ImpactBack_; }  // s the AI does not back up after a hit from behind
+  bool polaryAlert() const { return PolaryAlert_; }     // already blinked for this turn
 
  protected:
   // Where the lamps, the AI, the sensors, the pools and the low-detail swap plug in.
@@ -113,6 +117,16 @@ class Vehicle : public Component {
 
  private:
   void slowDownForBrakeArea();
+  void SystemTraffic();
+  void countDownAITimers();
+  void steerAndDrive();
+  void backUp(float angle);
+  void driveOn();
+  void chooseNextWaypoint();
+  void turnOff(const Ref<SceneObject>& next, int side);
+  void reactToSensors();
+  float AngleDifference(const SceneObject& _look, const SceneObject& _target) const;
+  bool Look(float value) const;
   void smoothVelocity();
   void stepPlayer();
   void stepAI();

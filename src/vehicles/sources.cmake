@@ -1,5 +1,7 @@
 set(BOULEVARD_SOURCES
   Vehicle.cpp
+  VehicleAI.cpp
+  NewSystemLight.cpp
   SystemDoor.cpp
   DoorCollision.cpp
 )

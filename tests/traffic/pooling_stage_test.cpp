@@ -53,8 +53,8 @@ TEST_F(PoolingStageTest, TheMainCameraCarriesFivePoolsAndTheCarPoolHoldsParkedCa
   for (const Ref<Pool>& p :
        {pooling->PoolNpcLow, pooling->PoolNpc, pooling->PoolVehicle, pooling->PoolNpcLowDriver, pooling->PoolBus})
     ASSERT_TRUE(p);
-  // Pedestrians and buses have no templates yet: their pools stay empty and hand out nothing.
-  for (const Ref<Pool>& p : {pooling->PoolNpcLow, pooling->PoolNpc, pooling->PoolNpcLowDriver, pooling->PoolBus}) {
+  // Pedestrians have no templates yet: their pools stay empty and hand out nothing.
+  for (const Ref<Pool>& p : {pooling->PoolNpcLow, pooling->PoolNpc, pooling->PoolNpcLowDriver}) {
     EXPECT_TRUE(p->Instances.empty()) << p->object().name;
     EXPECT_FALSE(p->GetInstance());
   }
@@ -67,6 +67,13 @@ TEST_F(PoolingStageTest, TheMainCameraCarriesFivePoolsAndTheCarPoolHoldsParkedCa
     EXPECT_NE(cars.Instances[i]->get<Vehicle>(), nullptr);
   }
   for (const auto& c : cars.Instances) EXPECT_FALSE(c->activeSelf());
+  // The bus pool holds put-away buses.
+  ASSERT_FALSE(pooling->PoolBus->Instances.empty());
+  for (const auto& b : pooling->PoolBus->Instances) {
+    EXPECT_FALSE(b->activeSelf());
+    ASSERT_NE(b->get<Vehicle>(), nullptr);
+    EXPECT_TRUE(b->get<Vehicle>()->bus);
+  }
   EXPECT_EQ(Vehicle::activeCount(), 0);  // put away cars are not in the street
 
   runtime.frame(0.02f);

@@ -69,7 +69,7 @@ TEST_F(VehicleTest, TorqueCurveFallsFromStartToEndAndStopsAtTopSpeed) {
 }
 
 TEST_F(VehicleTest, SteeringReachesFullLockInATenthOfASecondAndNeverPassesThirtyDegrees) {
-  Vehicle& v = car();
+  Vehicle& v = handCar();
   seconds(0.5f);
   v.IA = true;
   v.IA_Acceleration = 0.05f;
@@ -114,7 +114,7 @@ TEST_F(VehicleTest, ParkedCarHoldsStillDarkAndSilent) {
 }
 
 TEST_F(VehicleTest, AiCarWithAZeroPedalHoldsOnFullBrakesAndBrakesWhileItsBrakeTimerRuns) {
-  Vehicle& v = car();
+  Vehicle& v = handCar();
   seconds(1);
   v.IA = true;
   v.IA_Acceleration = 0.0f;

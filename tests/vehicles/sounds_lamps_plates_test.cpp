@@ -14,7 +14,7 @@ namespace {
 
 // The engine mix for a pedal and a forward speed (the body rolling straight at it).
 TEST_F(VehicleTest, EngineMixFollowsPedalAndSpeed) {
-  Vehicle& v = car();
+  Vehicle& v = handCar();
   seconds(1);
   v.IA = true;
   const struct {
@@ -57,7 +57,7 @@ TEST_F(VehicleTest, EngineMixFollowsPedalAndSpeed) {
 }
 
 TEST_F(VehicleTest, SkidSoundRisesWithSpeedWhileBrakingAndStopsWithTheCar) {
-  Vehicle& v = car();
+  Vehicle& v = handCar();
   seconds(1);
   v.IA = true;
   v.IA_Acceleration = 0.1f;

@@ -26,6 +26,12 @@ class LampLogVehicle : public Vehicle {
   void OkBack(bool on) override { sent.push_back(std::string("back:") + (on ? "on" : "off")); }
 };
 
+// An AI car without its driver: the test sets the pedal and the steering.
+class HandPedalVehicle : public Vehicle {
+ protected:
+  void System_IA() override {}
+};
+
 // A flat floor, a main camera with the in-car pedals and their buttons, and the car
 // templates. One frame of 0.02 s is one physics step.
 struct VehicleTest : PhysicsTest {
@@ -60,32 +66,46 @@ struct VehicleTest : PhysicsTest {
     return *root->get<Vehicle>();
   }
 
-  // The template's car with its Vehicle swapped for one that logs its lamp switches.
-  LampLogVehicle& lampLogCar(const Vec3& at = {0, 0.5f, 0}) {
+  // The template's car with its Vehicle swapped for one of class V with the same designer values.
+  template <class V>
+  V& swappedCar(const Vec3& at) {
     Scene::BuildScope scope(*scene);
     Vehicle& made = car(CarSedanPath, at);
     made.setEnabled(false);
-    auto& log = made.object().add<LampLogVehicle>();
-    log.WheelForwardLeft = made.WheelForwardLeft;
-    log.WheelForwardRight = made.WheelForwardRight;
-    log.WheelBackLeft = made.WheelBackLeft;
-    log.WheelBackRight = made.WheelBackRight;
-    log.LightFlare = made.LightFlare;
-    log.aro = made.aro;
-    log.maxSpeed = made.maxSpeed;
-    log.VFXdrift_forwardLeft = made.VFXdrift_forwardLeft;
-    log.VFXdrift_forwardRight = made.VFXdrift_forwardRight;
-    log.VFXdrift_backLeft = made.VFXdrift_backLeft;
-    log.VFXdrift_backRight = made.VFXdrift_backRight;
-    log.IdleSound = made.IdleSound;
-    log.RunningSound = made.RunningSound;
-    log.SpeedSound = made.SpeedSound;
-    log.Drift = made.Drift;
-    log.ReverseSound = made.ReverseSound;
-    log.StartSound = made.StartSound;
+    auto& v = made.object().add<V>();
+    v.pivo = made.pivo;
+    v.WheelForwardLeft = made.WheelForwardLeft;
+    v.WheelForwardRight = made.WheelForwardRight;
+    v.WheelBackLeft = made.WheelBackLeft;
+    v.WheelBackRight = made.WheelBackRight;
+    v.LightFlare = made.LightFlare;
+    v.aro = made.aro;
+    v.maxSpeed = made.maxSpeed;
+    v.VFXdrift_forwardLeft = made.VFXdrift_forwardLeft;
+    v.VFXdrift_forwardRight = made.VFXdrift_forwardRight;
+    v.VFXdrift_backLeft = made.VFXdrift_backLeft;
+    v.VFXdrift_backRight = made.VFXdrift_backRight;
+    v.IdleSound = made.IdleSound;
+    v.RunningSound = made.RunningSound;
+    v.SpeedSound = made.SpeedSound;
+    v.Drift = made.Drift;
+    v.ReverseSound = made.ReverseSound;
+    v.StartSound = made.StartSound;
+    v.ColliderForward = made.ColliderForward;
+    v.ColliderBack = made.ColliderBack;
+    v.mybrake = made.mybrake;
+    v.Lights = made.Lights;
+    return v;
+  }
+
+  // The template's car with its Vehicle swapped for one that logs its lamp switches.
+  LampLogVehicle& lampLogCar(const Vec3& at = {0, 0.5f, 0}) {
+    LampLogVehicle& log = swappedCar<LampLogVehicle>(at);
     log.atvLights = true;
     return log;
   }
+  // A car whose AI pedal and steering the test sets by hand.
+  HandPedalVehicle& handCar(const Vec3& at = {0, 0.5f, 0}) { return swappedCar<HandPedalVehicle>(at); }
 
   static std::vector<PhysicsWheel*> wheels(const Vehicle& v) {
     return {&*v.WheelForwardLeft.wheelCollider, &*v.WheelForwardRight.wheelCollider,

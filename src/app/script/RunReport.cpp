@@ -50,6 +50,7 @@ const std::vector<std::string>& RunReport::standardFields() {
       "objects.buses", "objects.enemies",
       "clock.hour", "clock.day", "clock.rain",
       "mission.state", "mission.message", "mission.time", "mission.checkpoint",
+      "traffic.cars", "traffic.stuck", "traffic.light", "traffic.horns",
   };
   return f;
 }

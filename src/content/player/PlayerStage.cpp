@@ -118,8 +118,8 @@ void buildMapCorner(Scene& scene) {
 
 // --- pools: begin ---
 // The pools the spawners and cars draw from, as root objects beside the start so their
-// copies never follow the camera. Only cars have templates so far; the other pools wait
-// for theirs and stay empty.
+// copies never follow the camera. Only cars and the bus have templates so far; the other
+// pools wait for theirs and stay empty.
 Pool& buildPool(Scene& scene, const char* name, const Vec3& at, std::string prefix,
                 std::vector<Pool::Template> templates, int amount) {
   SceneObject& o = scene.create(name);
@@ -139,7 +139,7 @@ void buildPools(Scene& scene, SceneObject& cam, const Vec3& at) {
   // Cars carry no tag, so this pool counts nothing until traffic cars with a tag exist.
   pooling.PoolVehicle = &buildPool(scene, "PoolVehicle", at, "Cars/", {{"Sedan", ""}, {"Hatch", ""}, {"Van", ""}}, 40);
   pooling.PoolNpcLowDriver = &buildPool(scene, "PoolNpcLowDriver", at, "Npc/", {}, 40);
-  pooling.PoolBus = &buildPool(scene, "PoolBus", at, "Cars/", {}, 10);
+  pooling.PoolBus = &buildPool(scene, "PoolBus", at, "Cars/", {{"Bus", ""}}, 2);
 }
 // --- pools: end ---
 

@@ -9,6 +9,7 @@
 #include "content/scenes/CityScene.h"
 #include "content/menus/MenuScenes.h"
 #include "menus/MenuProbes.h"
+#include "content/traffic/CityTraffic.h"
 #include "content/vehicles/ParkedCars.h"
 #include "content/world/ClockRig.h"
 #include "core/SceneManager.h"
@@ -44,7 +45,6 @@ std::vector<SceneManager::Stage> cityStages() {
       [loading](Scene& scene) {
         Scene::BuildScope scope(scene);
         loading->builder->buildMarkers();
-        loading->builder.reset();
         // The day-night clock drives the sun, moon, stars, fog and sky.
         buildClockRig(scene);
         // The player, its main camera, rigs, HUD and map corner, at the start point.
@@ -53,6 +53,9 @@ std::vector<SceneManager::Stage> cityStages() {
         parkCars(scene, cityPlan());
         // The timed checkpoint missions, their labels and the guide arrow.
         buildMissions(scene);
+        // Traffic lights, brake areas and the first AI cars and bus.
+        buildCityTraffic(scene, cityPlan(), loading->builder->objects());
+        loading->builder.reset();
       },
   };
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "content/sounds/GameSounds.h"
+#include "content/traffic/CarTrafficGear.h"
 #include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
 #include "core/physics/CollisionShape.h"
@@ -40,6 +41,8 @@ struct CarShape {
 constexpr CarShape Sedan{"Sedan", {1.8f, 0.6f, 4.3f}, 0.35f, {1.6f, 0.5f, 2.2f}, -0.2f, 0.78f, 1.35f, 0.34f, 1200, 25, 0};
 constexpr CarShape Hatch{"Hatch", {1.7f, 0.6f, 3.7f}, 0.35f, {1.55f, 0.55f, 2.0f}, -0.45f, 0.74f, 1.2f, 0.32f, 1000, 23, 0};
 constexpr CarShape Van{"Van", {1.95f, 0.8f, 4.8f}, 0.5f, {1.9f, 0.9f, 3.6f}, -0.5f, 0.84f, 1.55f, 0.38f, 1700, 20, 1};
+// Short enough to take the ring's corners; light enough to stop before a red light.
+constexpr CarShape Bus{"Bus", {2.4f, 1.3f, 7.6f}, 0.75f, {2.35f, 1.1f, 7.2f}, 0.0f, 1.0f, 1.9f, 0.45f, 2600, 12, 1};
 
 // Plain paints only; the dent and colour-swap features pick from the same list.
 const std::vector<Rgba> Paints = {
@@ -214,6 +217,8 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
   car.StartSound = sound(root, "StartSound", GameSounds::EngineStart, false, 1);
   car.StartSound->object().setActive(false);
 
+  addTrafficGear(root, car, s.body);
+
   SceneObject& plate = child(root, "Plate", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.07f});
   // Read from behind the car; the plate text is written by the car's lamps and plates.
   auto& text = plate.add<WorldText>();
@@ -231,6 +236,13 @@ void registerCarTemplates() {
     const std::string path = std::string("Cars/") + s->name;
     if (!Resources::has(path)) Resources::add(path, [s](Scene& scene) -> SceneObject& { return buildCar(scene, *s); });
   }
+  if (!Resources::has(CarBusPath))
+    Resources::add(CarBusPath, [](Scene& scene) -> SceneObject& {
+      Scene::BuildScope scope(scene);
+      SceneObject& root = buildCar(scene, Bus);
+      makeBus(root, *root.get<Vehicle>());
+      return root;
+    });
 }
 
 std::vector<std::string> carTemplatePaths() { return {CarSedanPath, CarHatchPath, CarVanPath}; }

@@ -13,6 +13,7 @@ class SceneObject;
 inline constexpr const char* CarSedanPath = "Cars/Sedan";
 inline constexpr const char* CarHatchPath = "Cars/Hatch";
 inline constexpr const char* CarVanPath = "Cars/Van";
+inline constexpr const char* CarBusPath = "Cars/Bus";  // the ring's bus; not parked nor in the car pool
 
 // Registers the templates once; later calls do nothing.
 void registerCarTemplates();

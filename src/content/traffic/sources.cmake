@@ -1,0 +1,6 @@
+set(BOULEVARD_SOURCES
+  CarTrafficGear.cpp
+  TrafficLightPosts.cpp
+  DriverFigure.cpp
+  CityTraffic.cpp
+)

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "content/scenes/CityScene.h"
+#include "support/BoulevardRun.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string at(const Vec3& p) {
+  std::ostringstream s;
+  s << "[" << p.x << "," << p.y + 0.1f << "," << p.z << "]";
+  return s.str();
+}
+
+// A mid-street lane point far from the start, with two more points straight on.
+int quietLanePoint(const CityPlan& plan) {
+  for (int i = 0; i < static_cast<int>(plan.roadPoints.size()); ++i) {
+    const RoadPoint& p = plan.roadPoints[static_cast<std::size_t>(i)];
+    if (p.junction >= 0 || p.forward < 0 || (p.position - plan.PosZero).magnitude() < 250) continue;
+    const RoadPoint& f = plan.roadPoints[static_cast<std::size_t>(p.forward)];
+    if (f.junction >= 0 || f.forward < 0 || f.yaw != p.yaw) continue;
+    if (plan.roadPoints[static_cast<std::size_t>(f.forward)].yaw == p.yaw) return i;
+  }
+  return -1;
+}
+
+// Five minutes of the city with its start traffic. Meanwhile one more AI car is put on a
+// quiet street with the player standing in its lane for a while.
+TEST(Traffic, FiveMinutesOfTheStartTrafficDriveWaitAtRedAndHonk) {
+  const CityPlan& plan = cityPlan();
+  const int i = quietLanePoint(plan);
+  ASSERT_GE(i, 0);
+  const RoadPoint& carAt = plan.roadPoints[static_cast<std::size_t>(i)];
+  const RoadPoint& twoAhead =
+      plan.roadPoints[static_cast<std::size_t>(plan.roadPoints[static_cast<std::size_t>(carAt.forward)].forward)];
+  const std::string script = R"({"actions":[
+    {"at":2,"do":"debug","command":"placeAiCar","args":{"position":)" + at(carAt.position) +
+                             R"(,"heading":)" + std::to_string(carAt.yaw) + R"(}},
+    {"at":2,"do":"placePlayer","position":)" + at(twoAhead.position) + R"(},
+    {"do":"wait","until":"traffic.horns >= 2","timeout":15},
+    {"after":1,"do":"placePlayer","position":)" + at(plan.PosZero) + R"(}
+  ]})";
+  BoulevardRun run("traffic_five_minutes");
+  ASSERT_TRUE(run.play("--scene 2 --seconds 300 --report-every 5", script)) << run.output();
+  const json r = run.report();
+  ASSERT_TRUE(r["script"]["error"].is_null()) << r["script"];
+
+  for (const json& s : r["samples"]) {
+    if (s["time"].get<double>() < 1) continue;
+    SCOPED_TRACE(testing::Message() << "at " << s["time"]);
+    EXPECT_EQ(s["traffic"]["stuck"], 0);
+    EXPECT_GE(s["traffic"]["cars"].get<int>(), 13);  // twelve cars and the bus, all the time
+  }
+  const json& t = r["traffic"];
+  EXPECT_EQ(t["cars"], 14);
+  EXPECT_GE(t["horns"].get<int>(), 2);
+  // The lanes run 1.75 m from the road's middle and the kerb is 4.25 m further out.
+  EXPECT_LT(t["offLane"].get<double>(), 4.25) << "a car left its lane's corridor";
+  EXPECT_GT(t["waits"]["released"].get<int>(), 5) << "cars wait at red and go on green";
+  EXPECT_LE(t["waits"]["farthest"].get<double>(), 7.0);
+  EXPECT_GT(t["indicators"].get<int>(), 0);
+  EXPECT_GT(t["busPoints"].get<int>(), 20) << "the bus drives a good part of its ring";
+  const json& light = t["light"];
+  ASSERT_TRUE(light.is_object());
+  EXPECT_GE(light["time"].get<double>(), 0.0);
+  EXPECT_LE(light["time"].get<double>(), 30.0);
+  EXPECT_TRUE(light["group1"] == "green" || light["group1"] == "yellow" || light["group1"] == "red");
+
+  // The same city with its AI cars put away at once.
+  BoulevardRun quiet("traffic_quiet_city");
+  ASSERT_TRUE(quiet.play("--scene 2 --seconds 60",
+                         R"({"actions":[{"at":0.5,"do":"debug","command":"clearAiCars","args":{}}]})"))
+      << quiet.output();
+  const json q = quiet.report();
+  EXPECT_EQ(q["traffic"]["cars"], 0);
+  const double busy = r["frameTime"]["median"].get<double>(), calm = q["frameTime"]["median"].get<double>();
+  // Thirteen driven cars cost mostly their physics (wheel rays, moving bodies and volumes):
+  // about 1.6 times the quiet city's frame on this machine. The bound leaves room for a
+  // busy machine, not for a cost that grows with the scene.
+  EXPECT_LE(busy, calm * 2.0) << busy << " ms a frame with traffic, " << calm << " ms without";
+}
+
+}  // namespace
