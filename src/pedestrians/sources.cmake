@@ -1,3 +1,12 @@
 set(BOULEVARD_SOURCES
   WAY_NPC.cpp
+  IA.cpp
+  IACombat.cpp
+  AutoDeactivate.cpp
+  CampVision.cpp
+  ObjectFear.cpp
+  FixOlhar.cpp
+  PedestrianCensus.cpp
+  PedestrianPlacement.cpp
+  PedestrianSeeder.cpp
 )

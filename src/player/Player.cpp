@@ -1,11 +1,13 @@
 #include "player/Player.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/anim/AnimController.h"
 #include "core/camera/OrbitCamera.h"
+#include "core/anim/ClipEvent.h"
 #include "core/camera/ShakeSource.h"
 #include "core/input/Input.h"
 #include "core/math/Mathf.h"
@@ -413,9 +415,81 @@ float Player::shimmyDirection() {
   return 0.0f;
 }
 
-// Punch-and-kick combos: filled by the combat feature.
-void Player::systemCombo() {}
-void Player::OK_attack() {}
+// A tap counts while the click window is open; from the second attack on, each attack
+// takes one tap until its state is left.
+void Player::OK_attack() {
+  if (podeDARclick && atvCombo) {
+    clicks += 1;
+    if (combo > 1) atvCombo = false;
+    podeDARclick = false;
+  }
+  if (clicks == 1) combo = 1;
+  AtvAttack = true;
+  timeCombo = 0.0f;
+}
+
+void Player::systemCombo() {
+  const float dt = Time::deltaTime();
+  float stance = 0.0f;
+  if (AtvAttack) {
+    if (!podeDARclick) {
+      timeBlockClick += dt;
+      if (timeBlockClick > 1.3f) {  // the animation never reopened the window: give up the chain
+        combo = 0;
+        clicks = 0;
+        podeDARclick = true;
+        atvCombo = true;
+        timeBlockClick = 0.0f;
+      }
+    }
+    timeCombo += dt;
+    if (timeCombo > 4.0f) {
+      AtvAttack = false;
+      timeCombo = 0.0f;
+    }
+    stance = 1.0f;
+  }
+  smothAttack = Mathf::lerp(smothAttack, stance, 0.2f);
+  if (Input::getKeyDown("e")) OK_attack();
+}
+
+void Player::autorizarClick() { podeDARclick = true; }
+
+void Player::verificarCOMBO() {
+  atvCombo = false;
+  const AnimStateInfo playing = ani->getCurrentState(0);
+  auto endChain = [this] {
+    podeDARclick = true;
+    clicks = 0;
+    combo = 0;
+  };
+  auto goOn = [this](int next) {
+    combo = next;
+    podeDARclick = true;
+  };
+  for (int n = 1; n <= 3; ++n) {
+    if (!playing.is("Attack" + std::to_string(n))) continue;
+    if (clicks == n)
+      endChain();
+    else if (clicks > n)
+      goOn(n + 1);
+    return;
+  }
+  if (playing.is("Attack4")) endChain();
+}
+
+void Player::ActivateDamage(int value) {
+  Ref<SceneObject>* volume = value == 1   ? &objectDamageRightHand
+                             : value == 2 ? &objectDamageRightFoot
+                             : value == 3 ? &objectDamageLefttHand
+                                          : nullptr;
+  if (volume && *volume) (*volume)->setActive(true);
+}
+
+void Player::DisableDamage() {
+  for (Ref<SceneObject>* volume : {&objectDamageRightHand, &objectDamageLefttHand, &objectDamageRightFoot})
+    if (*volume) (*volume)->setActive(false);
+}
 
 void Player::EnteringCar(SceneObject& _chair, SceneObject& _door, SceneObject& _vehicle,
                          const std::array<OrbitSpec, 3>& _camera, float type) {
@@ -469,6 +543,14 @@ bool Player::callOperation(std::string_view name) {
     Jump_Ok();
   } else if (name == "OK_attack") {
     OK_attack();
+  } else if (name == "autorizarClick") {
+    autorizarClick();
+  } else if (name == "verificarCOMBO") {
+    verificarCOMBO();
+  } else if (name == "ActivateDamage") {
+    if (const ClipEvent* e = ani ? ani->firingEvent() : nullptr) ActivateDamage(e->intParameter);
+  } else if (name == "DisableDamage") {
+    DisableDamage();
   } else if (name == "ExitingCar") {
     ExitingCar();
   } else if (name == "out_vehicle") {
@@ -489,6 +571,7 @@ void Player::registerProbes() {
   };
   ReportProbes::add("player.position", probe([](Player& p) { return ReportProbes::vec3(p.object().position()); }));
   ReportProbes::add("player.life", probe([](Player& p) { return nlohmann::json(p.life); }));
+  ReportProbes::add("player.attacks", probe([](Player& p) { return nlohmann::json(p.attacks()); }));
   ReportProbes::add("player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
   ReportProbes::add("player.driving", probe([](Player& p) { return nlohmann::json(p.driving); }));
   ReportProbes::add("player.car", probe([](Player& p) {
@@ -570,7 +653,7 @@ void Player::removeProbes() {
   if (probeOwner_ != this) return;
   probeOwner_ = nullptr;
   for (const char* field :
-       {"player.position", "player.life", "player.protection", "player.driving", "player.car", "player.door"})
+       {"player.position", "player.life", "player.attacks", "player.protection", "player.driving", "player.car", "player.door"})
     ReportProbes::remove(field);
   DebugCommands::remove("placePlayer");
   DebugCommands::remove("damagePlayer");

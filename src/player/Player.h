@@ -74,6 +74,14 @@ class Player : public Component {
   static void _JumpImpulse(float value, bool atv);  // when atv: the vertical speed becomes value
   static void ScaleCollision(float value);          // the mover's radius, in the body's units
   void _Hold(SceneObject& fixe);                     // starts hanging from the ledge
+  // Called by events in the attack clips (and DisableDamage by a state hook).
+  void autorizarClick();
+  void verificarCOMBO();
+  void ActivateDamage(int value);  // 1 right hand, 2 right foot, 3 left hand
+  void DisableDamage();
+  // A hit volume of this player landed a blow.
+  void countBlow() { ++attacks_; }
+  int attacks() const { return attacks_; }
 
   // Steps that the jump, ledge, combat and car features fill.
   void Jump_Ok();
@@ -174,6 +182,8 @@ class Player : public Component {
   float time_air_ = 0.0f;
   int aleDamage_ = 0;  // 2: "Damage1" plays next; anything else: "Damage2"
   std::vector<Ref<SceneObject>> ledges_;  // every ledge of the scene, found at the start
+
+  int attacks_ = 0;  // blows landed so far
 
   static inline Player* probeOwner_ = nullptr;  // the player whose probes and commands are registered
 };

@@ -1,5 +1,7 @@
 #include "vehicles/SystemDoor.h"
 
+#include "pedestrians/IA.h"
+
 #include <algorithm>
 
 #include "core/anim/AnimController.h"
@@ -10,6 +12,7 @@
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
 #include "core/ui/UiButton.h"
+#include "pedestrians/IA.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 #include "vehicles/Vehicle.h"
@@ -118,5 +121,7 @@ SceneObject* SystemDoor::viewObject() const {
   return object().childCount() > 1 ? &object().child(1) : nullptr;
 }
 
-void SystemDoor::DriverExitingCar(SceneObject&) {}
+void SystemDoor::DriverExitingCar(SceneObject& driver) {
+  if (IA* ia = driver.get<IA>()) ia->ExitingCar();
+}
 void SystemDoor::ResetCollisionTimer() {}

@@ -53,10 +53,18 @@ TEST_F(PoolingStageTest, TheMainCameraCarriesFivePoolsAndTheCarPoolHoldsParkedCa
   for (const Ref<Pool>& p :
        {pooling->PoolNpcLow, pooling->PoolNpc, pooling->PoolVehicle, pooling->PoolNpcLowDriver, pooling->PoolBus})
     ASSERT_TRUE(p);
-  // Pedestrians have no templates yet: their pools stay empty and hand out nothing.
-  for (const Ref<Pool>& p : {pooling->PoolNpcLow, pooling->PoolNpc, pooling->PoolNpcLowDriver}) {
+  // Low-detail people have no templates yet: their pools stay empty and hand out nothing.
+  for (const Ref<Pool>& p : {pooling->PoolNpcLow, pooling->PoolNpcLowDriver}) {
     EXPECT_TRUE(p->Instances.empty()) << p->object().name;
     EXPECT_FALSE(p->GetInstance());
+  }
+
+  // The full pedestrians take the townspeople in turn, all put away.
+  Pool& people = *pooling->PoolNpc;
+  ASSERT_EQ(people.Instances.size(), static_cast<std::size_t>(people.amount));
+  for (std::size_t i = 0; i < people.Instances.size(); ++i) {
+    EXPECT_EQ(people.Instances[i]->name, "Walker" + std::to_string(i % 4 + 1));
+    EXPECT_FALSE(people.Instances[i]->activeSelf());
   }
 
   Pool& cars = *pooling->PoolVehicle;
@@ -87,8 +95,9 @@ TEST_F(PoolingStageTest, TheMainCameraCarriesFivePoolsAndTheCarPoolHoldsParkedCa
 
 TEST_F(PoolingStageTest, ReportLeavesCountsOfKindsThatDoNotExistYetEmpty) {
   runtime.frame(0.02f);
-  for (const char* field : {"objects.carsLow", "objects.pedestriansFull", "objects.pedestriansLow", "objects.buses"})
+  for (const char* field : {"objects.carsLow", "objects.pedestriansLow", "objects.buses"})
     EXPECT_TRUE(ReportProbes::read(field).is_null()) << field;
+  EXPECT_EQ(ReportProbes::read("objects.pedestriansFull"), 0);  // counted, none out yet
 }
 
 }  // namespace

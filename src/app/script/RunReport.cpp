@@ -51,6 +51,10 @@ const std::vector<std::string>& RunReport::standardFields() {
       "clock.hour", "clock.day", "clock.rain",
       "mission.state", "mission.message", "mission.time", "mission.checkpoint",
       "traffic.cars", "traffic.stuck", "traffic.light", "traffic.horns",
+      "player.position", "player.life", "player.protection", "player.driving", "player.car", "player.attacks",
+      "pedestrians.live", "pedestrians.dead", "pedestrians.fleeing", "pedestrians.fighting", "pedestrians.stuck",
+      "pedestrians.offWalk", "pedestrians.nearest", "pedestrians.driving",
+      "mission.state", "mission.message",
   };
   return f;
 }

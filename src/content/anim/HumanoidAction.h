@@ -6,7 +6,8 @@ enum class HumanoidAction {
   Sprint,
   Punch,        // right hand
   PunchLeft,
-  Kick,
+  Kick,         // right foot
+  KickLeft,
   Jump,
   Fall,
   Hang,

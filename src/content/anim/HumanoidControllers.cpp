@@ -23,7 +23,9 @@ void addHitReactions(AnimLayer& l, const char* back) {
 void addAttack(AnimLayer& l, int n, int limb, float length) {
   const std::string name = "Attack" + std::to_string(n);
   AnimState& s = l.state(name, length);
-  s.event(0.2f, "autorizarClick").event(0.3f, "ActivateDamage", limb).event(0.55f, "DisableDamage");
+  // The fist or foot volume is on before the limb reaches out, so the blow lands on
+  // whoever the limb would otherwise shove aside.
+  s.event(0.2f, "autorizarClick").event(0.15f, "ActivateDamage", limb).event(0.55f, "DisableDamage");
   s.event(0.75f, "verificarCOMBO");
   if (n < 4) s.to("Attack" + std::to_string(n + 1)).when("combo", Mode::Equals, static_cast<float>(n + 1)).blend(0.1f);
   s.to("Idle").when("combo", Mode::Equals, 0.0f).afterExitTime(0.9f).blend(0.2f);

@@ -91,16 +91,18 @@ HumanoidPose HumanoidPoseLibrary::punch(float progress, float cycle, float side)
   return p;
 }
 
-HumanoidPose HumanoidPoseLibrary::kick(float progress) {
+HumanoidPose HumanoidPoseLibrary::kick(float progress, float side) {
   HumanoidPose p;
   const float reach = strike(progress, 0.4f, 0.6f);
   p.hipsOffset = {0.0f, -0.04f * reach, -0.05f * reach};
-  p.spine = bend(-14.0f * reach, -6.0f * reach);
+  p.spine = bend(-14.0f * reach, -6.0f * reach * side);
   p.head = bend(8.0f * reach);
   p.leftArm = limb(40.0f, 35.0f, kLeft);
   p.rightArm = limb(30.0f, 40.0f, kRight);
-  p.leftLeg = limb(-8.0f * reach, 6.0f, kLeft);
-  p.rightLeg = limb(Mathf::lerp(0.0f, 100.0f, reach), 6.0f, kRight);
+  Quat standing = limb(-8.0f * reach, 6.0f, -side);
+  Quat kicking = limb(Mathf::lerp(0.0f, 100.0f, reach), 6.0f, side);
+  p.rightLeg = side > 0.0f ? kicking : standing;
+  p.leftLeg = side > 0.0f ? standing : kicking;
   return p;
 }
 
@@ -221,7 +223,8 @@ HumanoidPose HumanoidPoseLibrary::pose(HumanoidAction action, float progress, fl
     case HumanoidAction::Sprint: return stride(cycle, 3.0f);
     case HumanoidAction::Punch: return punch(progress, cycle, kRight);
     case HumanoidAction::PunchLeft: return punch(progress, cycle, kLeft);
-    case HumanoidAction::Kick: return kick(progress);
+    case HumanoidAction::Kick: return kick(progress, kRight);
+    case HumanoidAction::KickLeft: return kick(progress, kLeft);
     case HumanoidAction::Jump: return jump(progress);
     case HumanoidAction::Fall: return fall(cycle);
     case HumanoidAction::Hang: return hang(cycle);

@@ -12,7 +12,7 @@ class HumanoidPoseLibrary {
   static HumanoidPose stand(float cycle);
   static HumanoidPose stride(float cycle, float effort);
   static HumanoidPose punch(float progress, float cycle, float side);
-  static HumanoidPose kick(float progress);
+  static HumanoidPose kick(float progress, float side = 1.0f);  // side: -1 left foot, +1 right
   static HumanoidPose jump(float progress);
   static HumanoidPose fall(float cycle);
   static HumanoidPose hang(float cycle);

@@ -108,6 +108,7 @@ void HumanoidRigBuilder::forPlayer(HumanoidRig& rig) {
 
 void HumanoidRigBuilder::forPedestrian(HumanoidRig& rig) {
   rig.speedParameter = "MyVelocity";  // 0..1 of full speed
+  rig.stateActions["Kick"] = HumanoidAction::KickLeft;  // the pedestrian's kick volume is on the left foot
   rig.walkValue = 0.45f;
   rig.runValue = 0.8f;
   rig.sprintValue = 1.0f;

@@ -16,7 +16,9 @@
 #include "player/FixedTouchField.h"
 #include "player/InputManager.h"
 #include "player/InputVehicleManager.h"
+#include "player/SystemBlood.h"
 #include "player/joystick.h"
+#include "player/sleepBar.h"
 
 namespace {
 
@@ -150,13 +152,35 @@ InCarSet buildInCarSet(Scene& scene, SceneObject& root) {
   return set;
 }
 
-UiImage& bar(Scene& scene, SceneObject& hud, const char* name, float y, Rgba color) {
+UiImage& bar(Scene& scene, SceneObject& hud, const char* name, float y, Rgba color, bool trail = false) {
   SceneObject& frame = element(scene, name, hud, {0, 1}, {40, y}, {480, 36}, {0, 1});
   image(frame, UiSprite::Solid, {0.1f, 0.1f, 0.1f, 0.8f}).raycastTarget = false;
+  UiImage* behind = nullptr;
+  if (trail) {  // drawn under the fill, it lags behind to show what a hit took
+    SceneObject& lag = scene.create("Trail", &frame);
+    lag.add<UiRect>().stretch({0, 0}, {1, 1}, {4, 4});
+    behind = &image(lag, UiSprite::Solid, {1.0f, 0.85f, 0.8f, 0.9f});
+    behind->fillMethod = UiFillMethod::Horizontal;
+    behind->raycastTarget = false;
+  }
   SceneObject& inner = scene.create("Fill", &frame);
   inner.add<UiRect>().stretch({0, 0}, {1, 1}, {4, 4});
   auto& img = image(inner, UiSprite::Solid, color);
   img.fillMethod = UiFillMethod::Horizontal;
+  img.raycastTarget = false;
+  if (behind) {
+    auto& follow = frame.add<sleepBar>();
+    follow.bar = &img;
+    follow.red = behind;
+  }
+  return img;
+}
+
+// The red flash of a hit, full screen, faded out by the camera's SystemBlood.
+UiImage& buildBloodOverlay(Scene& scene, SceneObject& hud) {
+  SceneObject& overlay = scene.create("BloodOverlay", &hud);
+  overlay.add<UiRect>().stretch();
+  UiImage& img = image(overlay, UiSprite::Solid, {0.75f, 0.0f, 0.0f, 0.0f});
   img.raycastTarget = false;
   return img;
 }
@@ -202,9 +226,10 @@ PlayerHud buildPlayerHud(Scene& scene, SceneObject& mainCamera) {
   hud.brake = car.brake;
   hud.reverse = car.back;
 
-  hud.lifeBar = &bar(scene, *hud.canvas, "LifeBar", -40, {0.9f, 0.15f, 0.15f, 1});
+  hud.lifeBar = &bar(scene, *hud.canvas, "LifeBar", -40, {0.9f, 0.15f, 0.15f, 1}, true);
   hud.protectionBar = &bar(scene, *hud.canvas, "ProtectionBar", -90, {0.2f, 0.4f, 0.95f, 1});
   hud.deathOverlay = &buildDeathOverlay(scene, *hud.canvas);
+  ensure<SystemBlood>(mainCamera).img = &buildBloodOverlay(scene, *hud.canvas);
   hud.loading = &buildLoadingOverlay(scene);
 
   // Added after the controls, so in each physics step the drag areas have measured the

@@ -8,6 +8,7 @@
 #include "content/city/CityPlan.h"
 #include "content/hud/PlayerHud.h"
 #include "content/menus/GamePanel.h"
+#include "content/pedestrians/PedestrianTemplates.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
@@ -118,8 +119,8 @@ void buildMapCorner(Scene& scene) {
 
 // --- pools: begin ---
 // The pools the spawners and cars draw from, as root objects beside the start so their
-// copies never follow the camera. Only cars and the bus have templates so far; the other
-// pools wait for theirs and stay empty.
+// copies never follow the camera. Cars, the bus and full pedestrians have templates so
+// far; the low-detail pools wait for theirs and stay empty.
 Pool& buildPool(Scene& scene, const char* name, const Vec3& at, std::string prefix,
                 std::vector<Pool::Template> templates, int amount) {
   SceneObject& o = scene.create(name);
@@ -133,9 +134,12 @@ Pool& buildPool(Scene& scene, const char* name, const Vec3& at, std::string pref
 
 void buildPools(Scene& scene, SceneObject& cam, const Vec3& at) {
   registerCarTemplates();
+  registerPedestrianTemplates();
+  std::vector<Pool::Template> people;
+  for (const std::string& name : pedestrianTemplateNames()) people.push_back({name, "NPC"});
   auto& pooling = cam.add<SystemPooling>();
   pooling.PoolNpcLow = &buildPool(scene, "PoolNpcLow", at, "Npc/", {}, 40);
-  pooling.PoolNpc = &buildPool(scene, "PoolNpc", at, "Npc/", {}, 40);
+  pooling.PoolNpc = &buildPool(scene, "PoolNpc", at, "Npc/", std::move(people), 40);
   // Cars carry no tag, so this pool counts nothing until traffic cars with a tag exist.
   pooling.PoolVehicle = &buildPool(scene, "PoolVehicle", at, "Cars/", {{"Sedan", ""}, {"Hatch", ""}, {"Van", ""}}, 40);
   pooling.PoolNpcLowDriver = &buildPool(scene, "PoolNpcLowDriver", at, "Npc/", {}, 40);

@@ -1,10 +1,16 @@
 #include "content/player/PlayerTemplate.h"
 
+#include <string>
+
 #include "content/anim/HumanoidControllers.h"
 #include "content/anim/HumanoidLook.h"
 #include "content/anim/HumanoidRig.h"
 #include "content/anim/HumanoidRigBuilder.h"
+#include <string>
+
+#include "content/sounds/GameSounds.h"
 #include "core/Resources.h"
+#include "core/audio/AudioChannel.h"
 #include "core/anim/AnimController.h"
 #include "core/physics/CharacterMover.h"
 #include "core/physics/CollisionShape.h"
@@ -14,10 +20,14 @@
 #include "core/render/Mesh.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
+#include "player/AnimationDamage.h"
+#include "player/GetCombo.h"
+#include "player/ObjectDamage.h"
 #include "player/Player.h"
 #include "player/PlayerJump.h"
 #include "player/PlayerScaleCollision.h"
 #include "player/PutPosition.h"
+#include "player/PlayerBreak.h"
 
 namespace {
 
@@ -75,14 +85,40 @@ void addRagdoll(Player& player, HumanoidRig& rig) {
   player.rigiddoll = {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
 }
 
-// A fist or foot volume for the attacks; the combat feature switches them on mid-blow.
-SceneObject& hitVolume(SceneObject& anchor, const char* name) {
+// A fist or foot volume for the attacks, switched on mid-blow by the attack clips.
+SceneObject& hitVolume(SceneObject& anchor, SceneObject& owner, const char* name, int damage) {
   SceneObject& v = anchor.scene().create(name, &anchor);
   auto& shape = v.add<CollisionShape>();
-  shape.setSphere(1.5f);
+  shape.setSphere(2.5f);  // 0.25 m in the world
   shape.isTrigger = true;
+  auto& hit = v.add<ObjectDamage>();
+  hit.Me = &owner;
+  hit.limt_time = 0.35f;
+  hit.Damage = damage;
+  hit.S = &v.add<AudioChannel>();
+  hit.sound = {GameSounds::get(GameSounds::Punch1), GameSounds::get(GameSounds::Punch2),
+               GameSounds::get(GameSounds::Punch3), GameSounds::get(GameSounds::Kick2)};
   v.setActive(false);
   return v;
+}
+
+// The attacks lunge and hold the stick; leaving one switches the fists off whatever
+// happened; a hard landing holds the stick and the turning while the knees take it.
+std::shared_ptr<AnimControllerAsset> playerController() {
+  auto asset = HumanoidControllers::player();
+  AnimLayer& base = asset->layer("Base");
+  const float lunge[] = {2.0f, 2.0f, 2.5f, 3.0f};  // m/s at the start of each attack
+  for (int n = 1; n <= 4; ++n) {
+    AnimState* attack = base.find("Attack" + std::to_string(n));
+    const float force = lunge[n - 1];
+    attack->hook<GetCombo>([force](GetCombo& h) {
+      h.delay = 0.35f;
+      h.force = force;
+    });
+    attack->hook<AnimationDamage>();
+  }
+  base.find("HardLanding")->hook<PlayerBreak>([](PlayerBreak& h) { h.time = 0.6f; });
+  return asset;
 }
 
 // A flat yellow disc over the head that marks the player on the map.
@@ -158,9 +194,9 @@ SceneObject& buildPlayer(Scene& scene) {
   player.protection = 50.0f;
   player.speed = 3.0f;
   addRagdoll(player, rig);
-  player.objectDamageRightHand = &hitVolume(*rig.rightHand, "DamageRightHand");
-  player.objectDamageLefttHand = &hitVolume(*rig.leftHand, "DamageLeftHand");
-  player.objectDamageRightFoot = &hitVolume(*rig.rightFoot, "DamageRightFoot");
+  player.objectDamageRightHand = &hitVolume(*rig.rightHand, root, "DamageRightHand", 2);
+  player.objectDamageLefttHand = &hitVolume(*rig.leftHand, root, "DamageLeftHand", 2);
+  player.objectDamageRightFoot = &hitVolume(*rig.rightFoot, root, "DamageRightFoot", 3);
   addMapMarker(root);
   return root;
 }

@@ -5,6 +5,7 @@
 #include "content/city/CityGenerator.h"
 #include "content/city/CitySceneBuilder.h"
 #include "content/missions/MissionContent.h"
+#include "content/pedestrians/PedestrianStage.h"
 #include "content/player/PlayerStage.h"
 #include "content/scenes/CityScene.h"
 #include "content/menus/MenuScenes.h"
@@ -56,6 +57,8 @@ std::vector<SceneManager::Stage> cityStages() {
         // Traffic lights, brake areas and the first AI cars and bus.
         buildCityTraffic(scene, cityPlan(), loading->builder->objects());
         loading->builder.reset();
+        // Townspeople on the sidewalks near the start, from the pedestrian pool.
+        buildPedestrians(scene, cityPlan());
       },
   };
 }

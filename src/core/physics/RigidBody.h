@@ -13,6 +13,7 @@ class RigidBody : public Component {
   float angularDrag = 0.05f;  // angular damping, 1/s
   bool useGravity = true;
   bool isKinematic = false;   // follows its object, pushes dynamic bodies, feels nothing
+  bool freezeRotation = false;  // the simulation never turns it (people stay upright)
   Vec3 velocity;              // m/s, world axes
   Vec3 angularVelocity;       // rad/s, world axes
 

@@ -112,6 +112,11 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
     if (!pa->movable() && !pb->movable()) return false;
     if (pa->body && pa->body == pb->body) return false;  // a body's own trigger
     if (ownVolume(*pa, *pb) || ownVolume(*pb, *pa)) return false;
+    // Two volumes carried by bodies of different characters meet even while Bullet keeps
+    // both asleep (a fist and a standing pedestrian's capsule); a character's own volumes
+    // never report each other.
+    if (pa->kind == Proxy::Trigger && pb->kind == Proxy::Trigger && pa->body && pb->body && pa->shape && pb->shape)
+      return &pa->shape->object().root() != &pb->shape->object().root();
   } else if (!pa->dynamic() && !pb->dynamic()) {
     return false;  // still, kinematic and movers push nothing into each other
   }

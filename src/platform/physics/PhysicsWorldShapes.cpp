@@ -352,6 +352,8 @@ void PhysicsWorld::syncBody(BodyEntry& e, float dt) {
   }
 
   btRigidBody& b = *e.body;
+  // Bodies that stand upright by design (people) never tip; the game still turns them.
+  b.setAngularFactor(rb.freezeRotation ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
   const btTransform pose = toBt(pos + rot * com, rot);
   e.movedByHand = false;
   if (e.kinematic) {

@@ -1,0 +1,1 @@
+boulevard_bench(bench_pedestrians pedestrians_bench.cpp LIBS boulevard_content platform_nav platform_physics)

@@ -1,0 +1,5 @@
+set(BOULEVARD_SOURCES
+  PedestrianTemplates.cpp
+  PedestrianStage.cpp
+  SkinnedBody.cpp
+)
