@@ -17,7 +17,7 @@
 #include "pedestrians/PedestrianCensus.h"
 #include "pedestrians/PedestrianSeeder.h"
 #include "platform/nav/navigation_service.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/physics/CollisionShape.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
-#include "platform/physics/physics_service.h"
+#include "platform/physics/PhysicsService.h"
 #include "traffic/Waypoint.h"
 #include "vehicles/Vehicle.h"
 

@@ -102,25 +102,6 @@ SceneObject& hitVolume(SceneObject& anchor, SceneObject& owner, const char* name
   return v;
 }
 
-// The attacks lunge and hold the stick; leaving one switches the fists off whatever
-// happened; a hard landing holds the stick and the turning while the knees take it.
-std::shared_ptr<AnimControllerAsset> playerController() {
-  auto asset = HumanoidControllers::player();
-  AnimLayer& base = asset->layer("Base");
-  const float lunge[] = {2.0f, 2.0f, 2.5f, 3.0f};  // m/s at the start of each attack
-  for (int n = 1; n <= 4; ++n) {
-    AnimState* attack = base.find("Attack" + std::to_string(n));
-    const float force = lunge[n - 1];
-    attack->hook<GetCombo>([force](GetCombo& h) {
-      h.delay = 0.35f;
-      h.force = force;
-    });
-    attack->hook<AnimationDamage>();
-  }
-  base.find("HardLanding")->hook<PlayerBreak>([](PlayerBreak& h) { h.time = 0.6f; });
-  return asset;
-}
-
 // A flat yellow disc over the head that marks the player on the map.
 void addMapMarker(SceneObject& root) {
   SceneObject& marker = root.scene().create("MapMarker", &root);
@@ -140,9 +121,26 @@ constexpr float JumpImpulse = 4.1f;
 constexpr float HangDrop = 1.4f;        // m
 const Vec3 ClimbEnd{0.0f, 0.7f, 0.9f};  // m up and forward of the hanging root
 
+// The attacks lunge and hold the stick; leaving one switches the fists off whatever
+// happened; a hard landing holds the stick and the turning while the knees take it.
+void addAttackHooks(AnimLayer& base) {
+  const float lunge[] = {2.0f, 2.0f, 2.5f, 3.0f};  // m/s at the start of each attack
+  for (int n = 1; n <= 4; ++n) {
+    AnimState* attack = base.find("Attack" + std::to_string(n));
+    const float force = lunge[n - 1];
+    attack->hook<GetCombo>([force](GetCombo& h) {
+      h.delay = 0.35f;
+      h.force = force;
+    });
+    attack->hook<AnimationDamage>();
+  }
+  base.find("HardLanding")->hook<PlayerBreak>([](PlayerBreak& h) { h.time = 0.6f; });
+}
+
 std::shared_ptr<AnimControllerAsset> playerController() {
   auto asset = HumanoidControllers::player();
   AnimLayer& l = asset->layer("Base");
+  addAttackHooks(l);
   l.find("Jump")->hook<PlayerJump>([](PlayerJump& h) {
     h.impulse = JumpImpulse;
     h.limt = 0.12f;
