@@ -15,6 +15,7 @@
 #include "core/time/Random.h"
 #include "core/time/Time.h"
 #include "player/InputVehicleManager.h"
+#include "vehicles/NewSystemLight.h"
 
 namespace {
 constexpr float SteeringLock = 30.0f;     // degrees of the front wheels at full steering
@@ -348,10 +349,11 @@ void Vehicle::mixSounds(bool braking) {
   StartSound->object().setActive(true);
 }
 
-// Empty until the lamps and the traffic pools are in the game.
-void Vehicle::BrakeLightsOK(bool) {}
-void Vehicle::OkNormalLights(bool) {}
-void Vehicle::OkBack(bool) {}
+void Vehicle::BrakeLightsOK(bool on) { Lights->BrakeLightsOK(on); }
+void Vehicle::OkNormalLights(bool on) { Lights->OkNormalLights(on); }
+void Vehicle::OkBack(bool on) { Lights->OkBack(on); }
+
+// Empty until the traffic pools are in the game.
 void Vehicle::SystemDistance() {}
 void Vehicle::InstanceLowMotorist() {}
 void Vehicle::takeDriverPool() {}

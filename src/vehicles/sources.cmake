@@ -2,6 +2,13 @@ set(BOULEVARD_SOURCES
   Vehicle.cpp
   VehicleAI.cpp
   NewSystemLight.cpp
+  SystemLight.cpp
+  LightFlare.cpp
+  Plate.cpp
+  SystemDamageVehicle.cpp
+  ObjDanoVehicle.cpp
+  DamageVehicle.cpp
+  DamageProbes.cpp
   SystemDoor.cpp
   DoorCollision.cpp
 )

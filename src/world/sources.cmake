@@ -3,4 +3,16 @@ set(BOULEVARD_SOURCES
   TIME.cpp
   MOTO.cpp
   Storm.cpp
+  AutoDestroy.cpp
+  Pole.cpp
+  resetPosition.cpp
+  CameraRoom.cpp
+  WindowsRoom.cpp
+  baia.cpp
+  giro.cpp
+  giro_rect.cpp
+  FixeRigidbody.cpp
+  GetPosition.cpp
+  FixDirection.cpp
+  PropsProbes.cpp
 )

@@ -13,6 +13,7 @@
 #include "content/traffic/CityTraffic.h"
 #include "content/vehicles/ParkedCars.h"
 #include "content/world/ClockRig.h"
+#include "content/world/CityProps.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
@@ -56,6 +57,8 @@ std::vector<SceneManager::Stage> cityStages() {
         buildMissions(scene);
         // Traffic lights, brake areas and the first AI cars and bus.
         buildCityTraffic(scene, cityPlan(), loading->builder->objects());
+        // Poles that fall, props that snap back, window rooms, the quay's water, signs.
+        buildCityProps(scene, cityPlan(), loading->builder->objects());
         loading->builder.reset();
         // Townspeople on the sidewalks near the start, from the pedestrian pool.
         buildPedestrians(scene, cityPlan());

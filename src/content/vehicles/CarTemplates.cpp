@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "content/sounds/GameSounds.h"
+#include "content/vehicles/CarDamage.h"
+#include "content/vehicles/CarLamps.h"
 #include "content/traffic/CarTrafficGear.h"
 #include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
@@ -51,12 +53,6 @@ const std::vector<Rgba> Paints = {
 };
 
 MaterialRef lit(const Rgba& color, const char* name) { return MaterialRef::create(color, name); }
-
-MaterialRef glow(const Rgba& color, const char* name) {
-  MaterialRef m = MaterialRef::create(color, name);
-  m->shader = MaterialShader::Unlit;
-  return m;
-}
 
 SceneObject& child(SceneObject& parent, const char* name, const Vec3& at) {
   SceneObject& o = parent.scene().create(name, &parent);
@@ -118,17 +114,6 @@ Ref<AudioChannel> sound(SceneObject& root, const char* name, const char* clip, b
   a.minDistance = 3.0f;
   a.maxDistance = 60.0f;
   return &a;
-}
-
-void lampGlows(SceneObject& flare, const CarShape& s) {
-  const MaterialRef head = glow({1, 0.97f, 0.85f, 1}, "HeadLamp");
-  const MaterialRef tail = glow({0.9f, 0.05f, 0.05f, 1}, "TailLamp");
-  const float front = s.body.z * 0.5f + 0.01f, back = -front;
-  const float y = s.bodyLift + 0.1f, x = s.body.x * 0.5f - 0.25f;
-  for (float side : {-1.0f, 1.0f}) {
-    boxVisual(flare, "Head", {side * x, y, front}, {0.3f, 0.12f, 0.02f}, head);
-    boxVisual(flare, "Tail", {side * x, y, back}, {0.3f, 0.1f, 0.02f}, tail);
-  }
 }
 
 // The car rig circles the car wider and higher the bigger it is.
@@ -199,11 +184,6 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
 
   root.get<SystemDoor>()->scriptCar = &car;
 
-  SceneObject& flare = child(root, "LightFlare", {});
-  lampGlows(flare, s);
-  flare.setActive(false);
-  car.LightFlare = &flare;
-
   car.VFXdrift_forwardLeft = skidTrail(root, "SkidFL");
   car.VFXdrift_forwardRight = skidTrail(root, "SkidFR");
   car.VFXdrift_backLeft = skidTrail(root, "SkidBL");
@@ -220,18 +200,21 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
   addTrafficGear(root, car, s.body);
 
   SceneObject& plate = child(root, "Plate", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.07f});
-  // Read from behind the car; the plate text is written by the car's lamps and plates.
+  // Read from behind the car; its Plate writes the car's number on it.
   auto& text = plate.add<WorldText>();
   text.size = 0.09f;
   text.color = {0.1f, 0.1f, 0.15f, 1};
   boxVisual(root, "PlateBoard", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.065f}, {0.52f, 0.13f, 0.01f},
             lit({0.92f, 0.92f, 0.9f, 1}, "Plate"));
+  addCarLamps(root, car, s.body, s.bodyLift);
+  addCarDamage(root, car, {s.body, s.bodyLift, s.cabin, s.cabinShift}, Paints);
   return root;
 }
 
 }  // namespace
 
 void registerCarTemplates() {
+  registerBloodSplash();
   for (const CarShape* s : {&Sedan, &Hatch, &Van}) {
     const std::string path = std::string("Cars/") + s->name;
     if (!Resources::has(path)) Resources::add(path, [s](Scene& scene) -> SceneObject& { return buildCar(scene, *s); });

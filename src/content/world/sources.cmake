@@ -1,4 +1,5 @@
 set(BOULEVARD_SOURCES
   ClockRig.cpp
   CloudShade.cpp
+  CityProps.cpp
 )
