@@ -80,8 +80,15 @@ void ObjDanoVehicle::onFrame() {
     if (spark->activeSelf() != scraping) spark->setActive(scraping);
   }
   if (time_ < TimeCap) time_ += Time::deltaTime();
-  if (ignoreCollision.empty()) return;
-  CollisionShape* own = object().get<CollisionShape>();
+  // The pairs are renewed whenever the physics' ignore list changed (a scene load clears it).
+  if (ignoreCollision.empty() || Physics::ignoreVersion() == ignoresSeen_) return;
+  ignoreOwnCar(object().get<CollisionShape>());
+  if (_object) ignoreOwnCar(_object->get<CollisionShape>());
+  ignoresSeen_ = Physics::ignoreVersion();
+}
+
+// The panel's own collider too: hanging on its hinge it must not fight the car's body.
+void ObjDanoVehicle::ignoreOwnCar(CollisionShape* own) {
   if (!own) return;
   for (const Ref<CollisionShape>& c : ignoreCollision)
     if (c) Physics::ignoreCollision(*own, *c);

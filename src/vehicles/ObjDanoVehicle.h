@@ -57,6 +57,8 @@ class ObjDanoVehicle : public Component {
   void swing();
   void fallOff();
   void showContact();
+  void ignoreOwnCar(CollisionShape* own);
 
   DestructionStage shown_ = Norm;
+  long ignoresSeen_ = -1;  // the ignore list as this part last renewed its pairs
 };

@@ -112,6 +112,7 @@ TEST_F(DamageTest, APanelDentsThenSwingsOnItsHingeThenFallsOffAndIsRemovedLater)
   const MaterialRef normalPaint = panel.get<MeshVisual>()->materialAt(0);
   seconds(1.1f);
   std::vector<ObjDanoVehicle::DestructionStage> seen;
+  Ref<SceneObject> fallen;
   for (int i = 0; i < 5; ++i) {
     for (const Ref<ObjDanoVehicle>& p : damage->Fragment) p->atv = false;
     wing.atv = true;
@@ -135,6 +136,7 @@ TEST_F(DamageTest, APanelDentsThenSwingsOnItsHingeThenFallsOffAndIsRemovedLater)
       EXPECT_EQ(panel.tag, "broked");
       EXPECT_TRUE(panel.get<CollisionShape>()->enabled());
       EXPECT_TRUE(panel.get<AutoDestroy>()->enabled());
+      fallen = &panel;
     }
     seconds(3.1f);
   }
@@ -142,9 +144,7 @@ TEST_F(DamageTest, APanelDentsThenSwingsOnItsHingeThenFallsOffAndIsRemovedLater)
                                                                   ObjDanoVehicle::Loose, ObjDanoVehicle::Loose,
                                                                   ObjDanoVehicle::Loose}));
   EXPECT_EQ(wing.damage, 5) << "later hits only count";
-  const Ref<SceneObject> fallen(&panel);
-  seconds(20.5f - 3.1f * 3);
-  EXPECT_FALSE(fallen) << "the fallen panel is removed after its lifetime";
+  EXPECT_FALSE(fallen) << "the fallen panel is removed after its lifetime (6 s)";
   // The broken headlamp keeps its glass whatever the headlamp switch says.
   v->Lights->OkNormalLights(true);
   EXPECT_EQ(lamp.get<MeshVisual>()->materialAt(0), wing.BrokenGlass);

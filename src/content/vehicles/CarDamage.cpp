@@ -25,7 +25,7 @@
 
 namespace {
 constexpr float Reach = 0.35f;          // m a part's volume stands out of the body
-constexpr float PanelLife = 20.0f;      // s a fallen panel lies in the street
+constexpr float PanelLife = 6.0f;       // s a fallen panel lies in the street
 constexpr float PanelMass = 12.0f;      // kg
 constexpr float HitMargin = 0.3f;       // m the people hit volume stands out of the body
 constexpr const char* BloodSplash = "sangue2";
@@ -68,7 +68,8 @@ Paints paintSet(const std::vector<Rgba>& colors, const TextureRef& scuffs) {
 // The lower body as the root's own renderer, so its paint slot belongs to the body that collides.
 void bodyOnRoot(SceneObject& root, const CarBodyShape& s, const MaterialRef& first) {
   MeshBatch batch;
-  batch.add(*Mesh::box(), {0, s.lift, 0}, Quat::identity(), s.body);
+  const auto unit = Mesh::box();  // the batch keeps a pointer to it until it builds
+  batch.add(*unit, {0, s.lift, 0}, Quat::identity(), s.body);
   root.add<MeshVisual>(std::make_shared<Mesh>(batch.build()), first);
   if (SceneObject* old = root.find("Body")) old->setActive(false);
 }
@@ -90,8 +91,8 @@ std::vector<PartPlan> partPlans(const CarBodyShape& s) {
   const float wing = b.z * 0.22f, bonnet = b.z * 0.28f, doorZ = s.cabinShift + 0.2f, door = b.z * 0.26f;
   const float boot = b.z * 0.2f;
   return {
-      {"PanelBumperFront", {0, s.lift - 0.2f, front + 0.02f}, {b.x, 0.2f, 0.14f},
-       {0, low + tall * 0.5f, front + Reach * 0.5f}, {b.x - 0.1f, tall, Reach + 0.3f}, {-0.5f, 0, 0}, {0, 0, 1}, nullptr, false},
+      {"PanelBumperFront", {0, s.lift - 0.26f, front + 0.02f}, {b.x, 0.16f, 0.14f},
+       {0, low + tall * 0.5f, front + Reach * 0.5f}, {b.x - 0.1f, tall, Reach + 0.3f}, {0, 0.5f, 0}, {1, 0, 0}, nullptr, false},
       {"PanelBonnet", {0, top + 0.02f, front - bonnet * 0.5f}, {b.x - 0.12f, 0.04f, bonnet},
        {0, low + tall * 0.5f, front - bonnet * 0.5f + Reach}, {b.x - 0.3f, tall, bonnet + Reach}, {0, 0, -0.5f}, {1, 0, 0}, nullptr, true},
       {"PanelWingLeft", {-side - 0.02f, s.lift + 0.05f, front - wing * 0.5f}, {0.04f, b.y * 0.7f, wing},
@@ -104,8 +105,8 @@ std::vector<PartPlan> partPlans(const CarBodyShape& s) {
        {side + Reach * 0.5f, low + tall * 0.5f, doorZ}, {Reach + 0.2f, tall, door}, {0, 0, 0.5f}, {0, 1, 0}, nullptr, true},
       {"PanelBoot", {0, top + 0.02f, -front + boot * 0.5f}, {b.x - 0.12f, 0.04f, boot},
        {0, low + tall * 0.5f, -front + boot * 0.5f - Reach}, {b.x - 0.3f, tall, boot + Reach}, {0, 0, 0.5f}, {1, 0, 0}, "TailLampLeft", true},
-      {"PanelBumperBack", {0, s.lift - 0.2f, -front - 0.02f}, {b.x, 0.2f, 0.14f},
-       {0, low + tall * 0.5f, -front - Reach * 0.5f}, {b.x - 0.1f, tall, Reach + 0.3f}, {0.5f, 0, 0}, {0, 0, 1}, nullptr, false},
+      {"PanelBumperBack", {0, s.lift - 0.26f, -front - 0.02f}, {b.x, 0.16f, 0.14f},
+       {0, low + tall * 0.5f, -front - Reach * 0.5f}, {b.x - 0.1f, tall, Reach + 0.3f}, {0, 0.5f, 0}, {1, 0, 0}, nullptr, false},
   };
 }
 
@@ -132,8 +133,8 @@ ObjDanoVehicle& makePart(SceneObject& root, Vehicle& car, const PartPlan& p, con
   hinge.anchor = p.hinge;
   hinge.axis = p.axis;
   hinge.useLimits = true;
-  hinge.minAngle = -70;
-  hinge.maxAngle = 70;
+  hinge.minAngle = -35;  // a hanging panel flaps; it never reaches the road
+  hinge.maxAngle = 35;
   auto& fade = panel.add<AutoDestroy>();
   fade.limt = PanelLife;
   fade.setEnabled(false);
@@ -154,12 +155,12 @@ ObjDanoVehicle& makePart(SceneObject& root, Vehicle& car, const PartPlan& p, con
 
 SceneObject& smokeOn(SceneObject& root, const CarBodyShape& s) {
   SceneObject& smoke = child(root, "Smoke", {0, s.lift + s.body.y * 0.5f + 0.1f, s.body.z * 0.35f});
-  smoke.setLocalEulerAngles({-90, 0, 0});
   auto& e = smoke.add<ParticleEmitter>();
   e.rate = 14;
   e.lifetime = 2.5f;
-  e.speed = 1.2f;
-  e.spread = 20;
+  e.speed = 0.3f;
+  e.spread = 60;
+  e.velocity = {0, 1.3f, 0};  // rises whichever way the car faces
   e.gravity = -0.05f;
   e.drag = 0.3f;
   e.startSize = 0.35f;
@@ -192,7 +193,7 @@ void hitVolume(SceneObject& root, const CarBodyShape& s) {
 }  // namespace
 
 void addCarDamage(SceneObject& root, Vehicle& car, const CarBodyShape& shape, const std::vector<Rgba>& paints) {
-  const TextureRef scuffs = Texture::clouds(64, 7);
+  const TextureRef scuffs = Texture::checker(32, 5, {1, 1, 1, 1}, {0.7f, 0.68f, 0.66f, 1});
   const Paints body = paintSet(paints, scuffs);
   const Paints trim = paintSet(std::vector<Rgba>(paints.size(), Rgba{0.08f, 0.08f, 0.08f, 1}), scuffs);
   bodyOnRoot(root, shape, body.normal[0]);

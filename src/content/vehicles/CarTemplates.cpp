@@ -162,13 +162,10 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
   const MaterialRef glass = lit({0.12f, 0.16f, 0.2f, 1}, "CarGlass");
   glass->specular = 0.8f;
   glass->reflectivity = 0.4f;
-  const MaterialRef trim = lit({0.08f, 0.08f, 0.08f, 1}, "CarTrim");
   boxVisual(root, "Body", {0, s.bodyLift, 0}, s.body, paint);
   boxVisual(root, "Cabin", {0, cabinLift, s.cabinShift}, {s.cabin.x, s.cabin.y, s.cabin.z}, glass);
   boxVisual(root, "Roof", {0, cabinLift + s.cabin.y * 0.5f, s.cabinShift}, {s.cabin.x + 0.02f, 0.06f, s.cabin.z * 0.9f},
             paint);
-  boxVisual(root, "BumperFront", {0, s.bodyLift - 0.2f, s.body.z * 0.5f}, {s.body.x, 0.18f, 0.12f}, trim);
-  boxVisual(root, "BumperBack", {0, s.bodyLift - 0.2f, -s.body.z * 0.5f}, {s.body.x, 0.18f, 0.12f}, trim);
 
   auto& car = root.add<Vehicle>();
   car.maxSpeed = s.maxSpeed;

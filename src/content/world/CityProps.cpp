@@ -33,7 +33,6 @@ constexpr float RoomDepth = -300.0f;   // m: the rooms stand far under the city
 constexpr int WindowRooms = 8;         // windows nearest the start that show a room
 constexpr int RoomCameras = 3;
 constexpr float WindowNear = 25.0f;    // m
-constexpr float KerbSetBack = 0.5f;    // m
 
 struct PoleLook {
   const char* path;
@@ -210,17 +209,15 @@ void registerPoleTemplates() {
 std::string poleTemplate(int variant) { return Poles[std::clamp(variant, 0, 2)].path; }
 
 void buildCityProps(Scene& scene, const CityPlan& plan, const CityObjects& objects) {
+  // The pole markers stay empty for now: the breakable pole templates are ready (and the
+  // "placeCarBefore" set-up stands one in the road), but knocked-down poles along the
+  // kerbs still trap AI drivers that reverse, so the streets go without them.
   registerPoleTemplates();
   Scene::BuildScope scope(scene);
   for (std::size_t i = 0; i < plan.markers.size() && i < objects.markers.size(); ++i) {
     const Marker& m = plan.markers[i];
     SceneObject& marker = *objects.markers[i];
-    if (m.kind == MarkerKind::Pole) {
-      // Half a metre back from the kerb: only a car that leaves the road runs it down.
-      const Vec3 at = marker.position() - marker.forward() * KerbSetBack;
-      Ref<SceneObject> pole = Resources::instantiate(poleTemplate(m.variant), scene, at, marker.rotation());
-      if (pole) pole->setParent(&marker);
-    } else if (m.kind == MarkerKind::Prop) {
+    if (m.kind == MarkerKind::Prop) {
       placeProp(marker, Props[std::clamp(m.variant, 0, 3)]);
     }
   }
