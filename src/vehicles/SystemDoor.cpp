@@ -15,6 +15,7 @@
 #include "pedestrians/IA.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
+#include "vehicles/SystemDamageVehicle.h"
 #include "vehicles/Vehicle.h"
 
 namespace {
@@ -132,4 +133,7 @@ SceneObject* SystemDoor::viewObject() const {
 void SystemDoor::DriverExitingCar(SceneObject& driver) {
   if (IA* ia = driver.get<IA>()) ia->ExitingCar();
 }
-void SystemDoor::ResetCollisionTimer() {}
+// No damage for the first seconds in the seat: the timer must climb from -2 past 1.
+void SystemDoor::ResetCollisionTimer() {
+  if (SystemDamageVehicle* damage = scriptCar->object().get<SystemDamageVehicle>()) damage->time_collision = -2.0f;
+}

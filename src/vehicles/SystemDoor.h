@@ -51,8 +51,7 @@ class SystemDoor : public Component {
   SceneObject* player() const { return Player_.get(); }
 
  protected:
-  // Where the pedestrian driver and the car damage plug in; the damage step is empty
-  // until its feature is in the game.
+  // Where the pedestrian driver and the car damage plug in (tests watch them here).
   virtual void DriverExitingCar(SceneObject& driver);  // the pedestrian driver gets out
   virtual void ResetCollisionTimer();                  // the car's collision timer := -2
 

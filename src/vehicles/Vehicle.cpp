@@ -15,6 +15,7 @@
 #include "core/time/Random.h"
 #include "core/time/Time.h"
 #include "player/InputVehicleManager.h"
+#include "vehicles/NewSystemLight.h"
 
 namespace {
 constexpr float SteeringLock = 30.0f;     // degrees of the front wheels at full steering
@@ -361,7 +362,6 @@ void Vehicle::mixSounds(bool braking) {
   StartSound->object().setActive(true);
 }
 
-// Empty until the lamps are in the game.
-void Vehicle::BrakeLightsOK(bool) {}
-void Vehicle::OkNormalLights(bool) {}
-void Vehicle::OkBack(bool) {}
+void Vehicle::BrakeLightsOK(bool on) { Lights->BrakeLightsOK(on); }
+void Vehicle::OkNormalLights(bool on) { Lights->OkNormalLights(on); }
+void Vehicle::OkBack(bool on) { Lights->OkBack(on); }

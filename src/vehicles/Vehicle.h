@@ -109,8 +109,8 @@ class Vehicle : public Component {
   bool polaryAlert() const { return PolaryAlert_; }     // already blinked for this turn
 
  protected:
-  // Where the lamps, the AI, the sensors, the pools and the low-detail swap plug in.
-  // Each is an empty step until its feature is in the game.
+  // Where the lamps (through Lights), the AI, the sensors, the pools and the low-detail
+  // swap plug in; tests watch them here.
   virtual void BrakeLightsOK(bool on);
   virtual void OkNormalLights(bool on);
   virtual void OkBack(bool on);

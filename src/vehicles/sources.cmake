@@ -3,6 +3,13 @@ set(BOULEVARD_SOURCES
   VehicleAI.cpp
   VehicleLowDetail.cpp
   NewSystemLight.cpp
+  SystemLight.cpp
+  LightFlare.cpp
+  Plate.cpp
+  SystemDamageVehicle.cpp
+  ObjDanoVehicle.cpp
+  DamageVehicle.cpp
+  DamageProbes.cpp
   SystemDoor.cpp
   DoorCollision.cpp
 )

@@ -8,4 +8,16 @@ set(BOULEVARD_SOURCES
   LOD_block.cpp
   light.cpp
   SystemRadio.cpp
+  AutoDestroy.cpp
+  Pole.cpp
+  resetPosition.cpp
+  CameraRoom.cpp
+  WindowsRoom.cpp
+  baia.cpp
+  giro.cpp
+  giro_rect.cpp
+  FixeRigidbody.cpp
+  GetPosition.cpp
+  FixDirection.cpp
+  PropsProbes.cpp
 )

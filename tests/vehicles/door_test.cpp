@@ -39,6 +39,7 @@
 #include "player/SystemCamera.h"
 #include "vehicles/DoorCollision.h"
 #include "vehicles/SystemDoor.h"
+#include "world/LimitMap.h"
 #include "vehicles/Vehicle.h"
 
 namespace {
@@ -462,6 +463,33 @@ TEST_F(DoorTest, TheOnFootRigTakesOverFromThePlayersOwnViewOnGettingOut) {
   const Vec3 towardHead = head - camera.position();
   const bool blocked = Physics::raycast(camera.position(), towardHead.normalized(), hit, towardHead.magnitude() - 0.3f);
   EXPECT_FALSE(blocked && hit.body && hit.body.get() == v.rb.get()) << "the car hides the player";
+}
+
+}  // namespace
+
+namespace {
+
+// The map's edge: a walking player goes back to PosZero, the car the player drives (with
+// the player) 5 above it; a car somebody else drives stays where it is.
+TEST_F(DoorTest, TheMapEdgePutsAWalkerAtPosZeroAndTheDrivenCarFiveAboveIt) {
+  SceneObject& edge = scene->create("Edge");
+  auto& limit = edge.add<LimitMap>();
+  limit.PosZero = {40, 1, 40};
+  CollisionShape& walker = player->object().add<CollisionShape>().setSphere(0.01f);
+  walker.isTrigger = true;
+  limit.onTriggerEnter(walker);
+  EXPECT_LT(Vec3::distance(player->object().position(), {40, 1, 40}), 1e-4f);
+  scene->destroy(walker);
+
+  SceneObject& other = far->object();
+  const Vec3 otherAt = other.position();
+  limit.onTriggerEnter(*other.get<CollisionShape>());
+  EXPECT_LT(Vec3::distance(other.position(), otherAt), 1e-4f) << "nobody drives it";
+
+  player->object().setPosition(near->door->position());
+  takeNearCar();
+  limit.onTriggerEnter(*near->object().get<CollisionShape>());
+  EXPECT_LT(Vec3::distance(near->object().position(), {40, 6, 40}), 1e-4f);
 }
 
 }  // namespace

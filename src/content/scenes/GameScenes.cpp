@@ -16,6 +16,7 @@
 #include "content/world/CityLights.h"
 #include "content/world/CityRadio.h"
 #include "content/world/ClockRig.h"
+#include "content/world/CityProps.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
@@ -67,6 +68,8 @@ std::vector<SceneManager::Stage> cityStages() {
         buildCityTraffic(scene, cityPlan(), loading->builder->objects());
         // The spawners that fill the streets and sidewalks around the camera.
         buildCitySpawners(scene, cityPlan(), loading->builder->objects());
+        // Poles that fall, props that snap back, window rooms, the quay's water, signs.
+        buildCityProps(scene, cityPlan(), loading->builder->objects());
         loading->builder.reset();
         // Townspeople on the sidewalks near the start, from the pedestrian pool.
         buildPedestrians(scene, cityPlan());

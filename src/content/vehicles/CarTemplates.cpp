@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "content/sounds/GameSounds.h"
+#include "content/vehicles/CarDamage.h"
+#include "content/vehicles/CarLamps.h"
 #include "content/traffic/CarTrafficGear.h"
 #include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
@@ -52,12 +54,6 @@ const std::vector<Rgba> Paints = {
 };
 
 MaterialRef lit(const Rgba& color, const char* name) { return MaterialRef::create(color, name); }
-
-MaterialRef glow(const Rgba& color, const char* name) {
-  MaterialRef m = MaterialRef::create(color, name);
-  m->shader = MaterialShader::Unlit;
-  return m;
-}
 
 SceneObject& child(SceneObject& parent, const char* name, const Vec3& at) {
   SceneObject& o = parent.scene().create(name, &parent);
@@ -121,17 +117,6 @@ Ref<AudioChannel> sound(SceneObject& root, const char* name, const char* clip, b
   return &a;
 }
 
-void lampGlows(SceneObject& flare, const CarShape& s) {
-  const MaterialRef head = glow({1, 0.97f, 0.85f, 1}, "HeadLamp");
-  const MaterialRef tail = glow({0.9f, 0.05f, 0.05f, 1}, "TailLamp");
-  const float front = s.body.z * 0.5f + 0.01f, back = -front;
-  const float y = s.bodyLift + 0.1f, x = s.body.x * 0.5f - 0.25f;
-  for (float side : {-1.0f, 1.0f}) {
-    boxVisual(flare, "Head", {side * x, y, front}, {0.3f, 0.12f, 0.02f}, head);
-    boxVisual(flare, "Tail", {side * x, y, back}, {0.3f, 0.1f, 0.02f}, tail);
-  }
-}
-
 // The car rig circles the car wider and higher the bigger it is.
 std::array<OrbitSpec, 3> carOrbits(const CarShape& s) {
   const float r = s.body.z * 1.3f;
@@ -178,13 +163,10 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
   const MaterialRef glass = lit({0.12f, 0.16f, 0.2f, 1}, "CarGlass");
   glass->specular = 0.8f;
   glass->reflectivity = 0.4f;
-  const MaterialRef trim = lit({0.08f, 0.08f, 0.08f, 1}, "CarTrim");
   boxVisual(root, "Body", {0, s.bodyLift, 0}, s.body, paint);
   boxVisual(root, "Cabin", {0, cabinLift, s.cabinShift}, {s.cabin.x, s.cabin.y, s.cabin.z}, glass);
   boxVisual(root, "Roof", {0, cabinLift + s.cabin.y * 0.5f, s.cabinShift}, {s.cabin.x + 0.02f, 0.06f, s.cabin.z * 0.9f},
             paint);
-  boxVisual(root, "BumperFront", {0, s.bodyLift - 0.2f, s.body.z * 0.5f}, {s.body.x, 0.18f, 0.12f}, trim);
-  boxVisual(root, "BumperBack", {0, s.bodyLift - 0.2f, -s.body.z * 0.5f}, {s.body.x, 0.18f, 0.12f}, trim);
 
   auto& car = root.add<Vehicle>();
   car.maxSpeed = s.maxSpeed;
@@ -199,11 +181,6 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
   car.WheelBackRight = wheel(root, s, "WheelBR", s.track, -s.wheelbase, tyre, rim);
 
   root.get<SystemDoor>()->scriptCar = &car;
-
-  SceneObject& flare = child(root, "LightFlare", {});
-  lampGlows(flare, s);
-  flare.setActive(false);
-  car.LightFlare = &flare;
 
   car.VFXdrift_forwardLeft = skidTrail(root, "SkidFL");
   car.VFXdrift_forwardRight = skidTrail(root, "SkidFR");
@@ -221,18 +198,21 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
   addTrafficGear(root, car, s.body);
 
   SceneObject& plate = child(root, "Plate", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.07f});
-  // Read from behind the car; the plate text is written by the car's lamps and plates.
+  // Read from behind the car; its Plate writes the car's number on it.
   auto& text = plate.add<WorldText>();
   text.size = 0.09f;
   text.color = {0.1f, 0.1f, 0.15f, 1};
   boxVisual(root, "PlateBoard", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.065f}, {0.52f, 0.13f, 0.01f},
             lit({0.92f, 0.92f, 0.9f, 1}, "Plate"));
+  addCarLamps(root, car, s.body, s.bodyLift);
+  addCarDamage(root, car, {s.body, s.bodyLift, s.cabin, s.cabinShift}, Paints);
   return root;
 }
 
 }  // namespace
 
 void registerCarTemplates() {
+  registerBloodSplash();
   for (const CarShape* s : {&Sedan, &Hatch, &Van}) {
     const std::string path = std::string("Cars/") + s->name;
     if (!Resources::has(path)) Resources::add(path, [s](Scene& scene) -> SceneObject& { return buildCar(scene, *s); });

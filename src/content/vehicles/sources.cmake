@@ -1,4 +1,6 @@
 set(BOULEVARD_SOURCES
   CarTemplates.cpp
+  CarLamps.cpp
+  CarDamage.cpp
   ParkedCars.cpp
 )

@@ -5,4 +5,5 @@ set(BOULEVARD_SOURCES
   CityRadio.cpp
   RainSky.cpp
   SkyFlash.cpp
+  CityProps.cpp
 )

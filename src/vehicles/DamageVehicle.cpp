@@ -1,0 +1,55 @@
+#include "vehicles/DamageVehicle.h"
+
+#include "core/Resources.h"
+#include "core/audio/AudioChannel.h"
+#include "core/math/Quat.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "core/time/Random.h"
+#include "pedestrians/IA.h"
+#include "player/Player.h"
+#include "player/SystemBlood.h"
+#include "vehicles/Vehicle.h"
+
+namespace {
+constexpr float HurtSpeed = 3.0f;      // m/s: slower cars only nudge
+constexpr float SplashHeight = 1.5f;   // m above the pedestrian's feet
+}  // namespace
+
+void DamageVehicle::onFrame() {
+  car_ = Me->get<Vehicle>();
+  rb_ = Me->get<RigidBody>();
+  SceneObject* cam = scene().mainCamera();
+  blood_ = cam ? cam->get<SystemBlood>() : nullptr;
+}
+
+void DamageVehicle::onTriggerEnter(CollisionShape& other) {
+  SceneObject& who = other.object();
+  if (who.tag != "Body" && who.tag != "NPC") return;
+  if (&who == Me.get() || !rb_) return;
+  const float speed = rb_->velocity.magnitude();
+  if (speed <= HurtSpeed) return;
+  hurt(who, speed);
+  playHit();
+}
+
+void DamageVehicle::hurt(SceneObject& who, float speed) {
+  if (IA* npc = who.get<IA>(); npc && !npc->driving) {
+    ++hits_;
+    npc->Damage(*Me, speed, 1);
+    Resources::instantiate("sangue2", scene(), who.position() + who.up() * SplashHeight, Quat::identity());
+    blood_->Ok();
+  }
+  if (Player* p = who.get<Player>(); p && !p->driving) {
+    ++hits_;
+    p->Damage(*Me, speed);
+  }
+}
+
+void DamageVehicle::playHit() {
+  if (sound.empty()) return;
+  S->clip = sound[static_cast<std::size_t>(Random::range(0, static_cast<int>(sound.size()) - 1))];
+  S->play();
+}

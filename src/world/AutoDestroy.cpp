@@ -1,0 +1,10 @@
+#include "world/AutoDestroy.h"
+
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "core/time/Time.h"
+
+void AutoDestroy::onFrame() {
+  time_ += Time::deltaTime();
+  if (time_ > limt) scene().destroy(object());
+}

@@ -1,0 +1,68 @@
+#include "world/Pole.h"
+
+#include "core/Resources.h"
+#include "core/audio/AudioChannel.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "world/PropsProbes.h"
+#include "core/time/Time.h"
+#include "traffic/ObjCollider.h"
+#include "vehicles/Vehicle.h"
+
+namespace {
+constexpr float CheckEvery = 3.0f;   // s between two distance measurements
+constexpr float OutOfSight = 70.0f;  // m
+constexpr float BreakSpeed = 6.0f;   // m/s forward: reversing cars never break it
+}  // namespace
+
+void Pole::onCreate() { PropsProbes::registerOnce(); }
+
+void Pole::onStart() { CamPosition_ = scene().mainCamera(); }
+
+void Pole::onFrame() {
+  time_ += Time::deltaTime();
+  if (time_ > CheckEvery) {
+    distance_ = (object().position() - CamPosition_->position()).magnitude();
+    time_ = 0;
+  }
+  if (distance_ > OutOfSight && atv_) {
+    replace();
+    return;
+  }
+  if (atv_ || !detection->transito || !detection->obj) return;
+  Vehicle* car = detection->obj->get<Vehicle>();
+  if (car && car->velocity > BreakSpeed) knockDown();
+}
+
+void Pole::knockDown() {
+  for (const Ref<SceneObject>& piece : obj) {
+    CollisionShape* box = piece->get<CollisionShape>();
+    RigidBody* body = piece->get<RigidBody>();
+    if (!box || !body) throw MissingReference("a pole piece needs a box collider and a body");
+    box->setTrigger(false);
+    body->isKinematic = false;
+    body->useGravity = true;
+    body->wakeUp();
+    if (som) som->play();
+  }
+  atv_ = true;
+  ++down_;
+  ++knocked_;
+}
+
+// A name that names no template leaves the pole lying where it fell.
+void Pole::replace() {
+  SceneObject& me = object();
+  Ref<SceneObject> fresh = Resources::instantiate(PrefabName, scene(), me.position(), me.rotation());
+  if (!fresh) return;
+  fresh->setParent(me.parent());
+  fresh->setLocalScale(me.localScale());
+  scene().destroy(me);
+}
+
+void Pole::onDestroy() {
+  if (atv_) --down_;
+  atv_ = false;
+}
