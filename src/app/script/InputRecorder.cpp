@@ -69,9 +69,11 @@ InputRecorder::~InputRecorder() {
 void InputRecorder::installSignals() {
   active_ = this;
   stopAsked_ = 0;
+  crashing_ = 0;
   struct sigaction crash {};
   crash.sa_handler = onCrash;
-  crash.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigemptyset(&crash.sa_mask);
+  for (int sig : crashSignals) sigaddset(&crash.sa_mask, sig);  // none interrupts the one keeping the file
   for (int sig : crashSignals) sigaction(sig, &crash, nullptr);
   struct sigaction stop {};
   stop.sa_handler = onStop;
@@ -87,9 +89,19 @@ void InputRecorder::onStop(int sig) {
   std::raise(sig);
 }
 
+// A crash signal may come twice at once too (a kill to the process and to its group, or
+// to two threads): the first one keeps the recording, any other waits for the end it brings.
 void InputRecorder::onCrash(int sig) {
+  if (crashing_.exchange(1) != 0) {
+    for (;;) ::pause();
+  }
   if (active_) active_->writeCrashCopy();
-  std::raise(sig);  // the default action now: the program still dies of it
+  std::signal(sig, SIG_DFL);  // the default action now: the program still dies of it
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  sigprocmask(SIG_UNBLOCK, &self, nullptr);
+  std::raise(sig);
 }
 
 // Only system calls here: the program is in an unknown state.

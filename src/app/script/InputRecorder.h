@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <set>
@@ -67,4 +68,5 @@ class InputRecorder {
 
   static inline InputRecorder* active_ = nullptr;
   static inline volatile std::sig_atomic_t stopAsked_ = 0;
+  static inline std::atomic<int> crashing_{0};  // lock-free, so safe in a signal handler
 };
