@@ -27,7 +27,7 @@ void DamageVehicle::onFrame() {
 
 void DamageVehicle::onTriggerEnter(CollisionShape& other) {
   SceneObject& who = other.object();
-  if (who.tag != "Body" && who.tag != "NPC") return;
+  if (who.tag() != "Body" && who.tag() != "NPC") return;
   if (&who == Me.get() || !rb_) return;
   const float speed = rb_->velocity.magnitude();
   if (speed <= HurtSpeed) return;

@@ -7,7 +7,7 @@ namespace {
 constexpr float BlinkTick = 0.4f;  // s between two flips of an indicator
 }
 
-bool NewSystemLight::skipped(const meshlight& lamp) { return !lamp.mesh_ || lamp.mesh_->object().tag == "broked"; }
+bool NewSystemLight::skipped(const meshlight& lamp) { return !lamp.mesh_ || lamp.mesh_->object().tag() == "broked"; }
 
 void NewSystemLight::setLamp(const meshlight& lamp, const MaterialRef& m) {
   lamp.mesh_->setMaterialAt(static_cast<std::size_t>(lamp.MatINT), m);

@@ -62,7 +62,7 @@ void ObjDanoVehicle::paint(const std::vector<MaterialRef>& set) {
 
 // Only solid things dent a panel: other volumes (a pedestrian's sight, sensors) pass.
 void ObjDanoVehicle::onTriggerEnter(CollisionShape& other) {
-  if (other.isTrigger || ignored(other.object().tag)) return;
+  if (other.isTrigger || ignored(other.object().tag())) return;
   atv = true;
   ex = &other.object();
 }
@@ -102,7 +102,7 @@ void ObjDanoVehicle::showContact() {
 }
 
 bool ObjDanoVehicle::reaches(const CollisionShape& still) const {
-  if (still.isTrigger || still.kind == ShapeKind::Mesh || ignored(still.object().tag)) return false;
+  if (still.isTrigger || still.kind == ShapeKind::Mesh || ignored(still.object().tag())) return false;
   const CollisionShape* own = object().get<CollisionShape>();
   if (!own) return false;
   const Bounds a = boundsOf(*own), b = boundsOf(still);
@@ -140,7 +140,7 @@ void ObjDanoVehicle::apply(DestructionStage stage) {
 void ObjDanoVehicle::breakGlass() {
   if (!_glass) return;
   setSlot(*_glass, 0, BrokenGlass);
-  _glass->tag = "broked";
+  _glass->setTag("broked");
 }
 
 // Hangs on its hinge from the car's body and swings with it.
@@ -166,7 +166,7 @@ void ObjDanoVehicle::fallOff() {
   CollisionShape* collider = panel.get<CollisionShape>();
   if (!collider) throw MissingReference();
   collider->setEnabled(true);
-  panel.tag = "broked";
+  panel.setTag("broked");
   panel.setParent(nullptr);
   AutoDestroy* fade = panel.get<AutoDestroy>();
   if (!fade) throw MissingReference();

@@ -42,7 +42,7 @@ void SystemDamageVehicle::onFrame() {
 // The ground keeps the one-second wait running.
 void SystemDamageVehicle::onCollision(const Collision& collision) {
   if (time_collision <= CollisionWait || MyVelocity <= MinSpeed) return;
-  const std::string& tag = collision.other ? collision.other->tag : std::string();
+  const std::string& tag = collision.other ? collision.other->tag() : std::string();
   if (tag == "corpse" || tag == "brakearea") return;
   if (tag != "chao") time_collision = 0;
   hitParts(still(collision));

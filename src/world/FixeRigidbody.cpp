@@ -7,7 +7,7 @@
 
 void FixeRigidbody::onCollision(const Collision& collision) {
   if (!collision.other || !collision.otherShape) return;
-  const std::string& tag = collision.other->tag;
+  const std::string& tag = collision.other->tag();
   if (tag != "Body" && tag != "corpse") return;
   if (CollisionShape* own = object().get<CollisionShape>()) Physics::ignoreCollision(*own, *collision.otherShape);
 }

@@ -26,10 +26,11 @@ struct CarCrash : ::testing::Test {
 
 // Runs at a wall four seconds apart: the front parts dent, then hang and swing on their
 // hinges, then fall off; the car smokes as a wreck from the first crash, when its four
-// front parts have been hit. (People walking by may take a run's counted collision, so
-// the stages are followed over four runs.)
+// front parts have been hit. The runs are in the start street's lane, off the sidewalk
+// where the townspeople walk (a person hit takes a run's counted collision).
 TEST_F(CarCrash, RunsAtAWallTakeTheFrontThroughItsStagesAndWreckTheCar) {
   const json r = play(R"({"actions":[
+    {"at":0.4,"do":"placePlayer","position":[-2.2,0.5,5.5]},
     {"at":0.5,"do":"debug","command":"clearAiCars","args":{}},)" + placed("wall", 8, 0.6) + R"(,
     {"do":"wait","until":"player.driving == true","timeout":2},
     {"at":4,"do":"axis","name":"Vertical","value":1},)" + placed("wall", 8, 8) + "," + placed("wall", 8, 12) + "," +

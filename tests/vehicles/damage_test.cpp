@@ -28,7 +28,7 @@ struct DamageTest : VehicleTest {
     damage = v->object().get<SystemDamageVehicle>();
     wall = &object("Wall", {0, 1, 40});
     ground = &object("Ground", {0, -1, 0});
-    ground->tag = "chao";
+    ground->setTag("chao");
     steps(1);
   }
   void collide(SceneObject& with) {
@@ -123,7 +123,7 @@ TEST_F(DamageTest, APanelDentsThenSwingsOnItsHingeThenFallsOffAndIsRemovedLater)
     if (i == 0) {
       EXPECT_EQ(panel.get<MeshVisual>()->materialAt(0), wing.Destroyed[0]);
       EXPECT_NE(panel.get<MeshVisual>()->materialAt(0), normalPaint);
-      EXPECT_EQ(lamp.tag, "broked");
+      EXPECT_EQ(lamp.tag(), "broked");
       EXPECT_EQ(lamp.get<MeshVisual>()->materialAt(0), wing.BrokenGlass);
     }
     if (i == 1) {
@@ -133,7 +133,7 @@ TEST_F(DamageTest, APanelDentsThenSwingsOnItsHingeThenFallsOffAndIsRemovedLater)
     }
     if (i == 2) {
       EXPECT_EQ(panel.parent(), nullptr);
-      EXPECT_EQ(panel.tag, "broked");
+      EXPECT_EQ(panel.tag(), "broked");
       EXPECT_TRUE(panel.get<CollisionShape>()->enabled());
       EXPECT_TRUE(panel.get<AutoDestroy>()->enabled());
       fallen = &panel;
@@ -187,7 +187,7 @@ TEST_F(DamageTest, AStillWallInsideAPartsVolumeCountsAsTouchingIt) {
 TEST_F(DamageTest, TheHitVolumeNeedsMoreThanThreeMetresASecond) {
   DamageVehicle& hitter = *v->object().getInChildren<DamageVehicle>();
   SceneObject& person = object("Person", {0, 1, 3});
-  person.tag = "Body";
+  person.setTag("Body");
   CollisionShape& shape = person.add<CollisionShape>().setCapsule(0.3f, 1.8f);
   SceneObject& stranger = object("Crate", {0, 1, 3});
   CollisionShape& crate = stranger.add<CollisionShape>().setBox({1, 1, 1});

@@ -40,7 +40,7 @@ struct LampRig : VehicleTest {
     return meshlight{name, false, &mv, on, off, 1};
   }
   static MaterialRef shown(const meshlight& l) { return l.mesh_->materialAt(1); }
-  static void breakGlass(const meshlight& l) { l.mesh_->object().tag = "broked"; }
+  static void breakGlass(const meshlight& l) { l.mesh_->object().setTag("broked"); }
 };
 
 TEST_F(LampRig, BrokenLampsKeepTheirLookAndWithEveryNormalLampBrokenTheTailChoiceStays) {

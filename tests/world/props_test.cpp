@@ -25,7 +25,7 @@ struct Props : PhysicsTest {
     PhysicsTest::SetUp();
     floor(400);
     cam = &object("Main Camera", {0, 2, -10});
-    cam->tag = "MainCamera";
+    cam->setTag("MainCamera");
     cam->add<Camera>();
   }
 };

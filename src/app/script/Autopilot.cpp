@@ -89,6 +89,12 @@ void Autopilot::update(double now) {
     escape(now);
     return;
   }
+  if (pennedIn(now)) {  // back and forth in a pocket (a bin between a car and a wall): hop out
+    escape(now);
+    jumpKey_ = ScriptInput::keyOfButton(jumpButton);
+    if (!jumpKey_.empty()) input_.holdKey(jumpKey_);
+    return;
+  }
   if (now < until_) return;
   switch (state_) {
     case State::Walk: enter(nextAfterWalk(), now); break;
@@ -130,6 +136,25 @@ bool Autopilot::stuckOnFoot(double now) {
   }
   if (now - progressAt_ < stuckTime) return false;
   progressAt_ = now;
+  return true;
+}
+
+// Escapes slide to and fro along a wall; a pocket closed at both ends keeps the player
+// within a few metres however it turns.
+bool Autopilot::pennedIn(double now) {
+  float x = 0, z = 0;
+  if (!playerPosition(x, z) || state_ == State::Rest) {
+    pocketAt_ = now;
+    return false;
+  }
+  if (std::hypot(x - pocketX_, z - pocketZ_) >= pocketSize) {
+    pocketX_ = x;
+    pocketZ_ = z;
+    pocketAt_ = now;
+    return false;
+  }
+  if (now - pocketAt_ < pocketTime) return false;
+  pocketAt_ = now;
   return true;
 }
 

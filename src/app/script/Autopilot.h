@@ -43,6 +43,8 @@ class Autopilot {
   float hangLimit = 6.0f;      // seconds hanging before letting go
   float stuckTime = 3.0f;      // seconds on foot with less than stuckDistance of progress: turn away
   float stuckDistance = 1.5f;  // metres (a walk covers about 9 in that time)
+  float pocketTime = 4.0f;     // seconds on foot within pocketSize of one place: jump out
+  float pocketSize = 3.0f;     // metres
   float doorPatience = 6.0f;   // seconds without getting closer to the door before giving the car up
   float escapeTime = 1.5f;     // seconds of turning and stepping sideways out of a dead end
   float carAnswerTime = 1.5f;  // seconds on the accelerator before a car that has not moved is left
@@ -72,6 +74,7 @@ class Autopilot {
   void stopStick();
   bool stuckOnFoot(double now);
   bool stuckOnTrip(double now);
+  bool pennedIn(double now);
   void escape(double now);
   bool carHasNotMoved(double now) const;
   bool playerPosition(float& x, float& z) const;
@@ -92,6 +95,8 @@ class Autopilot {
   double closerAt_ = 0.0;
   double enteredAt_ = 0.0;  // when the current state began
   float driveFromX_ = 0, driveFromZ_ = 0;
+  float pocketX_ = 0, pocketZ_ = 0;
+  double pocketAt_ = 0;
   float escapeSide_ = 1.0f;  // sideways step of the next escape; it alternates, for corners
   long changes_ = 0;
 };

@@ -140,7 +140,7 @@ ObjDanoVehicle& makePart(SceneObject& root, Vehicle& car, const PartPlan& p, con
   fade.setEnabled(false);
 
   SceneObject& volume = child(root, std::string(p.name) + "Damage", p.volumeAt);
-  volume.tag = "FalseCollision";  // another car's sensors, doors and panels pass over it
+  volume.setTag("FalseCollision");  // another car's sensors, doors and panels pass over it
   volume.add<CollisionShape>().setBox(p.volume).setTrigger(true);
   auto& part = volume.add<ObjDanoVehicle>();
   part.stages = {ObjDanoVehicle::Norm, ObjDanoVehicle::Kneaded, ObjDanoVehicle::Swinging, ObjDanoVehicle::Loose};
@@ -182,7 +182,7 @@ AudioChannel& channel(SceneObject& root, const char* name, float volume) {
 
 void hitVolume(SceneObject& root, const CarBodyShape& s) {
   SceneObject& o = child(root, "HitVolume", {0, s.lift + 0.3f, 0});
-  o.tag = "FalseCollision";  // not an obstacle for sensors, doors or panels
+  o.setTag("FalseCollision");  // not an obstacle for sensors, doors or panels
   o.add<CollisionShape>().setBox({s.body.x + HitMargin * 2, s.body.y + 0.8f, s.body.z + HitMargin * 2}).setTrigger(true);
   auto& hit = o.add<DamageVehicle>();
   hit.Me = &root;

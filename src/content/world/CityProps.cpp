@@ -78,7 +78,7 @@ SceneObject& buildPole(Scene& scene, const PoleLook& look) {
     pole.obj.emplace_back(&piece(root, "Head", {0, look.post.y + look.head.y * 0.5f, -look.head.z * 0.3f}, look.head,
                                  plain(look.headColor, "PoleHead"), 10));
   SceneObject& sensor = child(root, "Detection", {0, 0.9f, 0});
-  sensor.tag = "FalseCollision";
+  sensor.setTag("FalseCollision");
   sensor.add<CollisionShape>().setBox({0.7f, 1.6f, 0.7f}).setTrigger(true);
   pole.detection = &sensor.add<ObjCollider>();
   auto& crash = child(root, "CrashSound", {0, 1, 0}).add<AudioChannel>();
@@ -182,7 +182,7 @@ void signs(SceneObject& parent, const CityPlan& plan, const std::vector<SceneObj
   SceneObject& board = child(parent, "CityBoard", plan.PosZero + Vec3{0, 3.5f, 0});
   SceneObject& face = child(board, "Face", {});
   face.setLocalScale({1.6f, 0.9f, 0.05f});
-  face.add<MeshVisual>(Mesh::box(), plain({0.9f, 0.85f, 0.3f, 1}, "CityBoard"));
+  face.add<MeshVisual>(Mesh::box(), plain({0.1f, 0.42f, 0.25f, 1}, "CityBoard"));  // street-sign green
   board.add<FixDirection>();
 }
 
