@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/scenes/GameScenes.h"
+#include "core/DebugCommands.h"
 #include "core/Runtime.h"
 #include "core/SceneManager.h"
 #include "core/SettingsStore.h"
@@ -23,8 +24,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The real city as the game loads it, with the headless services, settled for a few
-// seconds so the start crowd walks.
+// The real city as the game loads it, with the headless services and a seeded crowd of
+// thirty, settled for a few seconds so it walks.
 struct City {
   Runtime runtime;
   City() {
@@ -37,6 +38,8 @@ struct City {
     runtime.addService(std::make_unique<AudioService>());
     registerGameScenes();
     runtime.setScene(SceneManager::build(2));
+    runtime.frame(kFrame);
+    DebugCommands::run("seedPedestrians", {{"count", 30}});
     for (int i = 0; i < 180; ++i) runtime.frame(kFrame);
   }
   // Sends every pedestrian back to the pool and stops the crowd coming back.
@@ -48,8 +51,8 @@ struct City {
   }
 };
 
-// One frame of the city at 60 frames a second, with the thirty walkers of the start
-// crowd (logic, physics, animation, agents), or with none for the difference.
+// One frame of the city at 60 frames a second, with the thirty seeded walkers (logic,
+// physics, animation, agents), or with none for the difference.
 void BM_CityFrame(benchmark::State& state) {
   City city;
   if (state.range(0) == 0)

@@ -9,6 +9,7 @@
 #include "core/time/Time.h"
 #include "pedestrians/IA.h"
 #include "pedestrians/IA_low.h"
+#include "pedestrians/PedestrianPlacement.h"
 #include "pedestrians/WAY_NPC.h"
 #include "traffic/CameraView.h"
 #include "traffic/Pool.h"
@@ -41,8 +42,15 @@ bool InstanceNPC::Look() const { return Cam_ && inViewCone(*Cam_, object().posit
 
 void InstanceNPC::onFrame() {
   if (!Cam_) return;
-  SystemLong();
-  SystemMiddle();
+  // Outside both bands each band only re-arms, seen or not: the view angle is worth
+  // working out only for a spawner in reach.
+  if (distance < MiddleNear || distance > LongFar) {
+    long_ = {true, 0.0f, long_.wait};
+    middle_ = {true, 0.0f, middle_.wait};
+  } else {
+    SystemLong();
+    SystemMiddle();
+  }
   distance = (object().position() - Cam_->position()).magnitude();
 }
 
@@ -57,47 +65,71 @@ void InstanceNPC::decide(Band& band) {
 void InstanceNPC::SystemLong() {
   long_.time += Time::deltaTime();
   const bool room = pool && pool->LowCount < pool->amount;
-  if (long_.armed && distance > BandEdge && distance < LongFar && Look() && room) decide(long_);
+  const bool seen = Look();
+  if (long_.armed && distance > BandEdge && distance < LongFar && seen && room) decide(long_);
   if (distance >= LongFar || distance <= BandEdge || long_.time > static_cast<float>(long_.wait)) {
     long_.armed = true;
     long_.time = 0;
   }
-  if (!Look()) long_.armed = true;
+  if (!seen) long_.armed = true;
 }
 
 void InstanceNPC::SystemMiddle() {
   middle_.time += Time::deltaTime();
   const bool room = pool && pool->LowCount < pool->amount;
-  if (middle_.armed && distance >= MiddleNear && distance <= BandEdge && Look() && room) decide(middle_);
+  const bool seen = Look();
+  if (middle_.armed && distance >= MiddleNear && distance <= BandEdge && seen && room) decide(middle_);
   if (distance > BandEdge || distance < MiddleNear || middle_.time > static_cast<float>(middle_.wait)) {
     middle_.armed = true;
     middle_.time = 0;
   }
-  if (!Look()) middle_.armed = true;
+  if (!seen) middle_.armed = true;
 }
 
-void InstanceNPC::Instance_Object() {
+// Where a walker goes: its own position for a standing spawner, else the ground under a
+// random point of the area ahead. False over no ground.
+bool InstanceNPC::spawnSpot(Vec3& at) {
   const SceneObject& o = object();
   const float f = Random::range(0.0f, difVertical);
   const float h = Random::range(-difHorizontal, difHorizontal);
   const Vec3 from = o.position() + o.up() * 2.0f + o.forward() * f + o.right() * h;
-  if (!Physics::raycast(from, -o.up(), hit_)) return;
+  if (!Physics::raycast(from, -o.up(), hit_)) return false;
+  at = Stopped ? o.position() : hit_.point;
+  return true;
+}
+
+bool InstanceNPC::Instance_Object() {
+  Vec3 at;
+  if (!pool || !spawnSpot(at)) return false;
   Ref<SceneObject> w = pool->GetInstance();
-  if (!w) return;
-  w->setRotation(o.rotation());
+  if (!w) return false;
+  w->setRotation(object().rotation());
   IA_low* low = w->get<IA_low>();
+  w->setPosition(at);
   if (Stopped) {
     if (low) low->Stopped = true;
-    w->setPosition(o.position());
     if (RigidBody* rb = w->get<RigidBody>()) rb->isKinematic = true;
-  } else {
-    w->setPosition(hit_.point);
   }
-  if (Random::range(0, 1) == 1)
-    Destination(*w, 1, wayNPC ? wayNPC->way1.get() : nullptr);
-  else
-    Destination(*w, 0, &object());
+  sendOnWay(*w);
   ++SpawnStats::get().walkersLow;
+  return true;
+}
+
+bool InstanceNPC::placeFull(Pool& people) {
+  Vec3 at;
+  if (!spawnSpot(at)) return false;
+  IA* ia = takePedestrian(people);
+  if (!ia) return false;
+  placePedestrian(*ia, at, object().rotation(), nullptr, 0, Stopped);
+  sendOnWay(ia->object());
+  return true;
+}
+
+void InstanceNPC::sendOnWay(SceneObject& w) {
+  if (Random::range(0, 1) == 1)
+    Destination(w, 1, wayNPC ? wayNPC->way1.get() : nullptr);
+  else
+    Destination(w, 0, &object());
 }
 
 void InstanceNPC::Destination(SceneObject& obj, int direction, SceneObject* target) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/math/Vec3.h"
 #include "core/physics/RayHit.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
@@ -25,6 +26,11 @@ class InstanceNPC : public Component {
   int NpcRandomDecision() const;
   // Gives a spawned walker (full or low) its way point and direction.
   void Destination(SceneObject& obj, int direction, SceneObject* target) const;
+  // Drops a low-detail walker from the pool near the spawner, on its way; false over no
+  // ground or with the pool spent.
+  bool Instance_Object();
+  // The same with a full pedestrian from `people`, as a walker handing over would leave it.
+  bool placeFull(Pool& people);
 
   void onCreate() override;
   void onStart() override;
@@ -39,7 +45,8 @@ class InstanceNPC : public Component {
   void SystemLong();
   void SystemMiddle();
   void decide(Band& band);
-  void Instance_Object();
+  bool spawnSpot(Vec3& at);
+  void sendOnWay(SceneObject& w);
 
   Ref<SceneObject> Cam_;
   RayHit hit_;

@@ -14,6 +14,7 @@
 #include "core/time/Time.h"
 #include "pedestrians/IA.h"
 #include "pedestrians/PedestrianPlacement.h"
+#include "pedestrians/PedestrianSeeder.h"
 #include "pedestrians/WAY_NPC.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr const char* Fields[] = {"pedestrians.live",     "pedestrians.dead",  "pedestrians.fleeing",
                                   "pedestrians.fighting", "pedestrians.stuck", "pedestrians.offWalk",
                                   "pedestrians.nearest",  "pedestrians.driving"};
-constexpr const char* Commands[] = {"spawnPedestrian", "damagePedestrian", "seatPedestrian"};
+constexpr const char* Commands[] = {"spawnPedestrian", "damagePedestrian", "seatPedestrian", "seedPedestrians"};
 
 float distanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
   Vec3 ab = b - a, ap = p - a;
@@ -201,6 +202,7 @@ void PedestrianCensus::registerProbes() {
   command("spawnPedestrian", &PedestrianCensus::spawn);
   command("damagePedestrian", &PedestrianCensus::damageNearest);
   command("seatPedestrian", &PedestrianCensus::seatInNearestCar);
+  command("seedPedestrians", &PedestrianCensus::seedCrowd);
 }
 
 IA* PedestrianCensus::nearestTo(const Vec3& at) const {
@@ -259,6 +261,21 @@ std::string PedestrianCensus::spawn(const nlohmann::json& args) {
   WAY_NPC* way = nearestWalkPoint(at);
   placePedestrian(*ia, at, facing, way ? &way->object() : nullptr, Random::range(0, 1), args.value("stopped", false));
   if (args.contains("courage")) ia->courage = args["courage"].get<int>();
+  return "";
+}
+
+// A fixed crowd of full pedestrians round the player, for runs that need many people at
+// hand whatever the spawners do.
+std::string PedestrianCensus::seedCrowd(const nlohmann::json& args) {
+  if (!InputManager::player) return "seedPedestrians: there is no player in this scene";
+  if (args.contains("count") && !(args["count"].is_number_integer() && args["count"].get<int>() >= 0))
+    return "seedPedestrians: \"count\" must be a whole number, 0 or more";
+  if (args.contains("refill") && !args["refill"].is_boolean()) return "seedPedestrians: \"refill\" must be true or false";
+  if (object().get<PedestrianSeeder>()) return "seedPedestrians: the crowd is seeded already";
+  auto& seeder = object().add<PedestrianSeeder>();
+  seeder.count = args.value("count", 30);
+  seeder.refill = args.value("refill", true);
+  seeder.start = InputManager::player->object().position();
   return "";
 }
 

@@ -58,6 +58,7 @@ class PedestrianCensus : public Component {
   std::string spawn(const nlohmann::json& args);
   std::string damageNearest(const nlohmann::json& args);
   std::string seatInNearestCar(const nlohmann::json& args);
+  std::string seedCrowd(const nlohmann::json& args);
   IA* nearestTo(const Vec3& at) const;
 
   static inline std::vector<Ref<IA>> live_;

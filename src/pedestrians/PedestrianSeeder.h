@@ -8,10 +8,11 @@ class Pool;
 class SceneObject;
 class WAY_NPC;
 
-// Peoples the city's sidewalks with full pedestrians from the pool: `count` of them on
-// the walk chains nearest `start` when the city opens, a few of them standing, and, with
-// `refill`, a new one on a walk point ahead of the camera whenever the number falls.
-// Needs a PedestrianCensus on its object.
+// A fixed crowd of full pedestrians from the pool, for runs that want many people at hand
+// (the "seedPedestrians" debug command adds it): `count` of them on the walk chains
+// nearest `start` when it starts, a few of them standing, and, with `refill`, a new one on
+// a walk point ahead of the camera whenever the number falls. Needs a PedestrianCensus on
+// its object.
 class PedestrianSeeder : public Component {
  public:
   int count = 30;

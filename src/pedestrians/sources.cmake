@@ -11,5 +11,6 @@ set(BOULEVARD_SOURCES
   PedestrianSeeder.cpp
   IA_low.cpp
   InstanceNPC.cpp
+  StartCrowd.cpp
   IA_lowDriver.cpp
 )

@@ -34,7 +34,9 @@ void CameraTour::nextTarget() {
 void CameraTour::onLateFrame() {
   if (!target) return;
   SceneObject& cam = object();
-  Vec3 ground = cam.position() - Vec3{0, height, 0};
+  // The tour keeps its own place on the lane: the camera rig has put the camera back
+  // behind the player by now.
+  Vec3& ground = ground_;
   if (!placed_) {
     ground = target->position();
     placed_ = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/math/Vec3.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
@@ -25,7 +26,7 @@ class CameraTour : public Component {
  private:
   void nextTarget();
 
-  Ref<SceneObject> at_;      // where the camera is on its lane, without the height
+  Vec3 ground_;              // where the camera is on its lane, without the height
   float yaw_ = 0.0f;
   float travelled_ = 0.0f;
   bool placed_ = false;

@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-// The real program, headless, in the real city with its start crowd.
+// The real program, headless, in the real city.
 struct Pedestrians : ::testing::Test {
   BoulevardRun run{std::string("pedestrians_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
 
@@ -21,7 +21,9 @@ struct Pedestrians : ::testing::Test {
 };
 
 TEST_F(Pedestrians, ThirtyWalkTheirChainsForFiveMinutesWithoutGettingStuckOrStraying) {
-  const json r = play("--seconds 300 --report-every 5");
+  const json r = play("--seconds 300 --report-every 5", R"({"actions":[
+    {"at":0.1,"do":"debug","command":"seedPedestrians","args":{"count":30}}
+  ]})");
   int samples = 0;
   for (const json& s : r["samples"]) {
     const json& p = s["pedestrians"];

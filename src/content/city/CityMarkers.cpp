@@ -61,18 +61,20 @@ void placeTrafficSpawners(CityPlan& plan, CityRandom& rng) {
   }
 }
 
-// Walker spawners on plain sidewalk points (not crossing ends), facing along way1.
-void placeWalkerSpawners(CityPlan& plan, CityRandom& rng) {
+// Walker spawners on plain sidewalk points (not crossing ends), facing along way1, every
+// few points all round each block, so walkers come up wherever the camera looks. Their
+// kinds come from a stream of their own: the rest of the city does not move with them.
+void placeWalkerSpawners(CityPlan& plan) {
+  constexpr std::size_t Every = 3;  // walk points between spawners, about 30 m of sidewalk
+  CityRandom rng(plan.seed ^ 0x77616c6b657273ull);
   for (const WalkChain& c : plan.walkChains) {
     if (!c.closed) continue;
-    int made = 0;
-    for (std::size_t k = 2; k < c.points.size() && made < 3; k += 5) {
+    for (std::size_t k = 2; k < c.points.size(); k += Every) {
       const WalkPoint& w = plan.walkPoints[c.points[k]];
       if (w.way3 >= 0) continue;
       Vec3 dir = plan.walkPoints[w.way1].position - w.position;
       SpawnerKind kind = rng.chance(0.25f) ? SpawnerKind::StandingWalker : SpawnerKind::Walker;
       plan.spawners.push_back({kind, w.position, yawOf(dir), -1, c.points[k]});
-      ++made;
     }
   }
 }
@@ -192,7 +194,7 @@ void placeBoundary(CityPlan& plan) {
 
 void placeMarkers(CityPlan& plan, CityRandom& rng) {
   placeTrafficSpawners(plan, rng);
-  placeWalkerSpawners(plan, rng);
+  placeWalkerSpawners(plan);
   placeLedgesAndWindows(plan, rng);
   placeStreetFurniture(plan, rng);
   furnishPlazas(plan, rng);

@@ -1,9 +1,7 @@
 #pragma once
 
-struct CityPlan;
 class Scene;
 
-// The city's people: the census with its report fields and commands, and the start
-// crowd of full pedestrians on the walk chains nearest the start point, kept topped up
-// ahead of the camera.
-void buildPedestrians(Scene& scene, const CityPlan& plan, int count = 30);
+// The city's people: the census with its report fields and commands, and the first look
+// of the crowd in the camera's view; the walker spawners do the rest.
+void buildPedestrians(Scene& scene);

@@ -71,8 +71,8 @@ std::vector<SceneManager::Stage> cityStages() {
         // Poles that fall, props that snap back, window rooms, the quay's water, signs.
         buildCityProps(scene, cityPlan(), loading->builder->objects());
         loading->builder.reset();
-        // Townspeople on the sidewalks near the start, from the pedestrian pool.
-        buildPedestrians(scene, cityPlan());
+        // The census of townspeople and the crowd already in view when the city opens.
+        buildPedestrians(scene);
       },
   };
 }
