@@ -8,6 +8,7 @@
 namespace {
 constexpr float SnapBack = 40.0f;  // m
 constexpr float Moved = 0.05f;     // m off its place that count as moved
+constexpr float Turned = 2.0f;     // degrees off its rest rotation that count as moved
 }  // namespace
 
 void resetPosition::onCreate() { PropsProbes::registerOnce(); }
@@ -23,7 +24,8 @@ void resetPosition::onStart() {
 
 void resetPosition::onFrame() {
   distance = (object().position() - CamPosition->position()).magnitude();
-  if (distance > SnapBack && atv) {
+  // One at its place, or settled a hair below it, is left alone, so its body can sleep.
+  if (distance > SnapBack && atv && (away() || Quat::angle(object().localRotation(), RealRotation) > Turned)) {
     object().setLocalPosition(RealPosition);
     object().setLocalRotation(RealRotation);
     if (RigidBody* body = object().get<RigidBody>()) body->velocity = body->angularVelocity = Vec3::zero();

@@ -133,7 +133,8 @@ void placeStreetFurniture(CityPlan& plan, CityRandom& rng) {
     for (float sign : {-1.0f, 1.0f}) {
       addMarker(plan, MarkerKind::Pole, s.from + s.dir * (clear + 4) + side * (curb * sign), yawOf(side * -sign), rng.range(0, 2));
       if (rng.chance(0.6f))
-        addMarker(plan, MarkerKind::Prop, s.from + s.dir * rng.range(clear + 5, clear + length - 5) + side * (wall * sign),
+        addMarker(plan, MarkerKind::Prop,
+                  s.from + s.dir * rng.range(clear + 5, clear + length - 5) + side * (wall * sign) + Vec3{0, plan.params.curbHeight, 0},
                   yawOf(side * -sign), rng.range(0, 3));
     }
   }
