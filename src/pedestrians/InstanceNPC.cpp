@@ -48,6 +48,7 @@ void InstanceNPC::onFrame() {
     long_ = {true, 0.0f, long_.wait};
     middle_ = {true, 0.0f, middle_.wait};
   } else {
+    seen_ = Look();
     SystemLong();
     SystemMiddle();
   }
@@ -65,25 +66,23 @@ void InstanceNPC::decide(Band& band) {
 void InstanceNPC::SystemLong() {
   long_.time += Time::deltaTime();
   const bool room = pool && pool->LowCount < pool->amount;
-  const bool seen = Look();
-  if (long_.armed && distance > BandEdge && distance < LongFar && seen && room) decide(long_);
+  if (long_.armed && distance > BandEdge && distance < LongFar && seen_ && room) decide(long_);
   if (distance >= LongFar || distance <= BandEdge || long_.time > static_cast<float>(long_.wait)) {
     long_.armed = true;
     long_.time = 0;
   }
-  if (!seen) long_.armed = true;
+  if (!seen_) long_.armed = true;
 }
 
 void InstanceNPC::SystemMiddle() {
   middle_.time += Time::deltaTime();
   const bool room = pool && pool->LowCount < pool->amount;
-  const bool seen = Look();
-  if (middle_.armed && distance >= MiddleNear && distance <= BandEdge && seen && room) decide(middle_);
+  if (middle_.armed && distance >= MiddleNear && distance <= BandEdge && seen_ && room) decide(middle_);
   if (distance > BandEdge || distance < MiddleNear || middle_.time > static_cast<float>(middle_.wait)) {
     middle_.armed = true;
     middle_.time = 0;
   }
-  if (!seen) middle_.armed = true;
+  if (!seen_) middle_.armed = true;
 }
 
 // Where a walker goes: its own position for a standing spawner, else the ground under a

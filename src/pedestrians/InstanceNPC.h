@@ -51,4 +51,5 @@ class InstanceNPC : public Component {
   Ref<SceneObject> Cam_;
   RayHit hit_;
   Band long_, middle_;
+  bool seen_ = false;  // Look() this frame
 };

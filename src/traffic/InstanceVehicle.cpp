@@ -40,13 +40,18 @@ float InstanceVehicle::AngleDiference() const {
   return transCamera_ ? angleFromView(*transCamera_, object().position()) : 180.0f;
 }
 
-bool InstanceVehicle::Look(float value) const {
-  const float d = AngleDiference();
-  return -value < d && d < value;
-}
+namespace {
+bool within(float angle, float cone) { return -cone < angle && angle < cone; }
+}  // namespace
 
+bool InstanceVehicle::Look(float value) const { return within(AngleDiference(), value); }
+
+// The spawner and the camera stay put through the frame hooks, so one angle serves all
+// three cones.
 void InstanceVehicle::onFrame() {
-  if (!ATV || !transCamera_ || !Look(WorkCone)) return;
+  if (!ATV || !transCamera_) return;
+  angle_ = AngleDiference();
+  if (!within(angle_, WorkCone)) return;
   distance = (object().position() - transCamera_->position()).magnitude();
   if (!bus || Random::range(0, 2) != 0)
     SystemLog();
@@ -60,7 +65,8 @@ void InstanceVehicle::SystemLogBus() { pass(true); }
 void InstanceVehicle::pass(bool forBus) {
   TimeLONG_ += Time::deltaTime();
   const bool room = poolVehicle_ && poolVehicle_->LowCount < poolVehicle_->amount;
-  if (atvLONG && distance >= Near && distance <= Far && Look(PlaceCone) && room && (forBus ? ClearBus() : Clear())) {
+  if (atvLONG && distance >= Near && distance <= Far && within(angle_, PlaceCone) && room &&
+      (forBus ? ClearBus() : Clear())) {
     atvLONG = false;
     if (forBus) {
       if (poolBUS_) Instance_Object(*poolBUS_, BusUp);
@@ -73,7 +79,7 @@ void InstanceVehicle::pass(bool forBus) {
     atvLONG = true;
     TimeLONG_ = 0;
   }
-  if (!Look(RearmCone)) {
+  if (!within(angle_, RearmCone)) {
     TimeLONG_ = 0;
     atvLONG = true;
   }

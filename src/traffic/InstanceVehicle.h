@@ -43,5 +43,6 @@ class InstanceVehicle : public Component {
   Ref<Pool> poolVehicle_;
   Ref<Pool> poolBUS_;
   float TimeLONG_ = 0.0f;
+  float angle_ = 180.0f;  // from the camera's heading, this frame
   int randomLONG_ = 15;
 };

@@ -53,11 +53,21 @@ void PhysicsWorld::dropJointsOf(const btRigidBody* b) {
 }
 
 void PhysicsWorld::syncJoints() {
+  auto entryOf = [this](const RigidBody* rb) -> BodyEntry* {
+    if (!rb) return nullptr;
+    const auto at = bodyOf.find(rb);
+    return at == bodyOf.end() ? nullptr : at->second;
+  };
   for (auto& jp : joints) {
     JointEntry& j = *jp;
+    // The joints of pooled people and put-away cars wait inactive: nothing to look up.
+    if (!j.joint->isActiveAndEnabled()) {
+      if (j.constraint) removeJoint(j);
+      continue;
+    }
     const JointSpec s = specOf(*j.joint);
-    BodyEntry* own = s.own ? (bodyOf.count(s.own) ? bodyOf[s.own] : nullptr) : nullptr;
-    BodyEntry* other = s.other ? (bodyOf.count(s.other) ? bodyOf[s.other] : nullptr) : nullptr;
+    BodyEntry* own = entryOf(s.own);
+    BodyEntry* other = entryOf(s.other);
     const bool live = j.joint->isActiveAndEnabled() && own && own->inWorld && (!s.other || (other && other->inWorld));
     btRigidBody* a = live ? own->body.get() : nullptr;
     btRigidBody* b = live && other ? other->body.get() : nullptr;
