@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <memory>
 
 #include "content/scenes/GameScenes.h"
@@ -38,8 +40,13 @@ struct City {
     runtime.addService(std::make_unique<AudioService>());
     registerGameScenes();
     runtime.setScene(SceneManager::build(2));
-    runtime.frame(kFrame);
-    DebugCommands::run("seedPedestrians", {{"count", 30}});
+    // The city loads over a few frames; the crowd is seeded once the player stands in it.
+    std::string seeded = "not loaded";
+    for (int i = 0; i < 600 && !seeded.empty(); ++i) {
+      runtime.frame(kFrame);
+      seeded = DebugCommands::run("seedPedestrians", {{"count", 30}});
+    }
+    if (!seeded.empty()) std::fprintf(stderr, "%s\n", seeded.c_str());
     for (int i = 0; i < 180; ++i) runtime.frame(kFrame);
   }
   // Sends every pedestrian back to the pool and stops the crowd coming back.

@@ -1,5 +1,7 @@
 #include "world/resetPosition.h"
 
+#include <cmath>
+
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -8,7 +10,9 @@
 namespace {
 constexpr float SnapBack = 40.0f;  // m
 constexpr float Moved = 0.05f;     // m off its place that count as moved
-constexpr float Turned = 2.0f;     // degrees off its rest rotation that count as moved
+// Turned 2 degrees or more off its rest rotation counts as moved: the rotations' dot
+// product, the cosine of half that, saves an arc cosine per prop and frame.
+constexpr float Upright = 0.99985f;
 }  // namespace
 
 void resetPosition::onCreate() { PropsProbes::registerOnce(); }
@@ -25,7 +29,7 @@ void resetPosition::onStart() {
 void resetPosition::onFrame() {
   distance = (object().position() - CamPosition->position()).magnitude();
   // One at its place, or settled a hair below it, is left alone, so its body can sleep.
-  if (distance > SnapBack && atv && (away() || Quat::angle(object().localRotation(), RealRotation) > Turned)) {
+  if (distance > SnapBack && atv && (away() || std::fabs(Quat::dot(object().localRotation(), RealRotation)) < Upright)) {
     object().setLocalPosition(RealPosition);
     object().setLocalRotation(RealRotation);
     if (RigidBody* body = object().get<RigidBody>()) body->velocity = body->angularVelocity = Vec3::zero();

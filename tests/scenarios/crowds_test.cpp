@@ -45,4 +45,15 @@ TEST(Crowds, TenMinutesOfTourKeepTheCityBusyAndBounded) {
   EXPECT_NE(run.output().find("boulevard: spawned "), std::string::npos) << run.output();
 }
 
+// No one is placed by hand: the people in view when the city opens come from its walker
+// spawners, low-detail ones farther off and full ones near the camera.
+TEST(Crowds, TheCityOpensWithPeopleInViewFromItsSpawners) {
+  BoulevardRun run("crowds_start");
+  ASSERT_TRUE(run.play("--scene 2 --seconds 1 --report-every 0.5")) << run.output();
+  const json first = run.report()["samples"].at(0);
+  EXPECT_GE(first["objects"]["pedestriansLow"].get<int>(), 3);
+  EXPECT_GE(first["objects"]["pedestriansFull"].get<int>(), 1);
+  EXPECT_EQ(first["spawn"]["walkersLow"], first["objects"]["pedestriansLow"]) << "every walker came from a spawner";
+}
+
 }  // namespace

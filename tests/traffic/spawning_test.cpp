@@ -7,6 +7,9 @@
 #include "pedestrians/IA.h"
 #include "pedestrians/IA_low.h"
 #include "pedestrians/IA_lowDriver.h"
+#include "pedestrians/InstanceNPC.h"
+#include "pedestrians/StartCrowd.h"
+#include "pedestrians/WAY_NPC.h"
 #include "traffic/InstanceVehicle.h"
 #include "traffic/Low_Vehicle.h"
 #include "traffic/Pool.h"
@@ -283,6 +286,28 @@ TEST_F(SpawningTest, ALowWalkerHandsOverAtFortyLeavesAtThirtyAndOutsideItsCone) 
   IA_low* far = walker(ahead(80, 20), true);
   seconds(0.5f);
   EXPECT_TRUE(far->object().activeSelf());
+}
+
+// When the city opens the view is filled once: walkers from the spawners seen 40 to 120 m
+// away (within 35 degrees), full pedestrians from those nearer (within 55), nothing else.
+TEST_F(SpawningTest, TheStartCrowdFillsTheViewByTheSpawnersDistancesAndCones) {
+  const struct {
+    float d, angle;
+    bool walker, pedestrian;
+  } cases[] = {{20, 0, false, true}, {39, 50, false, true}, {20, 60, false, false}, {40, 0, true, false},
+               {119, 30, true, false}, {60, 40, false, false}, {125, 0, false, false}};
+  for (const auto& c : cases) {
+    SceneObject& o = object("NpcSpawner", ahead(c.d, c.angle));
+    o.add<WAY_NPC>();
+    o.add<InstanceNPC>();
+  }
+  auto& start = object("Pedestrians", {0, 0, 0}).add<StartCrowd>();
+  seconds(0.02f);
+  int walkers = 0, pedestrians = 0;
+  for (const auto& c : cases) walkers += c.walker ? 1 : 0, pedestrians += c.pedestrian ? 1 : 0;
+  EXPECT_EQ(start.walkers(), walkers);
+  EXPECT_EQ(start.pedestrians(), pedestrians);
+  EXPECT_EQ(SpawnStats::get().walkersLow, walkers);
 }
 
 }  // namespace

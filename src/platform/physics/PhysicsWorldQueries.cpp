@@ -25,6 +25,9 @@ class NearestRay : public btCollisionWorld::ClosestRayResultCallback {
     if (!p) return false;
     if (skip_ && p->body == skip_) return false;
     if (p->shape) return passesFilter(*p->shape, filter_);
+    // A body under the ignored object has all its colliders there too: a person's dodge
+    // ray starts inside its own capsule and need not test it.
+    if (p->body && filter_.ignore && under(p->body->object(), filter_.ignore)) return false;
     return true;
   }
 
