@@ -13,6 +13,7 @@
 #include "core/time/Random.h"
 #include "core/time/Time.h"
 #include "pedestrians/IA.h"
+#include "pedestrians/InstanceNPC.h"
 #include "pedestrians/PedestrianPlacement.h"
 #include "pedestrians/PedestrianSeeder.h"
 #include "pedestrians/WAY_NPC.h"
@@ -265,7 +266,8 @@ std::string PedestrianCensus::spawn(const nlohmann::json& args) {
 }
 
 // A fixed crowd of full pedestrians round the player, for runs that need many people at
-// hand whatever the spawners do.
+// hand: it takes the place of the spawned crowd, which goes back to its pool, and the
+// walker spawners stop.
 std::string PedestrianCensus::seedCrowd(const nlohmann::json& args) {
   if (!InputManager::player) return "seedPedestrians: there is no player in this scene";
   if (args.contains("count") && !(args["count"].is_number_integer() && args["count"].get<int>() >= 0))
@@ -276,6 +278,10 @@ std::string PedestrianCensus::seedCrowd(const nlohmann::json& args) {
   seeder.count = args.value("count", 30);
   seeder.refill = args.value("refill", true);
   seeder.start = InputManager::player->object().position();
+  for (InstanceNPC* spawner : scene().findObjectsOfType<InstanceNPC>()) spawner->setEnabled(false);
+  const std::vector<Ref<IA>> spawned = live_;  // they leave the list as they go
+  for (const Ref<IA>& r : spawned)
+    if (r && !r->driving) r->object().setActive(false);
   return "";
 }
 

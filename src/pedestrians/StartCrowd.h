@@ -11,6 +11,7 @@ class StartCrowd : public Component {
   float nearCone = 55.0f;  // the same for full pedestrians, who stay while seen this wide
   float handOver = 40.0f;  // m: nearer than this a full pedestrian stands in
   float far = 120.0f;      // m: the spawners' reach
+  float clearAround = 5.0f;  // m around the player where no one is put, so no one starts inside him
 
   void onStart() override;
 

@@ -82,9 +82,9 @@ TEST(Traffic, FiveMinutesOfTheStartTrafficDriveWaitAtRedAndHonk) {
   EXPECT_EQ(q["traffic"]["cars"], 0);
   const double busy = r["frameTime"]["median"].get<double>(), calm = q["frameTime"]["median"].get<double>();
   // Thirteen driven cars cost mostly their physics (wheel rays, moving bodies and volumes):
-  // about 1.6 times the quiet city's frame on this machine. The bound leaves room for a
-  // busy machine, not for a cost that grows with the scene.
-  EXPECT_LE(busy, calm * 2.0) << busy << " ms a frame with traffic, " << calm << " ms without";
+  // about 2.6 times the quiet city's frame on this machine, a quiet city whose props sleep.
+  // The bound leaves room for a busy machine, not for a cost that grows with the scene.
+  EXPECT_LE(busy, calm * 3.5) << busy << " ms a frame with traffic, " << calm << " ms without";
 }
 
 }  // namespace

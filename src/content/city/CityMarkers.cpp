@@ -61,20 +61,21 @@ void placeTrafficSpawners(CityPlan& plan, CityRandom& rng) {
   }
 }
 
-// Walker spawners on plain sidewalk points (not crossing ends), facing along way1, every
-// few points all round each block, so walkers come up wherever the camera looks. Their
-// kinds come from a stream of their own: the rest of the city does not move with them.
+// A walker spawner on every other plain sidewalk point (not a crossing end), facing along
+// way1, so walkers come up wherever the camera looks. Their kinds come from a stream of their
+// own: the rest of the city does not move with them.
 void placeWalkerSpawners(CityPlan& plan) {
-  constexpr std::size_t Every = 3;  // walk points between spawners, about 30 m of sidewalk
-  CityRandom rng(plan.seed ^ 0x77616c6b657273ull);
+  constexpr std::size_t Every = 2;  // walk points from one spawner to the next, 24 m at most
+  CityRandom rng(plan.seed ^ 0x77616c6b657273ull);  // "walkers"
   for (const WalkChain& c : plan.walkChains) {
     if (!c.closed) continue;
-    for (std::size_t k = 2; k < c.points.size(); k += Every) {
-      const WalkPoint& w = plan.walkPoints[c.points[k]];
+    for (std::size_t k = 0; k < c.points.size(); k += Every) {
+      const int point = c.points[k];
+      const WalkPoint& w = plan.walkPoints[point];
       if (w.way3 >= 0) continue;
       Vec3 dir = plan.walkPoints[w.way1].position - w.position;
       SpawnerKind kind = rng.chance(0.25f) ? SpawnerKind::StandingWalker : SpawnerKind::Walker;
-      plan.spawners.push_back({kind, w.position, yawOf(dir), -1, c.points[k]});
+      plan.spawners.push_back({kind, w.position, yawOf(dir), -1, point});
     }
   }
 }
