@@ -91,6 +91,7 @@ void Autopilot::update(double now) {
   }
   if (pennedIn(now)) {  // back and forth in a pocket (a bin between a car and a wall): hop out
     escape(now);
+    escapeSide_ = -escapeSide_;  // and keep stepping the same way: to and fro is what penned it
     jumpKey_ = ScriptInput::keyOfButton(jumpButton);
     if (!jumpKey_.empty()) input_.holdKey(jumpKey_);
     return;

@@ -56,8 +56,11 @@ MaterialRef plain(const Rgba& c, const char* name) { return MaterialRef::create(
 
 // A loose piece: a box that lets cars through until the pole falls, on a body that waits.
 // The pole stands at the kerb facing the road; its head reaches back over the sidewalk.
+// Tagged so that, once fallen into a lane, the pieces are no obstacle for the AI's sensors:
+// a driver pushes them aside instead of backing away from them for ever.
 SceneObject& piece(SceneObject& root, const char* name, const Vec3& at, const Vec3& size, const MaterialRef& m, float mass) {
   SceneObject& o = child(root, name, at);
+  o.setTag("FalseCollision");
   o.setLocalScale(size);
   o.add<MeshVisual>(Mesh::box(), m);
   o.add<CollisionShape>().setBox({1, 1, 1}).setTrigger(true);
@@ -209,9 +212,6 @@ void registerPoleTemplates() {
 std::string poleTemplate(int variant) { return Poles[std::clamp(variant, 0, 2)].path; }
 
 void buildCityProps(Scene& scene, const CityPlan& plan, const CityObjects& objects) {
-  // The pole markers stay empty for now: the breakable pole templates are ready (and the
-  // "placeCarBefore" set-up stands one in the road), but knocked-down poles along the
-  // kerbs still trap AI drivers that reverse, so the streets go without them.
   registerPoleTemplates();
   Scene::BuildScope scope(scene);
   for (std::size_t i = 0; i < plan.markers.size() && i < objects.markers.size(); ++i) {
@@ -219,6 +219,9 @@ void buildCityProps(Scene& scene, const CityPlan& plan, const CityObjects& objec
     SceneObject& marker = *objects.markers[i];
     if (m.kind == MarkerKind::Prop) {
       placeProp(marker, Props[std::clamp(m.variant, 0, 3)]);
+    } else if (m.kind == MarkerKind::Pole) {
+      Ref<SceneObject> pole = Resources::instantiate(poleTemplate(m.variant), scene, marker.position(), marker.rotation());
+      if (pole) pole->setParent(&marker);
     }
   }
   for (std::size_t i : nearestWindows(plan, WindowRooms)) windowRoom(*objects.markers[i]);
