@@ -34,9 +34,11 @@ void MissionDriver::update(double) {
   }
   // Along the streets where the mission says how, else straight at the checkpoint.
   const nlohmann::json guide = ReportProbes::read("mission.guide");
-  const nlohmann::json& aim = guide.is_object() ? guide : target;
+  driveAt(guide.is_object() ? guide : target, target["speed"].get<float>());
+}
+
+void MissionDriver::driveAt(const nlohmann::json& aim, float speed) {
   const float right = aim["right"].get<float>(), ahead = aim["ahead"].get<float>();
-  const float speed = target["speed"].get<float>();
   const float angle = std::atan2(right, ahead) * 57.29578f;
   input_.setAxis(stick, Mathf::clamp(angle / fullLock, -1.0f, 1.0f));
   const float wanted = std::fabs(angle) > sharpAngle ? cornering : cruise;
