@@ -62,7 +62,7 @@ class Autopilot {
   float hangBeforeClimb = 1.8f;  // seconds hanging before pushing up
   float hangLimit = 6.0f;      // seconds hanging before letting go
   float stuckTime = 3.0f;      // seconds on foot with less than stuckDistance of progress: turn away
-  float stuckDistance = 1.5f;  // metres (a walk covers about 9 in that time)
+  float stuckDistance = 3.0f;  // metres (a walk covers about 9 in that time; sliding along a wall, 2)
   float doorPatience = 6.0f;   // seconds without getting closer to the door before giving the car up
   float escapeTime = 1.5f;     // seconds of turning and stepping sideways out of a dead end
   float carAnswerTime = 1.5f;  // seconds on the accelerator before a car that has not moved is left
