@@ -35,7 +35,9 @@ class MissionDriver {
 
  private:
   void setKey(const char* key, bool down, bool& held);
+  void setStick(float value);
 
   ScriptInput& input_;
   bool accelerating_ = false, braking_ = false;
+  float stick_ = 0.0f;  // the wheel as last sent
 };
