@@ -94,12 +94,13 @@ void Autopilot::update(double now) {
     updateFight(now);
     return;
   }
-  if (carTripDue(now)) {
-    enter(State::ToCar, now);
-    return;
-  }
+  // A ledge in view is a short try; the car waits for it.
   if (ledgeTripDue(now)) {
     enter(State::ToLedge, now);
+    return;
+  }
+  if (carTripDue(now)) {
+    enter(State::ToCar, now);
     return;
   }
   if (fightDue(now)) {
