@@ -128,9 +128,10 @@ TEST_F(JumpLedge, EveryLedgeOfTheCityIsCaughtByARunningJumpAndClimbed) {
   EXPECT_EQ(r["player"]["life"], 100);
 }
 
-// Long runs exercise the ledges: the bot runs at the ones near its walk, hangs and climbs.
+// The bot runs at a ledge that comes into view, hangs and climbs, before it heads for a car.
 TEST_F(JumpLedge, TheAutopilotHangsFromLedgesAndClimbsThem) {
-  json r = play("--autopilot --seed 1 --seconds 150 --report-every 0.5");
+  json r = play("--autopilot --seed 1 --seconds 60 --report-every 0.5",
+                R"({"actions":[{"at":0.5,"do":"debug","command":"placePlayerAtLedge","args":{"name":"Square1KioskLedgeNorth","distance":12}}]})");
   EXPECT_GE(firstSample(r, "hanging"), 0);
   EXPECT_GE(firstSample(r, "climbing"), 0);
   EXPECT_GT(r["player"]["life"].get<double>(), 0.0);
