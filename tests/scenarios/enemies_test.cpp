@@ -59,8 +59,9 @@ TEST_F(Enemies, AnEnemyWandersForTwoMinutesThenGoesWithItsGuideWhenTheCameraIsFa
   const json start = play("--seconds 0.2", R"({"actions":[]})")["player"]["position"];
   std::string follow;
   for (int i = 0; i < 40; ++i) follow += R"({"after":3,"do":"placePlayer","near":"SpawnedEnemy"},)";
-  const std::string far = "[" + std::to_string(start["x"].get<double>() + 90.0) + ", " +
-                          std::to_string(start["y"].get<double>() + 0.5) + ", " + std::to_string(start["z"].get<double>()) + "]";
+  // Back where it started, where the count was taken, and far from where the enemy went.
+  const std::string far = "[" + std::to_string(start["x"].get<double>()) + ", " + std::to_string(start["y"].get<double>()) +
+                          ", " + std::to_string(start["z"].get<double>()) + "]";
   const json r = play("--report-every 1", R"({"actions":[
     {"at":1.5,"do":"debug","command":"spawnEnemy","args":{}},)" + follow + R"(
     {"after":1,"do":"placePlayer","position":)" + far + R"(},
