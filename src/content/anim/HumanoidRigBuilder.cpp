@@ -117,6 +117,14 @@ void HumanoidRigBuilder::forPedestrian(HumanoidRig& rig) {
   rig.attackParameter = "Atk";
 }
 
+void HumanoidRigBuilder::forEnemy(HumanoidRig& rig) {
+  rig.speedParameter.clear();
+  rig.movingParameter = "walking";
+  rig.stanceParameter = "Atk";
+  rig.fearParameter = "Run";
+  rig.attackParameter = "Atk";
+}
+
 void HumanoidRigBuilder::forLowDetailWalker(HumanoidRig& rig) {
   rig.speedParameter = "speed";  // 0..1 walking blend
   rig.walkValue = 1.0f;
