@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/anim/FigureMeshes.h"
 #include "content/traffic/DriverFigure.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
@@ -107,32 +108,36 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
   return o;
 }
 
-// A plain figure: a body, legs and a head in one mesh, authored small.
+// The pedestrians' far figure, authored small; its colours are in a palette texture, so the
+// one material's alpha fades the whole walker.
 MeshRef buildWalkerMesh() {
   auto mesh = std::make_shared<Mesh>();
-  const MeshRef boxMesh = Mesh::box();
-  const Mesh& box = *boxMesh;
-  const float k = WalkerScale;
-  mesh->append(box, Vec3{0, 1.25f, 0} * k, Quat::identity(), Vec3{0.45f, 0.6f, 0.25f} * k);
-  mesh->append(*Mesh::sphere(10, 8), Vec3{0, 1.65f, 0} * k, Quat::identity(), Vec3{0.24f, 0.26f, 0.24f} * k);
-  for (float side : {-1.0f, 1.0f}) {
-    mesh->append(box, Vec3{side * 0.12f, 0.47f, 0} * k, Quat::identity(), Vec3{0.16f, 0.94f, 0.18f} * k);
-    mesh->append(box, Vec3{side * 0.29f, 1.2f, 0} * k, Quat::identity(), Vec3{0.1f, 0.6f, 0.12f} * k);
-  }
+  mesh->append(*FigureMeshes::get().lowFigure, Vec3::zero(), Quat::identity(), Vec3::one() * WalkerScale);
   mesh->markChanged();
   return mesh;
 }
 
-const Rgba WalkerColours[] = {{0.55f, 0.2f, 0.2f, 1}, {0.2f, 0.3f, 0.55f, 1}, {0.75f, 0.72f, 0.6f, 1},
-                              {0.25f, 0.45f, 0.3f, 1}, {0.35f, 0.35f, 0.38f, 1}, {0.6f, 0.45f, 0.25f, 1}};
-constexpr int WalkerLooks = 6;
+struct WalkerLook {
+  Rgba shirt, trousers, skin, hair;
+};
+const WalkerLook WalkerLooks[] = {
+    {{0.55f, 0.2f, 0.2f, 1}, {0.2f, 0.22f, 0.3f, 1}, {0.85f, 0.66f, 0.52f, 1}, {0.2f, 0.12f, 0.07f, 1}},
+    {{0.2f, 0.3f, 0.55f, 1}, {0.35f, 0.33f, 0.3f, 1}, {0.62f, 0.45f, 0.34f, 1}, {0.06f, 0.05f, 0.05f, 1}},
+    {{0.75f, 0.72f, 0.6f, 1}, {0.15f, 0.17f, 0.3f, 1}, {0.93f, 0.78f, 0.65f, 1}, {0.78f, 0.64f, 0.38f, 1}},
+    {{0.25f, 0.45f, 0.3f, 1}, {0.45f, 0.4f, 0.3f, 1}, {0.45f, 0.3f, 0.22f, 1}, {0.06f, 0.05f, 0.05f, 1}},
+    {{0.35f, 0.35f, 0.38f, 1}, {0.1f, 0.1f, 0.12f, 1}, {0.8f, 0.6f, 0.47f, 1}, {0.48f, 0.2f, 0.1f, 1}},
+    {{0.6f, 0.45f, 0.25f, 1}, {0.25f, 0.3f, 0.4f, 1}, {0.9f, 0.72f, 0.6f, 1}, {0.62f, 0.6f, 0.58f, 1}},
+};
+constexpr int WalkerLookCount = 6;
 
 SceneObject& buildLowWalker(Scene& scene, int lookIndex) {
   static const MeshRef mesh = buildWalkerMesh();
   Scene::BuildScope scope(scene);
   SceneObject& o = scene.create("WalkerLow" + std::to_string(lookIndex + 1));
   o.setTag(LowWalkerTag);
-  MaterialRef m = MaterialRef::create(WalkerColours[lookIndex], "LowWalker");
+  const WalkerLook& look = WalkerLooks[lookIndex];
+  MaterialRef m = MaterialRef::create(Rgba::white(), "LowWalker");
+  m->mainTexture = FigureMeshes::palette(look.shirt, look.trousers, look.skin, look.hair);
   m->blend = BlendMode::Alpha;
   m->renderQueue = 1;
   m->color.a = 0;
@@ -157,7 +162,7 @@ std::vector<std::string> lowCarNames() { return {"LowSedan", "LowHatch", "LowVan
 std::vector<std::string> lowBusNames() { return {"LowBus"}; }
 std::vector<std::string> lowWalkerNames() {
   std::vector<std::string> names;
-  for (int i = 0; i < WalkerLooks; ++i) names.push_back("WalkerLow" + std::to_string(i + 1));
+  for (int i = 0; i < WalkerLookCount; ++i) names.push_back("WalkerLow" + std::to_string(i + 1));
   return names;
 }
 std::vector<std::string> lowDriverNames() { return {"DriverLow"}; }
@@ -175,7 +180,7 @@ void registerLowDetailTemplates() {
   const std::string busPath = std::string(LowDetailCarPrefix) + "LowBus";
   if (!Resources::has(busPath))
     Resources::add(busPath, [](Scene& scene) -> SceneObject& { return buildLowVehicle(scene, "Bus", true); });
-  for (int i = 0; i < WalkerLooks; ++i) {
+  for (int i = 0; i < WalkerLookCount; ++i) {
     const std::string path = "Npc/WalkerLow" + std::to_string(i + 1);
     if (!Resources::has(path))
       Resources::add(path, [i](Scene& scene) -> SceneObject& { return buildLowWalker(scene, i); });
