@@ -57,7 +57,9 @@ Vec3 Loft::core(float at) const {
 
 Vec3 Loft::point(float at, float around) const {
   const Ring r = ringAt(at);
-  const float theta = around * 2.0f * Mathf::PI;
+  // Wrapped first, so a ring's last point is its first exactly (boxy powers magnify the
+  // last bit of sin 2 pi into a crack).
+  const float theta = (around - std::floor(around)) * 2.0f * Mathf::PI;
   const float e = 2.0f / std::max(r.power, 0.5f);
   const float v = signedPow(std::sin(theta), e);
   float x = r.a * signedPow(std::cos(theta), e);
@@ -70,13 +72,14 @@ Vec3 Loft::point(float at, float around) const {
 Vec3 Loft::normal(float at, float around) const {
   constexpr float e = 1e-3f;
   const float lo = std::max(at - e, start()), hi = std::min(at + e, end());
-  const Vec3 along = point(hi, around) - point(lo, around);
-  const Vec3 side = point(at, around + e) - point(at, around - e);
+  // Differences of a millimetre: scaled up before normalising, which gives up on short vectors.
+  const Vec3 along = (point(hi, around) - point(lo, around)) * 1000.0f;
+  const Vec3 side = (point(at, around + e) - point(at, around - e)) * 1000.0f;
   Vec3 n = Vec3::cross(side, along);
-  const Vec3 out = point(at, around) - core(at);
-  if (n.sqrMagnitude() < 1e-12f) n = out;
+  const Vec3 out = (point(at, around) - core(at)) * 1000.0f;
+  if (n.sqrMagnitude() < 1e-8f) n = out;
   if (Vec3::dot(n, out) < 0) n = -n;
-  return n.sqrMagnitude() > 1e-12f ? n.normalized() : axisDir();
+  return n.sqrMagnitude() > 1e-8f ? n.normalized() : axisDir();
 }
 
 void Loft::cap(Mesh& m, float at, int around, bool atEnd) const {
