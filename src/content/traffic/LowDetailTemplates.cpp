@@ -16,44 +16,15 @@
 #include "vehicles/Vehicle.h"
 
 namespace {
-enum Slot { Paint = 0, HeadLamps = 1, TailLamps = 2, Glass = 3, Tyres = 4 };
 
+// How far the far car's sensors reach out of it, and its pace; its look is its model's.
 struct Shape {
-  float width, height, length;  // m of the body
-  float cabinHeight;
-  float speed;                  // m/s along the lane
+  float width, length;  // m
+  float speed;          // m/s along the lane
 };
-constexpr Shape CarShape{1.8f, 0.75f, 4.3f, 0.6f, 9.0f};
-constexpr Shape BusShape{2.5f, 2.6f, 11.0f, 0.0f, 7.0f};
+constexpr Shape CarShape{1.8f, 4.3f, 9.0f};
+constexpr Shape BusShape{2.5f, 11.0f, 7.0f};
 constexpr float WalkerScale = 1.0f / 24.0f;  // walkers are drawn at this size and scaled up when they start
-
-// A car or bus as one mesh: the body, a glass cabin, lamp strips front and back and
-// dark tyres, each run its own material slot.
-MeshRef buildVehicleMesh(const Shape& s) {
-  auto mesh = std::make_shared<Mesh>();
-  const MeshRef boxMesh = Mesh::box();
-  const Mesh& box = *boxMesh;
-  const float floor = 0.35f;
-  mesh->append(box, {0, floor + s.height * 0.5f, 0}, Quat::identity(), {s.width, s.height, s.length}, Paint);
-  if (s.cabinHeight > 0)
-    mesh->append(box, {0, floor + s.height + s.cabinHeight * 0.5f, -0.3f}, Quat::identity(),
-                 {s.width * 0.9f, s.cabinHeight, s.length * 0.5f}, Glass);
-  else
-    mesh->append(box, {0, floor + s.height * 0.6f, 0}, Quat::identity(), {s.width + 0.04f, s.height * 0.35f, s.length * 0.9f},
-                 Glass);
-  for (float side : {-1.0f, 1.0f}) {
-    const Vec3 lamp{s.width * 0.4f, 0.3f, 0.2f};
-    mesh->append(box, {side * s.width * 0.32f, floor + s.height * 0.55f, s.length * 0.5f + 0.02f}, Quat::identity(), lamp,
-                 HeadLamps);
-    mesh->append(box, {side * s.width * 0.32f, floor + s.height * 0.55f, -s.length * 0.5f - 0.02f}, Quat::identity(),
-                 lamp, TailLamps);
-    for (float end : {-1.0f, 1.0f})
-      mesh->append(box, {side * s.width * 0.45f, 0.35f, end * s.length * 0.32f}, Quat::identity(), {0.3f, 0.7f, 0.7f},
-                   Tyres);
-  }
-  mesh->markChanged();
-  return mesh;
-}
 
 MaterialRef glowing(const Rgba& color, const Rgba& glow, const char* name) {
   MaterialRef m = MaterialRef::create(color, name);
@@ -62,18 +33,17 @@ MaterialRef glowing(const Rgba& color, const Rgba& glow, const char* name) {
 }
 
 struct VehicleLook {
-  MeshRef car = buildVehicleMesh(CarShape);
-  MeshRef bus = buildVehicleMesh(BusShape);
   MaterialRef headOn = glowing({1, 0.97f, 0.85f, 1}, {1.6f, 1.5f, 1.2f, 1}, "LowHeadLampsOn");
   MaterialRef tailOn = glowing({0.9f, 0.1f, 0.08f, 1}, {1.2f, 0.05f, 0.02f, 1}, "LowTailLampsOn");
   MaterialRef dark = MaterialRef::create({0.08f, 0.08f, 0.09f, 1}, "LowLampsOff");
-  MaterialRef glass = MaterialRef::create({0.12f, 0.15f, 0.2f, 1}, "LowGlass");
+  MaterialRef glass = MaterialRef::create({0.06f, 0.08f, 0.1f, 1}, "LowGlass");
   MaterialRef tyre = MaterialRef::create({0.05f, 0.05f, 0.05f, 1}, "LowTyre");
   std::vector<MaterialRef> paints;
 
   VehicleLook() {
     for (const Rgba& c : carPaints()) paints.push_back(MaterialRef::create(c, "LowPaint"));
-    glass->specular = 0.6f;
+    glass->specular = 0.9f;
+    glass->reflectivity = 0.75f;
   }
 };
 
@@ -88,12 +58,12 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
   SceneObject& o = scene.create(isBus ? "LowBus" : "Low" + fullCar);
   o.setTag(isBus ? LowBusTag : LowCarTag);
   auto& mv = o.add<MeshVisual>();
-  mv.mesh = isBus ? look.bus : look.car;
+  mv.mesh = lowDetailCarMesh(fullCar);  // the model it becomes up close
   mv.materials = {look.paints.front(), look.dark, look.dark, look.glass, look.tyre};
   auto& low = o.add<Low_Vehicle>();
-  low.IntColor = Paint;
-  low.IntFarol = HeadLamps;
-  low.IntLant = TailLamps;
+  low.IntColor = LowSlots::Paint;
+  low.IntFarol = LowSlots::HeadLamps;
+  low.IntLant = LowSlots::TailLamps;
   low.Colors = look.paints;
   low.FarolON = look.headOn;
   low.LanternagemON = look.tailOn;

@@ -11,7 +11,6 @@ using ShapeMesh::Axis;
 using ShapeMesh::Loft;
 using ShapeMesh::Ring;
 
-constexpr float WheelRestY = -0.22f;  // the wheels' centres under the root with the car at rest
 constexpr float ArchClearance = 0.06f;
 constexpr float PanelLift = 0.008f;   // panels stand this far out of the body, so they never flicker
 constexpr int Around = 28;
@@ -37,11 +36,11 @@ CarBodyMesh::CarBodyMesh(const CarBodyShape& shape, const CarStyle& style, float
       style_(style),
       wheelbase_(wheelbase),
       archRadius_(wheelRadius + ArchClearance),
-      wheelY_(WheelRestY),
+      wheelY_(CarBodyMesh::WheelRestY),
       front_(shape.body.z * 0.5f),
       back_(-shape.body.z * 0.5f),
       top_(shape.lift + shape.body.y * 0.5f),
-      sill_(WheelRestY + 0.06f),
+      sill_(CarBodyMesh::WheelRestY + 0.06f),
       noseTop_(top_ - style.noseDrop),
       tailTop_(top_ - style.tailDrop),
       cabinFront_(shape.cabinShift + shape.cabin.z * 0.5f),

@@ -22,6 +22,8 @@ struct CarStyle {
 // mesh is made for the frame its object stands in (position and scale under the root).
 class CarBodyMesh {
  public:
+  static constexpr float WheelRestY = -0.22f;  // the wheels' centres under the root with the car at rest
+
   CarBodyMesh(const CarBodyShape& shape, const CarStyle& style, float wheelbase, float wheelRadius);
 
   // The root's body: submesh 0 paint, 1 dark trim (underside, arch liners, grille).

@@ -283,6 +283,34 @@ void registerCarTemplates() {
     });
 }
 
+MeshRef lowDetailCarMesh(const std::string& model) {
+  static std::map<std::string, MeshRef> made;
+  if (auto it = made.find(model); it != made.end()) return it->second;
+  const CarShape* s = &Sedan;
+  for (const CarShape* c : {&Sedan, &Hatch, &Van, &Bus})
+    if (model == c->name) s = c;
+  const CarBodyMesh& body = modelMeshes(*s).body;
+  // The far car stands on its own origin: the full car's wheels rest this far below its root.
+  const Vec3 up{0, s->wheelRadius + CarBodyMesh::WheelRestY, 0};
+  const Quat still = Quat::identity();
+  auto m = std::make_shared<Mesh>();
+  m->append(*body.lower(), up, still, Vec3::one(), LowSlots::Paint);
+  m->append(*body.roof(Vec3::zero(), Vec3::one()), up, still, Vec3::one(), LowSlots::Paint);
+  m->append(*body.glass(Vec3::zero(), Vec3::one()), up, still, Vec3::one(), LowSlots::Glass);
+  const MeshRef box = Mesh::box(), tyre = Mesh::cylinder(10);
+  const float x = s->body.x * 0.5f - 0.28f, end = s->body.z * 0.5f + 0.01f;
+  for (float side : {-1.0f, 1.0f}) {
+    m->append(*box, up + Vec3{side * x, body.frontLampY(), end}, still, {0.36f, 0.14f, 0.04f}, LowSlots::HeadLamps);
+    m->append(*box, up + Vec3{side * x, body.rearLampY(), -end}, still, {0.4f, 0.14f, 0.04f}, LowSlots::TailLamps);
+    for (float axle : {-1.0f, 1.0f})
+      m->append(*tyre, up + Vec3{side * s->track, CarBodyMesh::WheelRestY, axle * s->wheelbase}, Quat::euler(0, 0, 90),
+                {s->wheelRadius * 2, 0.12f, s->wheelRadius * 2}, LowSlots::Tyres);
+  }
+  m->markChanged();
+  made.emplace(model, m);
+  return m;
+}
+
 std::vector<std::string> carTemplatePaths() { return {CarSedanPath, CarHatchPath, CarVanPath}; }
 
 const std::vector<Rgba>& carPaints() { return Paints; }

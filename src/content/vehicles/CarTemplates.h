@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/math/Rgba.h"
 
+class Mesh;
 class SceneObject;
 
 // The city's cars as templates under "Cars/": a body of boxes on a rigid body, four
@@ -18,6 +20,13 @@ inline constexpr const char* CarBusPath = "Cars/Bus";  // the ring's bus; not pa
 // Registers the templates once; later calls do nothing.
 void registerCarTemplates();
 std::vector<std::string> carTemplatePaths();
+
+// A far car of a model ("Sedan", "Hatch", "Van", "Bus") as one shared mesh standing on
+// its origin, one submesh per slot below: the low-detail traffic's look of that model.
+struct LowSlots {
+  static constexpr int Paint = 0, HeadLamps = 1, TailLamps = 2, Glass = 3, Tyres = 4;
+};
+std::shared_ptr<Mesh> lowDetailCarMesh(const std::string& model);
 
 // Paint of the car bodies, chosen by `_Color` of the car's Vehicle.
 const std::vector<Rgba>& carPaints();
