@@ -71,11 +71,10 @@ SceneObject& child(SceneObject& parent, const char* name, const Vec3& at) {
   return o;
 }
 
-void boxVisual(SceneObject& parent, const char* name, const Vec3& at, const Vec3& size, const MaterialRef& m,
-               MeshRef mesh = nullptr) {
+void boxVisual(SceneObject& parent, const char* name, const Vec3& at, const Vec3& size, const MaterialRef& m) {
   SceneObject& o = child(parent, name, at);
   o.setLocalScale(size);
-  o.add<MeshVisual>(mesh ? std::move(mesh) : Mesh::box(), m);
+  o.add<MeshVisual>(Mesh::box(), m);
 }
 
 CarBodyShape boxesOf(const CarShape& s) { return {s.body, s.bodyLift, s.cabin, s.cabinShift}; }

@@ -8,7 +8,8 @@
 class Mesh;
 class SceneObject;
 
-// The city's cars as templates under "Cars/": a body of boxes on a rigid body, four
+// The city's cars as templates under "Cars/": a body of boxes on a rigid body (dressed in the
+// model's rounded skin, see CarBodyMesh), four
 // wheels with their visible tyres, the seat, the door point, the engine, skid and
 // reversing sounds, skid trails per wheel, the lamp glows and the number plate.
 // Every car comes out parked (neither the player nor an AI drives it).
