@@ -8,10 +8,10 @@
 class Mesh;
 class SceneObject;
 
-// The city's cars as templates under "Cars/": a body of boxes on a rigid body (dressed in the
-// model's rounded skin, see CarBodyMesh), four
-// wheels with their visible tyres, the seat, the door point, the engine, skid and
-// reversing sounds, skid trails per wheel, the lamp glows and the number plate.
+// The city's cars as templates under "Cars/": a body of boxes on a rigid body (dressed in
+// the model's rounded skin, see CarBodyMesh), four wheels with their visible tyres, the
+// seat, the door point, the engine, skid and reversing sounds, skid trails per wheel, the
+// lamp glows and the number plate.
 // Every car comes out parked (neither the player nor an AI drives it).
 inline constexpr const char* CarSedanPath = "Cars/Sedan";
 inline constexpr const char* CarHatchPath = "Cars/Hatch";
