@@ -133,7 +133,7 @@ void addLow(Mesh& figure, Mesh part, const Vec3& at, const Vec3& scale, int texe
 
 MeshRef lowFigureMesh() {
   enum { Shirt, Trousers, Skin, Hair };
-  constexpr int n = 8;  // points a ring: far away, a few are enough
+  constexpr int n = 6;  // points a ring: far away, a few are enough
   Mesh f;
   addLow(f, torsoLoft().skin(n), {0, SpineY, 0}, Vec3::one(), Shirt);
   addLow(f, pelvisLoft().skin(n), {0, HipsY, 0}, Vec3::one(), Trousers);
@@ -141,25 +141,25 @@ MeshRef lowFigureMesh() {
   addLow(f, skullLoft().skin(n), head, HeadSize, Skin);
   addLow(f, hairMesh(0, n), head, HeadSize, Hair);
   for (float side : {-1.0f, 1.0f}) {
-    addLow(f, legLoft().skin(6), {side * LegX, LegY, 0}, Vec3::one(), Trousers);
-    addLow(f, shoeLoft().skin(6), {side * LegX, LegY - FootDrop, 0}, Vec3::one(), Trousers);
-    addLow(f, armLoft().skin(6), {side * ShoulderX, ShoulderY, 0}, Vec3::one(), Skin);
+    addLow(f, legLoft().skin(5), {side * LegX, LegY, 0}, Vec3::one(), Trousers);
+    addLow(f, shoeLoft().skin(4), {side * LegX, LegY - FootDrop, 0}, Vec3::one(), Trousers);
+    addLow(f, armLoft().skin(4), {side * ShoulderX, ShoulderY, 0}, Vec3::one(), Skin);
   }
   return shared(std::move(f));
 }
 
 FigureMeshes build() {
-  constexpr int n = 14;
+  constexpr int n = 12;
   FigureMeshes m;
   m.pelvis = shared(pelvisLoft().skin(n));
   m.torso = shared(torsoLoft().skin(n));
-  m.arm = shared(armLoft().skin(10));
+  m.arm = shared(armLoft().skin(8));
   m.hand = shared(handMesh(8));
-  m.leg = shared(legLoft().skin(10));
-  m.shoe = shared(shoeLoft().skin(10));
-  m.head = shared(headMesh(16));
+  m.leg = shared(legLoft().skin(8));
+  m.shoe = shared(shoeLoft().skin(8));
+  m.head = shared(headMesh(14));
   m.face = shared(faceMesh());
-  for (int s = 0; s < FigureMeshes::HairStyles; ++s) m.hair[static_cast<std::size_t>(s)] = shared(hairMesh(s, 16));
+  for (int s = 0; s < FigureMeshes::HairStyles; ++s) m.hair[static_cast<std::size_t>(s)] = shared(hairMesh(s, 14));
   m.lowFigure = lowFigureMesh();
   return m;
 }

@@ -13,7 +13,6 @@ using ShapeMesh::Ring;
 
 constexpr float ArchClearance = 0.06f;
 constexpr float PanelLift = 0.008f;   // panels stand this far out of the body, so they never flicker
-constexpr int Around = 28;
 
 float smooth01(float t) { return Mathf::smoothStep(0.0f, 1.0f, Mathf::clamp01(t)); }
 
@@ -31,7 +30,7 @@ MeshRef inFrame(Mesh m, const Vec3& at, const Vec3& size) {
 void add(Mesh& to, const Mesh& part, int slot = 0) { to.append(part, Vec3::zero(), Quat::identity(), Vec3::one(), slot); }
 }  // namespace
 
-CarBodyMesh::CarBodyMesh(const CarBodyShape& shape, const CarStyle& style, float wheelbase, float wheelRadius)
+CarBodyMesh::CarBodyMesh(const CarBodyShape& shape, const CarStyle& style, float wheelbase, float wheelRadius, bool far)
     : s_(shape),
       style_(style),
       wheelbase_(wheelbase),
@@ -46,10 +45,12 @@ CarBodyMesh::CarBodyMesh(const CarBodyShape& shape, const CarStyle& style, float
       cabinFront_(shape.cabinShift + shape.cabin.z * 0.5f),
       cabinBack_(shape.cabinShift - shape.cabin.z * 0.5f),
       roofTop_(top_ + shape.cabin.y),
+      around_(far ? 10 : 16),
+      step_(far ? 0.24f : 0.12f),
       body_(Axis::Z, {}),
       house_(Axis::Z, {}) {
   std::vector<Ring> rings;
-  const int n = std::max(24, static_cast<int>(shape.body.z / 0.065f));
+  const int n = std::max(16, static_cast<int>(shape.body.z / step_));
   for (int i = 0; i <= n; ++i) {
     const float z = Mathf::lerp(back_, front_, static_cast<float>(i) / static_cast<float>(n));
     float top = topAt(z), bottom = bottomAt(z), a = halfWidthAt(z);
@@ -65,7 +66,7 @@ CarBodyMesh::CarBodyMesh(const CarBodyShape& shape, const CarStyle& style, float
   // The glasshouse stands on the body's top; its screens are rings that flatten to the base.
   const float base = top_ - 0.03f;
   std::vector<Ring> house;
-  const int m = std::max(16, static_cast<int>(shape.cabin.z / 0.1f));
+  const int m = std::max(10, static_cast<int>(shape.cabin.z / (step_ * 1.5f)));
   for (int i = 0; i <= m; ++i) {
     const float z = Mathf::lerp(cabinBack_, cabinFront_, static_cast<float>(i) / static_cast<float>(m));
     const float rise = std::min(smooth01((cabinFront_ - z) / std::max(style.screenRun, 0.02f)),
@@ -105,9 +106,9 @@ float CarBodyMesh::halfWidthAt(float z) const {
 
 MeshRef CarBodyMesh::lower() const {
   Mesh m;
-  add(m, body_.skin(Around));
+  add(m, body_.skin(around_));
   // The underside and the arches' insides in dark trim, a little below the paint.
-  add(m, body_.patch(back_, front_, 0.66f, 0.84f, static_cast<int>(s_.body.z / 0.065f), 4, 0.004f), 1);
+  add(m, body_.patch(back_, front_, 0.66f, 0.84f, static_cast<int>(s_.body.z / step_), 3, 0.004f), 1);
   // A grille between the headlamps.
   const float y = frontLampY();
   const Loft grille(Axis::Z, {{front_ - 0.05f, s_.body.x * 0.22f, 0.06f, 0, y - 0.02f, 5.0f},
@@ -116,15 +117,16 @@ MeshRef CarBodyMesh::lower() const {
   return shared(std::move(m));
 }
 
-MeshRef CarBodyMesh::glass(const Vec3& at, const Vec3& size) const { return inFrame(house_.skin(Around), at, size); }
+MeshRef CarBodyMesh::glass(const Vec3& at, const Vec3& size) const { return inFrame(house_.skin(around_), at, size); }
 
 MeshRef CarBodyMesh::roof(const Vec3& at, const Vec3& size) const {
   const float lift = 0.012f;
   const float roofFront = cabinFront_ - style_.screenRun, roofBack = cabinBack_ + style_.rearRun;
-  Mesh m = house_.patch(roofBack - 0.02f, roofFront + 0.02f, 0.06f, 0.44f, 12, 12, lift);
+  const int grid = around_ / 2, run = around_ / 3;
+  Mesh m = house_.patch(roofBack - 0.02f, roofFront + 0.02f, 0.06f, 0.44f, grid, grid, lift);
   for (float corner : {0.11f, 0.39f}) {
-    add(m, house_.patch(roofFront, cabinFront_, corner - 0.04f, corner + 0.04f, 8, 3, lift));  // A pillars
-    add(m, house_.patch(cabinBack_, roofBack + 0.25f, corner - 0.06f, corner + 0.06f, 8, 3, lift));  // C pillars
+    add(m, house_.patch(roofFront, cabinFront_, corner - 0.04f, corner + 0.04f, run, 2, lift));  // A pillars
+    add(m, house_.patch(cabinBack_, roofBack + 0.25f, corner - 0.06f, corner + 0.06f, run, 2, lift));  // C pillars
   }
   // Side pillars: one behind the front door, or a row of them on a bus.
   const float doorBack = s_.cabinShift + 0.2f - s_.body.z * 0.13f;
@@ -134,11 +136,11 @@ MeshRef CarBodyMesh::roof(const Vec3& at, const Vec3& size) const {
     for (float z = cabinBack_ + style_.pillarEvery; z < cabinFront_ - 0.3f; z += style_.pillarEvery) pillars.push_back(z);
   }
   for (float z : pillars)
-    for (float side : {0.0f, 0.5f}) add(m, house_.patch(z - 0.05f, z + 0.05f, side - 0.14f, side + 0.14f, 2, 6, lift));
+    for (float side : {0.0f, 0.5f}) add(m, house_.patch(z - 0.05f, z + 0.05f, side - 0.14f, side + 0.14f, 1, 4, lift));
   if (style_.panelVan) {
     // The cargo box: sides, roof and back closed behind the cab.
-    add(m, house_.patch(cabinBack_, doorBack, -0.14f, 0.64f, 10, 20, lift));
-    add(m, house_.patch(cabinBack_, cabinBack_ + std::max(style_.rearRun, 0.04f), 0.0f, 1.0f, 2, 24, lift * 2.0f));
+    add(m, house_.patch(cabinBack_, doorBack, -0.14f, 0.64f, run, around_, lift));
+    add(m, house_.patch(cabinBack_, cabinBack_ + std::max(style_.rearRun, 0.04f), 0.0f, 1.0f, 2, around_, lift * 2.0f));
   }
   return inFrame(std::move(m), at, size);
 }
@@ -146,9 +148,9 @@ MeshRef CarBodyMesh::roof(const Vec3& at, const Vec3& size) const {
 MeshRef CarBodyMesh::panel(const std::string& name, const Vec3& at, const Vec3& size) const {
   const float bonnet = s_.body.z * 0.28f, wing = s_.body.z * 0.22f, boot = s_.body.z * 0.2f, door = s_.body.z * 0.26f;
   const float doorZ = s_.cabinShift + 0.2f;
-  const int along = 10;
+  const int along = 6;
   auto skin = [&](float z0, float z1, float u0, float u1) {
-    return inFrame(body_.patch(z0, z1, u0, u1, along, 10, PanelLift), at, size);
+    return inFrame(body_.patch(z0, z1, u0, u1, along, 6, PanelLift), at, size);
   };
   if (name == "PanelBonnet") return skin(front_ - bonnet, front_ - 0.06f, 0.13f, 0.37f);
   if (name == "PanelBoot") return skin(back_ + 0.06f, back_ + boot, 0.13f, 0.37f);

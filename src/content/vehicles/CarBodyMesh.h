@@ -24,7 +24,8 @@ class CarBodyMesh {
  public:
   static constexpr float WheelRestY = -0.22f;  // the wheels' centres under the root with the car at rest
 
-  CarBodyMesh(const CarBodyShape& shape, const CarStyle& style, float wheelbase, float wheelRadius);
+  // `far`: fewer points, for the low-detail traffic seen from afar.
+  CarBodyMesh(const CarBodyShape& shape, const CarStyle& style, float wheelbase, float wheelRadius, bool far = false);
 
   // The root's body: submesh 0 paint, 1 dark trim (underside, arch liners, grille).
   MeshRef lower() const;
@@ -47,5 +48,7 @@ class CarBodyMesh {
   CarStyle style_;
   float wheelbase_, archRadius_, wheelY_;
   float front_, back_, top_, sill_, noseTop_, tailTop_, cabinFront_, cabinBack_, roofTop_;
+  int around_;   // points a ring
+  float step_;   // m between rings along the body
   ShapeMesh::Loft body_, house_;
 };

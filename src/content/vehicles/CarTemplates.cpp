@@ -288,7 +288,7 @@ MeshRef lowDetailCarMesh(const std::string& model) {
   const CarShape* s = &Sedan;
   for (const CarShape* c : {&Sedan, &Hatch, &Van, &Bus})
     if (model == c->name) s = c;
-  const CarBodyMesh& body = modelMeshes(*s).body;
+  const CarBodyMesh body(boxesOf(*s), s->style, s->wheelbase, s->wheelRadius, true);
   // The far car stands on its own origin: the full car's wheels rest this far below its root.
   const Vec3 up{0, s->wheelRadius + CarBodyMesh::WheelRestY, 0};
   const Quat still = Quat::identity();
