@@ -182,7 +182,15 @@ void signs(SceneObject& parent, const CityPlan& plan, const std::vector<SceneObj
     sign.add<MeshVisual>(Mesh::box(), busSign);
     sign.add<giro>().giroo = 60;
   }
-  SceneObject& board = child(parent, "CityBoard", plan.PosZero + Vec3{0, 3.5f, 0});
+  // Hung on the street lamp nearest the start, clear of the start's view of the sky.
+  Vec3 at = plan.PosZero;
+  float nearest = 1e18f;
+  for (const Marker& m : plan.markers)
+    if (m.kind == MarkerKind::Lamp && (m.position - plan.PosZero).sqrMagnitude() < nearest) {
+      nearest = (m.position - plan.PosZero).sqrMagnitude();
+      at = m.position;
+    }
+  SceneObject& board = child(parent, "CityBoard", at + Vec3{0, 3.2f, 0});
   SceneObject& face = child(board, "Face", {});
   face.setLocalScale({1.6f, 0.9f, 0.05f});
   face.add<MeshVisual>(Mesh::box(), plain({0.1f, 0.42f, 0.25f, 1}, "CityBoard"));  // street-sign green
