@@ -56,6 +56,7 @@ const std::vector<Flag>& flags() {
       {"--report", "FILE", "write a JSON report of the run at its end", [](Options& o, const std::string& v) { o.report = v; return !v.empty(); }},
       {"--report-every", "S", "also write the report every S game seconds", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
       {"--autopilot", nullptr, "let a bot play through the input", [](Options& o, const std::string&) { return o.autopilot = true; }},
+      {"--soak", nullptr, "check as it runs that values stay finite, nothing is lost below the world, counts stay bounded and memory flat; exit 1 on a failure", [](Options& o, const std::string&) { return o.soak = true; }},
       {"--mission-driver", nullptr, "a test driver steers the player's car to the mission checkpoints", [](Options& o, const std::string&) { return o.missionDriver = true; }},
       {"--tour", nullptr, "the main camera drives along the streets at driving speed (the player stays)", [](Options& o, const std::string&) { return o.tour = true; }},
       {"--density", "F", "crowd and traffic pool sizes times F (default 1)", [](Options& o, const std::string& v) { double d; return parseNumber(v, d) && d > 0 && d <= 16 && (o.density = static_cast<float>(d), true); }},

@@ -23,6 +23,7 @@ struct Options {
   std::string record;             // where the player's input is written as a script
   double reportEvery = 0.0;       // game seconds between reports written while running; 0: only at the end
   bool autopilot = false;
+  bool soak = false;           // check the run for lost objects, bad numbers and growing memory
   bool missionDriver = false;  // a test driver steers the player's car to the checkpoints
   bool tour = false;           // the main camera drives along the streets by itself
   float density = 1.0f;        // crowd and traffic pool sizes times this

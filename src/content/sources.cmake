@@ -1,3 +1,4 @@
 set(BOULEVARD_SOURCES
   scenes/GameScenes.cpp
+  ShapeMesh.cpp
 )

@@ -56,6 +56,22 @@ std::string AtomicFile::checkTarget(const fs::path& path) {
   return resolveTarget(path, target);
 }
 
+int AtomicFile::removeLeftovers(const fs::path& path, std::chrono::seconds olderThan) {
+  const std::string prefix = "." + path.filename().string() + ".";
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const auto before = fs::file_time_type::clock::now() - olderThan;
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // mkstemp's six characters after the prefix, and only regular files.
+    if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0 || !it->is_regular_file(ec)) continue;
+    std::error_code timeError;
+    if (fs::last_write_time(it->path(), timeError) < before && !timeError && fs::remove(it->path(), timeError)) ++removed;
+  }
+  return removed;
+}
+
 std::string AtomicFile::write(const fs::path& asked, std::string_view bytes) {
   fs::path path;
   if (std::string why = resolveTarget(asked, path); !why.empty()) return why;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,4 +16,8 @@ class AtomicFile {
   static std::string checkTarget(const std::filesystem::path& path);
   // Empty on success; else the reason, like checkTarget's.
   static std::string write(const std::filesystem::path& path, std::string_view bytes);
+  // Removes the temporaries that writes of path cut short by a kill or a crash left beside
+  // it, once they are older than olderThan (no write takes that long, so a write under way
+  // in another process keeps its own). How many went.
+  static int removeLeftovers(const std::filesystem::path& path, std::chrono::seconds olderThan);
 };

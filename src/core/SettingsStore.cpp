@@ -101,6 +101,7 @@ SettingsStore::Reading SettingsStore::parse(const std::string& text, const Kinds
 }
 
 void SettingsStore::load() {
+  AtomicFile::removeLeftovers(file_, std::chrono::seconds(60));
   std::error_code ec;
   fs::file_status status = fs::status(file_, ec);
   if (!fs::exists(status) && !fs::is_symlink(fs::symlink_status(file_, ec))) return;

@@ -3,6 +3,7 @@ set(BOULEVARD_SOURCES
   Aviso.cpp
   Control.cpp
   GameVersion.cpp
+  GameVersionRecord.cpp
   GraphicSystem.cpp
   Loading.cpp
   Localization.cpp

@@ -18,6 +18,7 @@
 #include "core/time/Random.h"
 #include "core/time/Time.h"
 #include "pedestrians/AutoDeactivate.h"
+#include "pedestrians/NpcSteps.h"
 #include "pedestrians/PedestrianCensus.h"
 #include "pedestrians/WAY_NPC.h"
 #include "player/Player.h"
@@ -112,8 +113,7 @@ void IA::resetBody() {
   rb_->useGravity = true;
   rb_->isKinematic = false;
   CC_->isTrigger = false;
-  for (const Ref<RigidBody>& bone : rigiddoll)
-    if (bone) bone->isKinematic = true;
+  NpcSteps::setBonesKinematic(rigiddoll, true);
   setRagdollTriggers(true);
 }
 
@@ -124,17 +124,9 @@ void IA::pickCarriedObject() {
     if (Objects[j]) Objects[j]->setActive(static_cast<int>(j) == b);
 }
 
-void IA::setRagdollShapes(bool enabled) {
-  for (const Ref<RigidBody>& bone : rigiddoll)
-    if (bone)
-      if (auto* shape = bone->object().get<CollisionShape>()) shape->setEnabled(enabled);
-}
+void IA::setRagdollShapes(bool enabled) { NpcSteps::setBoneShapes(rigiddoll, enabled); }
 
-void IA::setRagdollTriggers(bool triggers) {
-  for (const Ref<RigidBody>& bone : rigiddoll)
-    if (bone)
-      if (auto* shape = bone->object().get<CollisionShape>()) shape->isTrigger = triggers;
-}
+void IA::setRagdollTriggers(bool triggers) { NpcSteps::setBoneTriggers(rigiddoll, triggers); }
 
 void IA::onFrame() {
   countDownTimers();
@@ -398,12 +390,9 @@ void IA::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehi
 // The player takes the car: the door opens, the car stops driving itself, and 1.65 s
 // later this driver steps out and runs off on the agent.
 void IA::ExitingCar() {
-  if (vehicle)
-    if (SystemDoor* d = vehicle->get<SystemDoor>()) d->Out_door(true);
+  NpcSteps::handOverCar(vehicle.get());
   drivingAnimation = false;
   invoke("out_vehicle", 1.65f);
-  if (vehicle)
-    if (Vehicle* car = vehicle->get<Vehicle>()) car->IA = false;
   target = scene().findWithTag("wayNPC");
   Myemotion = emotion::fear;
   Intelligence(true, target.get());

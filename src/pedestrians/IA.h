@@ -11,6 +11,7 @@
 #include "core/render/MaterialRef.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
+#include "pedestrians/NpcCombat.h"
 #include "player/activeDamage.h"
 
 class AnimController;
@@ -105,18 +106,11 @@ class IA : public Component {
 
  public:
   float dif = 0.0f;  // degrees of steering offset; decays
-  float time_combat = 0.0f;
   float time_damage = 0.0f;  // s of hit stun left
 
  private:
-  float time_attack_ = 0.0f;
-  float ale_combat_ = 0.0f;
-  float forward_combat_ = 0.0f;
+  NpcCombat fight_;  // time_combat, time_attack, ale_combat, forward_combat, the strike and the steps
   float timeBlow_ = 0.0f;
-  bool atv_attack_ = false;
-  int ale_attack_ = 0;
-  bool atv_forwardCombat_ = false;
-  bool atv_backCombat_ = false;
   float TimeStop_ = 0.0f;
   bool automatic_ = false;
   float steering_ = 0.0f;  // degrees of dif in the heading now
@@ -177,19 +171,19 @@ class IA : public Component {
   float timeDead() const { return timeDead_; }
   float timeAlert() const { return time_Alert_; }
   bool fearSpread() const { return FearDead_; }
-  bool attacking() const { return atv_attack_; }
-  int attackChoice() const { return ale_attack_; }
+  bool attacking() const { return fight_.atv_attack; }
+  int attackChoice() const { return fight_.ale_attack; }
   float timeBlow() const { return timeBlow_; }
-  float forwardCombat() const { return forward_combat_; }
-  bool steppingForward() const { return atv_forwardCombat_; }
-  bool steppingBack() const { return atv_backCombat_; }
+  float forwardCombat() const { return fight_.forward_combat; }
+  bool steppingForward() const { return fight_.atv_forwardCombat; }
+  bool steppingBack() const { return fight_.atv_backCombat; }
   int branchDraw() const { return randomWay_; }
   const std::vector<Vec3>& restPositions() const { return posReset_; }
   const std::vector<Quat>& restRotations() const { return rotReset_; }
   // Test set-ups: the draw that decides the branch at the next arrival, and the pause
   // before the next combat decision.
   void setBranchDraw(int draw) { randomWay_ = draw; }
-  void setCombatPause(float seconds) { ale_combat_ = seconds; }
+  void setCombatPause(float seconds) { fight_.ale_combat = seconds; }
 
  private:
   void countDownTimers();
@@ -221,13 +215,9 @@ class IA : public Component {
   void SystemCombat();
   void CheckEnemyAttack();
   void Combat();
-  void chooseCombatMove();
   bool enemyGone() const;
-  void Forward_combat();
-  void SystemAttack();
   void ragdollStep();
   void SystemDead();
   void DropObject();
-  void playHitReaction();
   void reactToHit(SceneObject& Enemy, int type);
 };

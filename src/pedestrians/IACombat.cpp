@@ -17,12 +17,13 @@
 #include "core/time/Time.h"
 #include "pedestrians/AutoDeactivate.h"
 #include "pedestrians/IA.h"
+#include "pedestrians/NpcSteps.h"
 #include "player/Player.h"
 
 namespace {
 
 constexpr float CloseFight = 2.0f;   // m from the enemy within which the fighter stands and fights
-constexpr float StepInRange = 1.3f;  // m beyond which a fighter steps in rather than striking
+constexpr float StepRate = 7.0f;     // per second the stepping value moves
 
 }  // namespace
 
@@ -37,10 +38,8 @@ void IA::Damage(SceneObject& Enemy, float value, int type) {
   DropObject();
   if (Impulse_) Impulse_->generateImpulse(30.0f);
   reactToHit(Enemy, type);
-  forward_combat_ = 0.0f;
-  time_combat = 0.0f;
-  atv_attack_ = false;
-  playHitReaction();
+  fight_.reset();
+  NpcSteps::playHitReaction(*ani, aleDamage);
   force_ = 5.0f;
   if (type != 1) {
     turnToward(Enemy.position(), 1.0f);
@@ -65,21 +64,7 @@ void IA::reactToHit(SceneObject& Enemy, int type) {
   Myemotion = emotion::attack;
 }
 
-void IA::playHitReaction() {
-  if (aleDamage == 2) {
-    ani->play("Damage1");
-    aleDamage = 1;
-  } else {
-    ani->play("Damage2");
-    aleDamage = 2;
-  }
-}
-
-void IA::AtkSound(sound value) {
-  if (!S_) return;
-  S_->clip = value == sound::soundDead ? soundDead : soundAttack;
-  S_->play();
-}
+void IA::AtkSound(sound value) { NpcSteps::cry(S_.get(), value == sound::soundDead ? soundDead : soundAttack); }
 
 void IA::Attack(activeDamage::type Type) {
   if (Type == activeDamage::type::rightHand && objectDamageHand) objectDamageHand->setActive(true);
@@ -120,14 +105,12 @@ void IA::SystemAlert() {
 }
 
 void IA::SystemCombat() {
-  ani->setFloat("combat_forward", forward_combat_);
-  ani->setBool("atv_attack", atv_attack_);
-  ani->setInteger("ale_attack", ale_attack_);
+  fight_.setParameters(*ani);
   if (MyEnemy) DistanceEnemy_ = Vec3::distance(object().position(), MyEnemy->position());
   if (timeBlow_ > 0.0f) timeBlow_ = std::fmax(timeBlow_ - Time::deltaTime(), 0.0f);
   if (Myemotion == emotion::attack && DistanceTarget_ < CloseFight) CheckEnemyAttack();
   if (Myemotion != emotion::attack) {
-    atv_attack_ = false;
+    fight_.atv_attack = false;
     return;
   }
   if (DistanceTarget_ < CloseFight) {
@@ -135,17 +118,13 @@ void IA::SystemCombat() {
     Combat();
     return;
   }
-  atv_attack_ = false;
+  fight_.atv_attack = false;
   if (timeBlow_ <= 0.0f) Intelligence(true, target.get());  // chase on the agent
 }
 
 // A walker being attacked backs off before fleeing.
 void IA::CheckEnemyAttack() {
-  if (!MyEnemy) return;
-  IA* other = MyEnemy->get<IA>();
-  if (!other || other->Myemotion != emotion::walking) return;
-  other->MyEnemy = &object();
-  other->atv_Alert = true;
+  if (MyEnemy) NpcSteps::alertVictim(MyEnemy->get<IA>(), object());
 }
 
 void IA::Combat() {
@@ -153,16 +132,15 @@ void IA::Combat() {
     turnToward(MyEnemy->position(), 1.0f);
     level();
   }
-  Forward_combat();
-  SystemAttack();
+  const float dt = Time::deltaTime();
+  fight_.Forward_combat(StepRate, dt);
+  rb_->addForce(object().forward() * (fight_.forward_combat * 25.0f * dt), ForceMode::Impulse);
+  fight_.SystemAttack(dt);
   if (enemyGone()) {
     target = memoryTarget;
     Myemotion = emotion::walking;
   }
-  const float dt = Time::deltaTime();
-  const bool idle = !atv_attack_ && time_damage <= 0.0f;
-  if (idle && !atv_forwardCombat_ && !atv_backCombat_) time_combat += dt;
-  if (time_combat > ale_combat_ && idle) chooseCombatMove();
+  if (fight_.decide(DistanceEnemy_, time_damage, dt)) timeBlow_ = 2.0f;
 }
 
 bool IA::enemyGone() const {
@@ -171,48 +149,6 @@ bool IA::enemyGone() const {
   if (IA* other = MyEnemy->get<IA>(); other && (other->life <= 0.0f || !other->object().activeInHierarchy()))
     return true;
   return false;
-}
-
-void IA::chooseCombatMove() {
-  if (DistanceEnemy_ > StepInRange) {
-    atv_forwardCombat_ = true;
-  } else if (Random::range(1, 100) > 24) {
-    ale_attack_ = Random::range(1, 2);
-    atv_attack_ = true;
-    timeBlow_ = 2.0f;
-  } else {
-    atv_backCombat_ = true;
-  }
-  ale_combat_ = Random::range(0.0f, 2.0f);
-  time_combat = 0.0f;
-}
-
-void IA::Forward_combat() {
-  const float step = 7.0f * Time::deltaTime();
-  if (atv_forwardCombat_) {
-    if (forward_combat_ < 1.2f) forward_combat_ += step;
-    if (forward_combat_ >= 1.0f) atv_forwardCombat_ = false;
-  }
-  if (atv_backCombat_) {
-    if (forward_combat_ > -1.2f) forward_combat_ -= step;
-    if (forward_combat_ <= -1.0f) atv_backCombat_ = false;
-  }
-  if (!atv_forwardCombat_ && !atv_backCombat_) {
-    if (forward_combat_ > 0.0f) forward_combat_ -= step;
-    if (forward_combat_ < 0.0f) forward_combat_ += step;
-  }
-  rb_->addForce(object().forward() * (forward_combat_ * 25.0f * Time::deltaTime()), ForceMode::Impulse);
-}
-
-void IA::SystemAttack() {
-  if (!atv_attack_) return;
-  atv_forwardCombat_ = false;
-  atv_backCombat_ = false;
-  time_attack_ += Time::deltaTime();
-  if (time_attack_ > 1.0f) {
-    atv_attack_ = false;
-    time_attack_ = 0.0f;
-  }
 }
 
 void IA::ragdollStep() {
@@ -224,10 +160,7 @@ void IA::ragdollStep() {
   ani->setEnabled(false);
   rb_->useGravity = false;
   agent_->setEnabled(false);
-  for (const Ref<RigidBody>& bone : rigiddoll)
-    if (bone) bone->isKinematic = false;
-  setRagdollTriggers(false);
-  setRagdollShapes(true);
+  NpcSteps::dropRagdoll(rigiddoll);
 }
 
 // The body lies for six seconds, the detailed mesh goes at seven while the simple one
@@ -236,19 +169,12 @@ void IA::SystemDead() {
   if (bodyLow)
     if (MeshVisual* v = bodyLow->get<MeshVisual>(); v && v->material()) v->material()->color = corLow;
   if (life > 0.0f) return;
-  if (!FearDead_) {
-    Resources::instantiate("Fear", scene(), object().position(), object().rotation());
-    FearDead_ = true;
-  }
-  const float dt = Time::deltaTime();
-  timeDead_ += dt;
-  if (timeDead_ > 6.0f && timeDead_ < 6.5f) corLow.a = 1.0f;
-  if (timeDead_ > 7.0f) {
-    if (DetailGroup* lod = object().get<DetailGroup>()) lod->setEnabled(false);
-    if (body) body->setActive(false);
-    corLow.a -= 0.5f * dt;
-  }
-  if (timeDead_ > 10.0f) leave();
+  NpcSteps::spreadFear(object(), FearDead_);
+  const NpcSteps::Corpse corpse = NpcSteps::ageCorpse(timeDead_, corLow, Time::deltaTime());
+  if (corpse == NpcSteps::Corpse::lying) return;
+  if (DetailGroup* lod = object().get<DetailGroup>()) lod->setEnabled(false);
+  if (body) body->setActive(false);
+  if (corpse == NpcSteps::Corpse::gone) leave();
 }
 
 // Whatever is in the hand falls and lies where it lands until its timer brings it back.

@@ -19,6 +19,7 @@
 #include "pedestrians/WAY_NPC.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
+#include "vehicles/DamageVehicle.h"
 #include "vehicles/Vehicle.h"
 
 namespace {
@@ -189,6 +190,9 @@ void PedestrianCensus::registerProbes() {
   ReportProbes::add("pedestrians.fighting",
                     count([](const IA& ia) { return ia.life > 0.0f && ia.Myemotion == IA::emotion::attack; }));
   ReportProbes::add("pedestrians.driving", count([](const IA& ia) { return ia.driving; }));
+  ReportProbes::add("pedestrians.hitByCars", [self]() -> nlohmann::json {
+    return self ? nlohmann::json(DamageVehicle::peopleHit()) : nlohmann::json(nullptr);
+  });
   auto probe = [self](auto read) {
     return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
   };

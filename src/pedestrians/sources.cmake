@@ -2,6 +2,12 @@ set(BOULEVARD_SOURCES
   WAY_NPC.cpp
   IA.cpp
   IACombat.cpp
+  NpcCombat.cpp
+  NpcSteps.cpp
+  Enemy.cpp
+  EnemyCombat.cpp
+  EnemyCensus.cpp
+  EnemyPost.cpp
   AutoDeactivate.cpp
   CampVision.cpp
   ObjectFear.cpp

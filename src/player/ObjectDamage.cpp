@@ -7,6 +7,7 @@
 #include "core/scene/SceneObject.h"
 #include "core/time/Random.h"
 #include "core/time/Time.h"
+#include "pedestrians/Enemy.h"
 #include "pedestrians/IA.h"
 #include "player/Player.h"
 
@@ -39,6 +40,10 @@ void ObjectDamage::hurt(SceneObject& victim) {
   bool landed = false;
   if (IA* ia = victim.get<IA>()) {
     if (Me) ia->Damage(*Me, amount, 0);
+    landed = true;
+  }
+  if (Enemy* enemy = victim.get<Enemy>()) {
+    if (Me) enemy->Damage(*Me, amount, 0);
     landed = true;
   }
   if (Player* p = victim.get<Player>(); p && !p->driving) {

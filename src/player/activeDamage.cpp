@@ -2,6 +2,7 @@
 
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
+#include "pedestrians/Enemy.h"
 #include "pedestrians/IA.h"
 
 void activeDamage::onStateEnter(SceneObject&, AnimController&, const AnimStateInfo&) { atv_ = true; }
@@ -10,6 +11,7 @@ void activeDamage::onStateUpdate(SceneObject& animated, AnimController&, const A
   time_ += Time::deltaTime();
   if (time_ <= time_max || !atv_) return;
   if (IA* ia = animated.get<IA>()) ia->Attack(Type);
+  if (Enemy* enemy = animated.get<Enemy>()) enemy->Attack(Type);
   atv_ = false;
 }
 

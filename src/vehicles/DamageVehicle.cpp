@@ -8,6 +8,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Random.h"
+#include "pedestrians/Enemy.h"
 #include "pedestrians/IA.h"
 #include "player/Player.h"
 #include "player/SystemBlood.h"
@@ -39,6 +40,12 @@ void DamageVehicle::hurt(SceneObject& who, float speed) {
   if (IA* npc = who.get<IA>(); npc && !npc->driving) {
     ++hits_;
     npc->Damage(*Me, speed, 1);
+    Resources::instantiate("sangue2", scene(), who.position() + who.up() * SplashHeight, Quat::identity());
+    blood_->Ok();
+  }
+  if (Enemy* enemy = who.get<Enemy>(); enemy && !enemy->driving) {
+    ++hits_;
+    enemy->Damage(*Me, speed, 1);
     Resources::instantiate("sangue2", scene(), who.position() + who.up() * SplashHeight, Quat::identity());
     blood_->Ok();
   }

@@ -12,6 +12,7 @@
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
 #include "core/ui/UiButton.h"
+#include "pedestrians/Enemy.h"
 #include "pedestrians/IA.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
@@ -132,6 +133,7 @@ SceneObject* SystemDoor::viewObject() const {
 
 void SystemDoor::DriverExitingCar(SceneObject& driver) {
   if (IA* ia = driver.get<IA>()) ia->ExitingCar();
+  if (Enemy* enemy = driver.get<Enemy>()) enemy->ExitingCar();
 }
 // No damage for the first seconds in the seat: the timer must climb from -2 past 1.
 void SystemDoor::ResetCollisionTimer() {

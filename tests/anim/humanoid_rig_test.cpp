@@ -57,7 +57,7 @@ TEST_F(RigTest, BuilderMakesTheBonesWithVisualsUnderTheRoot) {
   EXPECT_EQ(root->find("Hips/Spine/LeftArm/LeftHand"), rig->leftHand.get());
   EXPECT_EQ(root->find("Hips/RightLeg/RightFoot"), rig->rightFoot.get());
   EXPECT_NE(rig->head->getInChildren<MeshVisual>(), nullptr);
-  EXPECT_EQ(root->getAllInChildren<MeshVisual>().size(), 12u);
+  EXPECT_EQ(root->getAllInChildren<MeshVisual>().size(), 13u);  // the head wears its face and hair
   frames(1);
   EXPECT_NEAR(at(rig->leftFoot).y, 0.03f, 0.05f);  // standing on the root's origin
   EXPECT_GT(at(rig->head).y, 1.5f);

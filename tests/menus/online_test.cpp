@@ -203,6 +203,9 @@ TEST(VersionRecord, MissingKeysKeepTheirDefaults) {
   EXPECT_EQ(r->informativo, "");
   EXPECT_FALSE(GameVersion::parseRecord(R"({"VersaoQVR":4.5})").has_value()) << "a version is a whole number";
   EXPECT_FALSE(GameVersion::parseRecord(R"({"linkUpdate":7})").has_value());
+  // Past the largest version the number would wrap round to -1 and read as an old build.
+  EXPECT_FALSE(GameVersion::parseRecord(R"({"VersaoQVR":18446744073709551615})").has_value());
+  EXPECT_EQ(GameVersion::parseRecord(R"({"VersaoQVR":9223372036854775807})")->VersaoQVR, 9223372036854775807LL);
 }
 
 TEST(Opener, OnlyPlainWebAddressesReachTheBrowser) {

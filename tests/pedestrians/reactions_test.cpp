@@ -5,6 +5,7 @@
 #include "core/physics/CollisionShape.h"
 #include "core/physics/RigidBody.h"
 #include "core/render/DetailGroup.h"
+#include "core/time/Random.h"
 #include "pedestrian_fixture.h"
 #include "pedestrians/AutoDeactivate.h"
 #include "pedestrians/FixOlhar.h"
@@ -105,6 +106,7 @@ TEST_F(Reactions, TheFightersDecisionsHingeOnOnePointThreeMetres) {
   };
   const Case cases[] = {{"at 1.0 m it strikes or backs off", 1.0f, 0.76, 0.24, 0.0},
                         {"at 1.6 m it always steps in", 1.6f, 0.0, 0.0, 1.0}};
+  Random::seed(25);  // a share of some fifty draws: fixed, so the run does not hang on luck
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const Vec3 at = inView(10);

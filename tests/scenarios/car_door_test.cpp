@@ -62,10 +62,11 @@ TEST_F(CarDoor, FTakesAParkedCarThatDrivesOnTheAcceleratorAndFLetsThePlayerOut) 
 
 namespace {
 
-// The autopilot, left to itself, walks to the nearest parked car, drives it and gets out.
+// The autopilot, left to itself, walks to the nearest parked car, drives it along the
+// streets for up to a minute and gets out.
 TEST(CarDoorAutopilot, TheBotTakesTheNearestCarDrivesItAndGetsOut) {
   BoulevardRun run("car_door_autopilot");
-  ASSERT_TRUE(run.play("--scene 2 --seed 7 --autopilot --seconds 30 --report-every 0.5")) << run.output();
+  ASSERT_TRUE(run.play("--scene 2 --seed 7 --autopilot --seconds 90 --report-every 0.5")) << run.output();
   const json r = run.report();
   json firstDriving, lastDriving;
   for (const json& s : r["samples"])

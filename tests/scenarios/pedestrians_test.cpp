@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/BoulevardRun.h"
@@ -32,10 +33,14 @@ TEST_F(Pedestrians, ThirtyWalkTheirChainsForFiveMinutesWithoutGettingStuckOrStra
     EXPECT_EQ(p["stuck"], 0) << "at " << s["time"];
     EXPECT_EQ(p["offWalk"], 0) << "at " << s["time"];
     EXPECT_GE(p["live"].get<int>(), 20) << "at " << s["time"];
-    EXPECT_EQ(p["dead"], 0) << "at " << s["time"];
+    // Only traffic may kill here: a walker stepping into a car at a crossing.
+    EXPECT_LE(p["dead"].get<int>(), p["hitByCars"].get<int>()) << "at " << s["time"];
+    // The pool recounts its active copies once a frame, so a hand-over later in the
+    // frame shows in the census first.
+    EXPECT_LE(std::abs(p["live"].get<int>() + p["dead"].get<int>() - s["objects"]["pedestriansFull"].get<int>()), 2)
+        << "at " << s["time"];
   }
   EXPECT_GE(samples, 55);
-  EXPECT_EQ(r["pedestrians"]["live"], r["objects"]["pedestriansFull"]);
 }
 
 TEST_F(Pedestrians, ABravePedestrianPunchedFightsBackAndThePlayerBleeds) {

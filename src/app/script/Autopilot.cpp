@@ -7,20 +7,32 @@
 
 #include "core/ReportProbes.h"
 
-Autopilot::Autopilot(std::uint64_t seed, ScriptInput& input) : input_(input), rng_(seed * 0x9E3779B97F4A7C15ull + 1) {
+Autopilot::Autopilot(std::uint64_t seed, ScriptInput& input)
+    : input_(input), rng_(seed * 0x9E3779B97F4A7C15ull + 1), driver_(input) {
   ReportProbes::add("autopilot.state", [this] { return nlohmann::json(stateName(state_)); });
+  ReportProbes::add("autopilot.trips", [this] {
+    return nlohmann::json{{"cars", trips_.cars},         {"missions", trips_.missions},
+                          {"missionsPassed", trips_.missionsPassed}, {"fights", trips_.fights},
+                          {"ledges", trips_.ledges},     {"reversals", trips_.reversals},
+                          {"driven", std::round(trips_.driven)}};
+  });
 }
 
-Autopilot::~Autopilot() { ReportProbes::remove("autopilot.state"); }
+Autopilot::~Autopilot() {
+  ReportProbes::remove("autopilot.state");
+  ReportProbes::remove("autopilot.trips");
+}
 
 const char* Autopilot::stateName(State s) {
   switch (s) {
     case State::Walk: return "walk";
     case State::Turn: return "turn";
     case State::Jump: return "jump";
+    case State::Fight: return "fight";
     case State::ToCar: return "toCar";
     case State::EnterCar: return "enterCar";
     case State::Drive: return "drive";
+    case State::Reverse: return "reverse";
     case State::Brake: return "brake";
     case State::ExitCar: return "exitCar";
     case State::ToLedge: return "toLedge";
@@ -55,13 +67,14 @@ void Autopilot::update(double now) {
   }
   if (!started_) {
     started_ = true;
+    nextCarTrip_ = carTripAfter;
     enter(State::Walk, now);
     return;
   }
   if (stuckOnTrip(now)) {  // a wall between the bot and the door or the ledge: give the trip up
     stopStick();
     if (state_ == State::ToCar)
-      carTripDone_ = true;
+      scheduleNextCarTrip(now);
     else
       nextLedgeTrip_ = now + ledgeEvery;
     escape(now);
@@ -77,12 +90,21 @@ void Autopilot::update(double now) {
     updateCarTrip(now);
     return;
   }
+  if (state_ == State::Fight) {
+    updateFight(now);
+    return;
+  }
+  // A ledge in view is a short try; the car waits for it.
+  if (ledgeTripDue(now)) {
+    enter(State::ToLedge, now);
+    return;
+  }
   if (carTripDue(now)) {
     enter(State::ToCar, now);
     return;
   }
-  if (ledgeTripDue(now)) {
-    enter(State::ToLedge, now);
+  if (fightDue(now)) {
+    enter(State::Fight, now);
     return;
   }
   if (stuckOnFoot(now)) {  // a wall or a corner: turn well away from it, then walk on
@@ -91,6 +113,7 @@ void Autopilot::update(double now) {
   }
   if (pennedIn(now)) {  // back and forth in a pocket (a bin between a car and a wall): hop out
     escape(now);
+    escapeSide_ = -escapeSide_;  // and keep stepping the same way: to and fro is what penned it
     jumpKey_ = ScriptInput::keyOfButton(jumpButton);
     if (!jumpKey_.empty()) input_.holdKey(jumpKey_);
     return;
@@ -172,7 +195,7 @@ bool Autopilot::carHasNotMoved(double now) const {
 
 // The trip needs the game to tell where the nearest door is; without that the bot only walks.
 bool Autopilot::carTripDue(double now) const {
-  return !carTripDone_ && now >= carTripAfter && ReportProbes::read("player.door").is_object() &&
+  return now >= nextCarTrip_ && ReportProbes::read("player.door").is_object() &&
          ReportProbes::read("player.driving") == false;
 }
 
@@ -190,7 +213,7 @@ void Autopilot::stopStick() {
 void Autopilot::steerToDoor(double now) {
   const nlohmann::json door = ReportProbes::read("player.door");
   if (!door.is_object() || now >= until_) {
-    carTripDone_ = true;
+    scheduleNextCarTrip(now);
     stopStick();
     enter(State::Walk, now);
     return;
@@ -218,14 +241,19 @@ void Autopilot::updateCarTrip(double now) {
     case State::ToCar: steerToDoor(now); break;
     case State::EnterCar:
       if (!driving && now >= until_) {  // the door did not take the bot: walk on
-        carTripDone_ = true;
+        scheduleNextCarTrip(now);
         enter(State::Walk, now);
       } else if (driving && now >= until_) {
-        enter(State::Drive, now);
+        startDrive(now);
       }
       break;
-    case State::Drive:
-      if (now >= until_ || carHasNotMoved(now)) enter(State::Brake, now);
+    case State::Drive: updateDrive(now); break;
+    case State::Reverse:
+      if (now >= until_) {
+        input_.releaseKey(reverseKey);
+        input_.setAxis(stickX, 0.0f);
+        enter(State::Drive, now);
+      }
       break;
     case State::Brake:
       if (now >= until_) {
@@ -236,7 +264,7 @@ void Autopilot::updateCarTrip(double now) {
       break;
     default:  // ExitCar
       if (!driving || now >= until_) {
-        carTripDone_ = true;
+        scheduleNextCarTrip(now);
         enter(State::Walk, now);
       }
       break;
@@ -339,12 +367,30 @@ void Autopilot::enter(State s, double now) {
       closerAt_ = now;
       break;
     case State::EnterCar: until_ = now + handOver; break;
+    case State::Fight:
+      input_.setAxis(walkAxis, 0.0f);
+      until_ = now + fightTime;
+      nextBlow_ = now;
+      ++trips_.fights;
+      break;
     case State::Drive:
-      input_.setAxis(accelerateAxis, 1.0f);
-      until_ = now + driveTime;
+      if (!laneDriving_) input_.setAxis(accelerateAxis, 1.0f);
+      until_ = tripUntil_;
       playerPosition(driveFromX_, driveFromZ_);
+      carProgressX_ = driveFromX_;
+      carProgressZ_ = driveFromZ_;
+      carProgressAt_ = now;
+      break;
+    case State::Reverse:
+      driver_.letGo();
+      input_.holdKey(reverseKey);
+      input_.setAxis(stickX, escapeSide_);
+      escapeSide_ = -escapeSide_;
+      until_ = now + reverseTime;
+      ++trips_.reversals;
       break;
     case State::Brake:
+      driver_.letGo();
       input_.setAxis(accelerateAxis, 0.0f);
       input_.holdKey(brakeKey);
       until_ = now + brakeTime;
@@ -355,6 +401,95 @@ void Autopilot::enter(State s, double now) {
       until_ = now + ledgeRunTime;
       break;
     case State::LedgeJump: until_ = now + 1.5; break;
-    case State::Hang: until_ = now + hangLimit; break;
+    case State::Hang:
+      until_ = now + hangLimit;
+      ++trips_.ledges;
+      break;
+  }
+}
+
+void Autopilot::scheduleNextCarTrip(double now) { nextCarTrip_ = now + uniform(carTripEveryMin, carTripEveryMax); }
+
+// Where the game shows its lanes the trip follows them for a while, or (from the second
+// trip on, now and then) heads for the guide arrow's mission start and drives the mission.
+void Autopilot::startDrive(double now) {
+  ++trips_.cars;
+  laneDriving_ = ReportProbes::has("player.lane");
+  missionTrip_ = laneDriving_ && trips_.cars > 1 && ReportProbes::read("mission.state") != "running" &&
+                 ReportProbes::read("mission.target").is_object() && uniform(0, 1) < missionChance;
+  missionRan_ = false;
+  reversals_ = 0;
+  driver_.cruise = missionTrip_ ? missionCruise : roamCruise;
+  tripUntil_ = now + (!laneDriving_ ? driveTime : missionTrip_ ? missionLimit : uniform(driveMin, driveMax));
+  playerPosition(lastX_, lastZ_);
+  enter(State::Drive, now);
+}
+
+void Autopilot::updateDrive(double now) {
+  float x = 0, z = 0;
+  if (playerPosition(x, z)) {
+    trips_.driven += std::hypot(x - lastX_, z - lastZ_);
+    lastX_ = x;
+    lastZ_ = z;
+  }
+  if (!laneDriving_) {
+    if (now >= until_ || carHasNotMoved(now)) enter(State::Brake, now);
+    return;
+  }
+  if (now >= until_) return enter(State::Brake, now);
+  if (missionTrip_) {
+    const nlohmann::json state = ReportProbes::read("mission.state");
+    if (state == "running") {
+      if (!missionRan_) ++trips_.missions;
+      missionRan_ = true;
+      driver_.update(now);
+    } else if (missionRan_) {
+      if (state == "passed") ++trips_.missionsPassed;
+      return enter(State::Brake, now);
+    } else {  // on the way to the start
+      const nlohmann::json target = ReportProbes::read("mission.target");
+      if (!target.is_object()) return enter(State::Brake, now);
+      const nlohmann::json lane = ReportProbes::read("player.laneToTarget");
+      const bool near = target["distance"].get<float>() < missionStartNear || !lane.is_object();
+      driver_.driveAt(near ? target : lane, target["speed"].get<float>());
+    }
+  } else if (const nlohmann::json lane = ReportProbes::read("player.lane"); lane.is_object()) {
+    driver_.driveAt(lane, lane["speed"].get<float>());
+  } else {
+    driver_.letGo();
+  }
+  if (!carStuck(now)) return;
+  if (++reversals_ > reverseLimit) return enter(State::Brake, now);
+  enter(State::Reverse, now);
+}
+
+// Against a wall, a post or another car: no way forward on the accelerator.
+bool Autopilot::carStuck(double now) {
+  float x = 0, z = 0;
+  if (!playerPosition(x, z)) return false;
+  if (std::hypot(x - carProgressX_, z - carProgressZ_) >= carStuckDistance) {
+    carProgressX_ = x;
+    carProgressZ_ = z;
+    carProgressAt_ = now;
+    reversals_ = 0;
+    return false;
+  }
+  return now - carProgressAt_ >= carStuckTime;
+}
+
+bool Autopilot::fightDue(double now) const {
+  if (now < nextFight_ || ReportProbes::read("player.driving") != false) return false;
+  const nlohmann::json nearest = ReportProbes::read("pedestrians.nearest");
+  return nearest.is_object() && nearest["dead"] == false && nearest["distance"].get<float>() < fightNear;
+}
+
+void Autopilot::updateFight(double now) {
+  progressAt_ = now;  // standing to fight is no sign of a dead end
+  if (now >= until_) {
+    nextFight_ = now + fightEvery;
+    enter(State::Walk, now);
+  } else if (now >= nextBlow_) {
+    tapKey(attackKey);
+    nextBlow_ = now + blowEvery;
   }
 }

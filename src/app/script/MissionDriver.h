@@ -1,4 +1,6 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
+
 #include "app/script/ScriptInput.h"
 
 // A test driver that steers the player's car to the mission's current checkpoint through
@@ -25,11 +27,17 @@ class MissionDriver {
 
   // Decides and injects the controls for the frame at game time now.
   void update(double now);
+  // Steers at aim ({"right","ahead"}: metres from the car's nose) at the cruise speed, slower
+  // into sharp turns, the car going at speed m/s now.
+  void driveAt(const nlohmann::json& aim, float speed);
+  // Lets go of the wheel and the pedals.
+  void letGo();
 
  private:
   void setKey(const char* key, bool down, bool& held);
-  void letGo();
+  void setStick(float value);
 
   ScriptInput& input_;
   bool accelerating_ = false, braking_ = false;
+  float stick_ = 0.0f;  // the wheel as last sent
 };

@@ -57,7 +57,7 @@ const std::vector<std::string>& RunReport::standardFields() {
       "traffic.cars", "traffic.stuck", "traffic.light", "traffic.horns",
       "player.position", "player.life", "player.protection", "player.driving", "player.car", "player.attacks",
       "pedestrians.live", "pedestrians.dead", "pedestrians.fleeing", "pedestrians.fighting", "pedestrians.stuck",
-      "pedestrians.offWalk", "pedestrians.nearest", "pedestrians.driving",
+      "pedestrians.offWalk", "pedestrians.nearest", "pedestrians.driving", "enemy.nearest",
       "mission.state", "mission.message",
       "radio.clip", "radio.volume", "world.lightsOn",
   };

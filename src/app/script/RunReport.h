@@ -26,6 +26,7 @@ class RunReport {
   static bool knowsField(const std::string& path);
 
   void recordFrame(double milliseconds) { frameTimes_.add(milliseconds); }
+  const FrameTimeStats& frameTimes() const { return frameTimes_; }
   void setScriptError(const std::string& error) { scriptError_ = error; }
   // Keeps the state now as one of the samples.
   void sample() { samples_.push_back(snapshot()); }

@@ -71,7 +71,7 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
     return nullptr;
   }
   if (options.script.empty() && options.report.empty() && options.record.empty() && !options.autopilot &&
-      !options.missionDriver)
+      !options.missionDriver && !options.soak)
     return nullptr;
   std::unique_ptr<ScriptedRun> run(new ScriptedRun);
   if (!options.script.empty()) {
@@ -86,6 +86,10 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
   run->reportEvery_ = options.reportEvery;
   run->seed_ = options.seed;
   if (options.autopilot) run->autopilot_ = std::make_unique<Autopilot>(options.seed, run->input_);
+  if (options.soak) {
+    double length = options.seconds ? *options.seconds : options.frames ? static_cast<double>(*options.frames) * options.frameTime : 0.0;
+    run->soak_ = std::make_unique<SoakCheck>(length);
+  }
   if (options.missionDriver) run->missionDriver_ = std::make_unique<MissionDriver>(run->input_);
   if (!options.record.empty()) {
     run->recorder_ = recorderFor(options);
@@ -99,6 +103,7 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
 
 bool ScriptedRun::start(const Runtime& runtime, std::string& error) {
   report_ = std::make_unique<RunReport>(runtime, seed_);
+  if (soak_) soak_->start();
   if ((runner_ || autopilot_) && !runtime.service<InputSystem>())
     std::fprintf(stderr, "boulevard: this build runs no input system; scripted input reaches nothing\n");
   if (!runner_) return true;
@@ -126,7 +131,8 @@ void ScriptedRun::beforeFrame(const Runtime& runtime) {
   recorder_->capture(Input::queued(), now(), Screen::width, Screen::height);
 }
 
-void ScriptedRun::afterFrame(const Runtime&, double realSeconds) {
+void ScriptedRun::afterFrame(const Runtime& runtime, double realSeconds) {
+  if (soak_) soak_->afterFrame(runtime, now());
   if (!report_) return;
   report_->recordFrame(realSeconds * 1000.0);
   if (reportEvery_ <= 0 || now() + 1e-4 < nextSample_) return;
@@ -137,6 +143,7 @@ void ScriptedRun::afterFrame(const Runtime&, double realSeconds) {
 }
 
 bool ScriptedRun::stopRequested() const {
+  if (soak_ && soak_->failed()) return true;
   if (!runner_) return false;
   return runner_->failed() || (scriptSetsLength_ && runner_->done());
 }
@@ -150,6 +157,7 @@ int ScriptedRun::finish(const Runtime& runtime) {
     report_->setScriptError(runner_->error());
     code = 1;
   }
+  if (soak_ && soak_->finish(runtime, report_->frameTimes(), now()) != 0) code = 1;
   if (recorder_) {
     if (std::string why = recorder_->finish(); !why.empty()) {
       std::fprintf(stderr, "boulevard: %s\n", why.c_str());

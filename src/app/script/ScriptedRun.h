@@ -9,12 +9,13 @@
 #include "app/script/RunReport.h"
 #include "app/script/ScriptInput.h"
 #include "app/script/ScriptRunner.h"
+#include "app/script/SoakCheck.h"
 
 struct Options;
 class Runtime;
 
 // A run driven or watched from the command line: --script, --autopilot, --report,
-// --report-every and --record. The loop calls beforeFrame and afterFrame around each runtime.frame
+// --report-every, --record and --soak. The loop calls beforeFrame and afterFrame around each runtime.frame
 // and finish at the end.
 class ScriptedRun {
  public:
@@ -47,6 +48,7 @@ class ScriptedRun {
   std::unique_ptr<Autopilot> autopilot_;
   std::unique_ptr<MissionDriver> missionDriver_;
   std::unique_ptr<RunReport> report_;
+  std::unique_ptr<SoakCheck> soak_;
   std::unique_ptr<InputRecorder> recorder_;
   std::string reportPath_;
   double reportEvery_ = 0.0;

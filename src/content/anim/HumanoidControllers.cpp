@@ -101,6 +101,27 @@ std::shared_ptr<AnimControllerAsset> HumanoidControllers::pedestrian() {
   return a;
 }
 
+std::shared_ptr<AnimControllerAsset> HumanoidControllers::enemy() {
+  auto a = std::make_shared<AnimControllerAsset>();
+  a->name = "Enemy";
+  a->addBool("walking").addBool("Driving").addFloat("Run").addFloat("Atk").addBool("Alert").addBool("break");
+  a->addFloat("combat_forward").addBool("atv_attack").addInt("ale_attack").addFloat("EnterType");
+  AnimLayer& l = a->layer("Base");
+  l.defaultState = "Locomotion";
+  AnimState& move = l.state("Locomotion", 1.0f, true);
+  move.to("Combat").when("Atk", Mode::Greater, 0.5f).when("walking", Mode::IfNot).blend(0.25f);
+  AnimState& combat = l.state("Combat", 1.0f, true);
+  combat.to("Punch").when("atv_attack", Mode::If).when("ale_attack", Mode::Equals, 1.0f).blend(0.1f);
+  combat.to("Kick").when("atv_attack", Mode::If).when("ale_attack", Mode::Equals, 2.0f).blend(0.1f);
+  combat.to("Locomotion").when("Atk", Mode::Less, 0.5f).blend(0.25f);
+  combat.to("Locomotion").when("walking", Mode::If).blend(0.25f);  // chasing
+  l.state("Punch", 0.8f).to("Combat").afterExitTime(1.0f).blend(0.15f);
+  l.state("Kick", 0.9f).to("Combat").afterExitTime(1.0f).blend(0.15f);
+  addHitReactions(l, "Locomotion");
+  addCarStates(l, "Locomotion");
+  return a;
+}
+
 std::shared_ptr<AnimControllerAsset> HumanoidControllers::lowDetailWalker() {
   auto a = std::make_shared<AnimControllerAsset>();
   a->name = "LowDetailWalker";

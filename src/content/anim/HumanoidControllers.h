@@ -15,6 +15,9 @@ class HumanoidControllers {
   // A full pedestrian: locomotion by "MyVelocity", fear run ("Run" without "Atk"),
   // fighting stance, punch and kick chosen by "ale_attack", hit reactions and the car.
   static std::shared_ptr<AnimControllerAsset> pedestrian();
+  // The enemy: walks or runs while "walking" (running with "Run"), fighting stance with
+  // "Atk" once it stands, punch and kick chosen by "ale_attack", hit reactions and the car.
+  static std::shared_ptr<AnimControllerAsset> enemy();
   // A low-detail walker: the walking blend "speed", "Stopped" and the style "type".
   static std::shared_ptr<AnimControllerAsset> lowDetailWalker();
   // A low-detail driver figure: sits in state "driving".

@@ -61,6 +61,8 @@ Vec3 HumanoidRig::doorOffset(HumanoidAction action, float progress, float enterT
 HumanoidRig::Drive HumanoidRig::driveFrom(const AnimController& controller) const {
   Drive d;
   d.effort = effortFor(parameter(controller, speedParameter));
+  if (!movingParameter.empty() && controller.hasParameter(movingParameter))
+    d.effort = controller.getBool(movingParameter) ? (parameter(controller, fearParameter) > 0.5f ? 2.0f : 1.0f) : 0.0f;
   d.fleeing = parameter(controller, fearParameter) > 0.5f && parameter(controller, attackParameter) <= 0.5f;
   d.stance = Mathf::clamp01(parameter(controller, stanceParameter));
   d.enterType = parameter(controller, enterTypeParameter);

@@ -24,6 +24,8 @@ class HumanoidRig : public PoseDriver {
   std::map<std::string, HumanoidAction, std::less<>> stateActions = defaultStateActions();
   HumanoidAction unknownStateAction = HumanoidAction::Locomotion;
   std::string speedParameter = "Velocity";  // float; empty for none
+  // Bool instead of a speed: set, the body walks, or runs while the fear parameter is up.
+  std::string movingParameter;
   float walkValue = 1.5f;    // speed parameter at a walk
   float runValue = 2.6f;     // at a run
   float sprintValue = 3.4f;  // at a sprint

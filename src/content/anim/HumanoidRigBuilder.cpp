@@ -1,5 +1,6 @@
 #include "content/anim/HumanoidRigBuilder.h"
 
+#include "content/anim/FigureMeshes.h"
 #include "content/anim/HumanoidRig.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
@@ -17,21 +18,43 @@ constexpr float kShoulderWidth = 0.23f;
 constexpr float kArmLength = 0.68f;
 constexpr float kNeckHeight = 0.62f;      // above the spine's base
 
-struct Parts {
-  MeshRef capsule = Mesh::capsule(12, 6);
-  MeshRef box = Mesh::box();
-  MeshRef sphere = Mesh::sphere(12, 8);
-};
-
-const Parts& parts() {
-  static const Parts shared;  // one set of meshes for every humanoid
-  return shared;
-}
-
 SceneObject& bone(SceneObject& parent, const char* name, const Vec3& at) {
   SceneObject& b = parent.scene().create(name, &parent);
   b.setLocalPosition(at);
   return b;
+}
+
+struct Bones {
+  SceneObject &hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg, &leftHand, &rightHand, &leftFoot, &rightFoot;
+};
+
+// One visual a part, every part a shared mesh: a crowd draws each part as one call. The
+// head's pieces share the head's box, so the first "HeadVisual" is the skull.
+void dress(const Bones& b, const HumanoidLook& look, float k) {
+  const FigureMeshes& m = FigureMeshes::get();
+  MaterialRef skin = MaterialRef::create(look.skin, "HumanoidSkin");
+  MaterialRef shirt = MaterialRef::create(look.shirt, "HumanoidShirt");
+  MaterialRef trousers = MaterialRef::create(look.trousers, "HumanoidTrousers");
+  MaterialRef shoes = MaterialRef::create(look.shoes, "HumanoidShoes");
+  MaterialRef features = MaterialRef::create({0.07f, 0.05f, 0.045f, 1}, "HumanoidFace");
+  skin->specular = 0.15f;
+  shoes->specular = 0.35f;
+  const float w = look.build;
+  const Vec3 body{k * w, k, k * w}, limb{k * (0.5f + 0.5f * w), k, k * (0.5f + 0.5f * w)};
+  HumanoidRigBuilder::attachVisual(b.hips, m.pelvis, {}, body, trousers);
+  HumanoidRigBuilder::attachVisual(b.spine, m.torso, {}, body, shirt);
+  const Vec3 headAt = Vec3{0, 0.13f, 0.01f} * k, headSize = Vec3{0.22f, 0.25f, 0.23f} * k;
+  HumanoidRigBuilder::attachVisual(b.head, m.head, headAt, headSize, skin);
+  HumanoidRigBuilder::attachVisual(b.head, m.face, headAt, headSize, features);
+  if (look.hairStyle >= 0 && look.hairStyle < FigureMeshes::HairStyles) {
+    MaterialRef hair = MaterialRef::create(look.hair, "HumanoidHair");
+    hair->specular = 0.3f;
+    HumanoidRigBuilder::attachVisual(b.head, m.hair[static_cast<std::size_t>(look.hairStyle)], headAt, headSize, hair);
+  }
+  for (SceneObject* arm : {&b.leftArm, &b.rightArm}) HumanoidRigBuilder::attachVisual(*arm, m.arm, {}, limb, look.sleeves ? shirt : skin);
+  for (SceneObject* hand : {&b.leftHand, &b.rightHand}) HumanoidRigBuilder::attachVisual(*hand, m.hand, {}, limb, skin);
+  for (SceneObject* leg : {&b.leftLeg, &b.rightLeg}) HumanoidRigBuilder::attachVisual(*leg, m.leg, {}, limb, trousers);
+  for (SceneObject* foot : {&b.leftFoot, &b.rightFoot}) HumanoidRigBuilder::attachVisual(*foot, m.shoe, {}, Vec3{k, k, k}, shoes);
 }
 
 }  // namespace
@@ -60,25 +83,7 @@ HumanoidRig& HumanoidRigBuilder::build(SceneObject& root, const HumanoidLook& lo
   SceneObject& leftFoot = bone(leftLeg, "LeftFoot", {0, -(kLegLength - 0.03f) * k, 0});
   SceneObject& rightFoot = bone(rightLeg, "RightFoot", {0, -(kLegLength - 0.03f) * k, 0});
 
-  if (look.visuals) {
-    const Parts& p = parts();
-    MaterialRef skin = MaterialRef::create(look.skin, "HumanoidSkin");
-    MaterialRef shirt = MaterialRef::create(look.shirt, "HumanoidShirt");
-    MaterialRef trousers = MaterialRef::create(look.trousers, "HumanoidTrousers");
-    // Capsules are 2 tall and 1 wide, spheres and boxes 1: sizes below are in those units.
-    attachVisual(hips, p.box, Vec3{0, 0.0f, 0} * k, Vec3{0.34f, 0.16f, 0.2f} * k, trousers);
-    attachVisual(spine, p.box, Vec3{0, 0.3f, 0} * k, Vec3{0.38f, 0.52f, 0.22f} * k, shirt);
-    attachVisual(head, p.sphere, Vec3{0, 0.13f, 0.01f} * k, Vec3{0.22f, 0.25f, 0.23f} * k, skin);
-    attachVisual(head, p.box, Vec3{0, 0.1f, 0.11f} * k, Vec3{0.06f, 0.05f, 0.05f} * k, skin);  // the nose shows where it faces
-    for (SceneObject* arm : {&leftArm, &rightArm})
-      attachVisual(*arm, p.capsule, Vec3{0, -kArmLength * 0.5f, 0} * k, Vec3{0.1f, kArmLength * 0.5f, 0.1f} * k, shirt);
-    for (SceneObject* hand : {&leftHand, &rightHand})
-      attachVisual(*hand, p.sphere, Vec3{}, Vec3{0.09f, 0.09f, 0.09f} * k, skin);
-    for (SceneObject* leg : {&leftLeg, &rightLeg})
-      attachVisual(*leg, p.capsule, Vec3{0, -kLegLength * 0.5f, 0} * k, Vec3{0.14f, kLegLength * 0.5f, 0.14f} * k, trousers);
-    for (SceneObject* foot : {&leftFoot, &rightFoot})
-      attachVisual(*foot, p.box, Vec3{0, 0, 0.06f} * k, Vec3{0.1f, 0.06f, 0.24f} * k, trousers);
-  }
+  if (look.visuals) dress(Bones{hips, spine, head, leftArm, rightArm, leftLeg, rightLeg, leftHand, rightHand, leftFoot, rightFoot}, look, k);
 
   HumanoidRig& rig = root.add<HumanoidRig>();
   rig.hips = hips;
@@ -112,6 +117,14 @@ void HumanoidRigBuilder::forPedestrian(HumanoidRig& rig) {
   rig.walkValue = 0.45f;
   rig.runValue = 0.8f;
   rig.sprintValue = 1.0f;
+  rig.stanceParameter = "Atk";
+  rig.fearParameter = "Run";
+  rig.attackParameter = "Atk";
+}
+
+void HumanoidRigBuilder::forEnemy(HumanoidRig& rig) {
+  rig.speedParameter.clear();
+  rig.movingParameter = "walking";
   rig.stanceParameter = "Atk";
   rig.fearParameter = "Run";
   rig.attackParameter = "Atk";

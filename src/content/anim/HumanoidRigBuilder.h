@@ -23,5 +23,6 @@ class HumanoidRigBuilder {
   // Presets for the game's controllers: which parameters drive the stride and stance.
   static void forPlayer(HumanoidRig& rig);
   static void forPedestrian(HumanoidRig& rig);
+  static void forEnemy(HumanoidRig& rig);
   static void forLowDetailWalker(HumanoidRig& rig);
 };

@@ -3,5 +3,6 @@ set(BOULEVARD_SOURCES
   HumanoidPoseLibrary.cpp
   HumanoidRig.cpp
   HumanoidRigBuilder.cpp
+  FigureMeshes.cpp
   HumanoidControllers.cpp
 )

@@ -158,6 +158,37 @@ void furnishPlazas(CityPlan& plan, CityRandom& rng) {
   }
 }
 
+// A post and the destinations around it, all on walkable ground.
+void addEnemyPost(CityPlan& plan, const char* name, const Vec3& at, float yaw, int look, std::initializer_list<Vec3> around) {
+  plan.enemyPosts.push_back({at, yaw, name, look});
+  for (const Vec3& t : around) addMarker(plan, MarkerKind::Target, t, 0);
+}
+
+// On the first square, west of its kiosk; halfway down the pier; on the sidewalk point
+// farthest from the middle of the map, a back street at the city's edge.
+void placeEnemyPosts(CityPlan& plan) {
+  for (const CityBlock& b : plan.blocks) {
+    if (!b.plaza) continue;
+    const Vec3 c{b.lot.centerX(), plan.params.curbHeight, b.lot.centerZ()};
+    addEnemyPost(plan, "EnemyPostPlaza", c + Vec3{-6, 0, 0}, 90, 0, {c + Vec3{0, 0, -9}, c + Vec3{2, 0, 9}});
+    break;
+  }
+  for (const GroundRect& p : plan.piers) {
+    const float y = plan.params.curbHeight, x = p.centerX();
+    addEnemyPost(plan, "EnemyPostPier", {x - 1.5f, y, p.minZ + 18}, 180, 1,
+                 {{x, y, p.maxZ - 5}, {x - 1.5f, y, p.minZ + 3}, {x - 1.5f, y, p.minZ + 24}});
+    break;
+  }
+  int far = -1;
+  for (int i = 0; i < static_cast<int>(plan.walkPoints.size()); ++i)
+    if (far < 0 || plan.walkPoints[i].position.sqrMagnitude() > plan.walkPoints[far].position.sqrMagnitude()) far = i;
+  if (far < 0) return;
+  const WalkPoint& w = plan.walkPoints[far];
+  const Vec3 next1 = w.way1 >= 0 ? plan.walkPoints[w.way1].position : w.position;
+  const Vec3 next2 = w.way2 >= 0 ? plan.walkPoints[w.way2].position : w.position;
+  addEnemyPost(plan, "EnemyPostBackStreet", w.position, yawOf(next1 - w.position), 0, {next1, next2});
+}
+
 void placeTargets(CityPlan& plan, CityRandom& rng) {
   for (int k = 0; k < 10; ++k) {
     const WalkChain& c = plan.walkChains[rng.range(0, static_cast<int>(plan.walkChains.size()) - 1)];
@@ -200,6 +231,7 @@ void placeMarkers(CityPlan& plan, CityRandom& rng) {
   placeLedgesAndWindows(plan, rng);
   placeStreetFurniture(plan, rng);
   furnishPlazas(plan, rng);
+  placeEnemyPosts(plan);
   placeTargets(plan, rng);
   placeBusStops(plan);
   placeBoundary(plan);

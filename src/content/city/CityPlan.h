@@ -123,6 +123,14 @@ struct Mission {
   std::vector<std::vector<Vec3>> legs;  // the lane points driven to reach each checkpoint
 };
 
+// Where an enemy stands about: a post that brings one when the camera comes by.
+struct EnemyPlace {
+  Vec3 position;
+  float yaw = 0;
+  std::string name;  // "EnemyPostPlaza", "EnemyPostPier", "EnemyPostBackStreet"
+  int look = 0;      // which enemy template
+};
+
 struct CityParams {
   int columns = 6, rows = 6;     // blocks each way
   float minBlock = 56, maxBlock = 72;  // metres of lot plus sidewalks between street corridors
@@ -166,6 +174,7 @@ struct CityPlan {
   std::vector<Ledge> ledges;
   std::vector<Marker> markers;
   std::vector<Mission> missions;
+  std::vector<EnemyPlace> enemyPosts;  // each with "target" markers around it
 
   float halfRoad() const { return params.laneWidth + params.parkingWidth; }
   float halfCorridor() const { return halfRoad() + params.sidewalkWidth; }

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "content/anim/FigureMeshes.h"
 #include "content/anim/HumanoidControllers.h"
 #include "content/anim/HumanoidLook.h"
 #include "content/anim/HumanoidRig.h"
 #include "content/anim/HumanoidRigBuilder.h"
+#include "content/pedestrians/NpcBody.h"
 #include "content/pedestrians/SkinnedBody.h"
 #include "content/sounds/GameSounds.h"
 #include "core/Resources.h"
@@ -37,11 +39,17 @@ namespace {
 // What a pedestrian carries in a hand.
 enum class Carry { Bag, Phone, Umbrella, Parcel };
 
+// Each pedestrian built from a template draws its looks from the template's lists, so the
+// pool's copies of one template differ; the pool re-picks the shirt at each hand-out.
 struct Townsperson {
   const char* name;
   float height;                // metres
-  Rgba skin, trousers;
+  std::vector<Rgba> skins;
+  std::vector<Rgba> trousers;
   std::vector<Rgba> shirts;    // the body material is drawn from these
+  std::vector<Rgba> hairs;
+  std::vector<int> hairStyles; // see HumanoidLook; -1 bald
+  std::vector<float> builds;   // body widths
   int courage;
   float walk;                  // m/s on foot
   float run;                   // m/s fleeing
@@ -56,80 +64,52 @@ constexpr float Mass = 2.0f;    // kg
 constexpr float Drag = 5.0f;    // 1/s
 constexpr float PushPerMetrePerSecond = Mass * Drag;
 
+const Rgba Black{0.06f, 0.05f, 0.05f, 1}, DarkBrown{0.2f, 0.12f, 0.07f, 1}, Brown{0.38f, 0.24f, 0.13f, 1},
+    Blond{0.78f, 0.64f, 0.38f, 1}, Auburn{0.48f, 0.2f, 0.1f, 1}, Grey{0.62f, 0.6f, 0.58f, 1};
+
 const std::vector<Townsperson>& townspeople() {
   static const std::vector<Townsperson> all = {
-      {"Walker1", 1.78f, {0.85f, 0.66f, 0.52f, 1}, {0.2f, 0.22f, 0.3f, 1},
-       {{0.25f, 0.4f, 0.7f, 1}, {0.7f, 0.7f, 0.72f, 1}, {0.15f, 0.45f, 0.3f, 1}}, 30, 1.4f, 3.6f, 0, {Carry::Bag, Carry::Phone}},
-      {"Walker2", 1.66f, {0.62f, 0.45f, 0.34f, 1}, {0.35f, 0.25f, 0.2f, 1},
-       {{0.8f, 0.25f, 0.35f, 1}, {0.9f, 0.8f, 0.3f, 1}, {0.95f, 0.95f, 0.95f, 1}}, 10, 1.25f, 3.3f, 1, {Carry::Umbrella, Carry::Bag}},
-      {"Walker3", 1.86f, {0.45f, 0.3f, 0.22f, 1}, {0.1f, 0.1f, 0.12f, 1},
-       {{0.55f, 0.1f, 0.1f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.35f, 0.3f, 0.55f, 1}}, 70, 1.55f, 4.0f, 2, {Carry::Parcel}},
-      {"Walker4", 1.72f, {0.93f, 0.78f, 0.65f, 1}, {0.45f, 0.4f, 0.3f, 1},
-       {{0.3f, 0.6f, 0.75f, 1}, {0.85f, 0.5f, 0.2f, 1}, {0.5f, 0.55f, 0.25f, 1}}, 50, 1.35f, 3.8f, 3, {Carry::Phone, Carry::Parcel}},
+      {"Walker1", 1.78f, {{0.85f, 0.66f, 0.52f, 1}, {0.76f, 0.56f, 0.42f, 1}},
+       {{0.2f, 0.22f, 0.3f, 1}, {0.35f, 0.33f, 0.3f, 1}, {0.55f, 0.5f, 0.4f, 1}},
+       {{0.25f, 0.4f, 0.7f, 1}, {0.7f, 0.7f, 0.72f, 1}, {0.15f, 0.45f, 0.3f, 1}},
+       {DarkBrown, Brown, Black, Grey}, {0, 3, 0, -1}, {1.0f, 1.12f, 0.95f}, 30, 1.4f, 3.6f, 0, {Carry::Bag, Carry::Phone}},
+      {"Walker2", 1.66f, {{0.62f, 0.45f, 0.34f, 1}, {0.9f, 0.72f, 0.6f, 1}},
+       {{0.35f, 0.25f, 0.2f, 1}, {0.15f, 0.17f, 0.3f, 1}, {0.6f, 0.58f, 0.55f, 1}},
+       {{0.8f, 0.25f, 0.35f, 1}, {0.9f, 0.8f, 0.3f, 1}, {0.95f, 0.95f, 0.95f, 1}},
+       {Black, Auburn, Blond, DarkBrown}, {1, 2, 1, 0}, {0.88f, 0.92f}, 10, 1.25f, 3.3f, 1, {Carry::Umbrella, Carry::Bag}},
+      {"Walker3", 1.86f, {{0.45f, 0.3f, 0.22f, 1}, {0.36f, 0.24f, 0.17f, 1}},
+       {{0.1f, 0.1f, 0.12f, 1}, {0.25f, 0.3f, 0.4f, 1}, {0.3f, 0.25f, 0.18f, 1}},
+       {{0.55f, 0.1f, 0.1f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.35f, 0.3f, 0.55f, 1}},
+       {Black, Black, DarkBrown}, {3, 0, -1, 3}, {1.15f, 1.05f, 1.2f}, 70, 1.55f, 4.0f, 2, {Carry::Parcel}},
+      {"Walker4", 1.72f, {{0.93f, 0.78f, 0.65f, 1}, {0.8f, 0.6f, 0.47f, 1}},
+       {{0.45f, 0.4f, 0.3f, 1}, {0.2f, 0.25f, 0.35f, 1}, {0.12f, 0.12f, 0.14f, 1}},
+       {{0.3f, 0.6f, 0.75f, 1}, {0.85f, 0.5f, 0.2f, 1}, {0.5f, 0.55f, 0.25f, 1}},
+       {Blond, Brown, Grey, Auburn}, {0, 1, 2, 0}, {0.95f, 1.0f, 1.08f}, 50, 1.35f, 3.8f, 3, {Carry::Phone, Carry::Parcel}},
   };
   return all;
 }
 
-RigidBody& ragdollBone(SceneObject& bone, float mass) {
-  auto& body = bone.add<RigidBody>();
-  body.mass = mass;
-  body.isKinematic = true;  // posed by the animation until death
-  body.drag = 0.1f;
-  body.angularDrag = 0.5f;
-  return body;
-}
-
-void boneShape(SceneObject& bone, ShapeKind kind, const Vec3& size, float radius, float length) {
-  auto& shape = bone.add<CollisionShape>();
-  if (kind == ShapeKind::Box) shape.setBox(size, {0, size.y * 0.5f, 0});
-  if (kind == ShapeKind::Sphere) shape.setSphere(radius, {0, radius * 0.9f, 0});
-  if (kind == ShapeKind::Capsule) shape.setCapsule(radius, length, 1, {0, -length * 0.5f, 0});
-  shape.isTrigger = true;
-}
-
-void joint(SceneObject& bone, RigidBody& parent, const Vec3& axis, float swing, float twist) {
-  auto& j = bone.add<ConeTwistJoint>();
-  j.connectedBody = &parent;
-  j.axis = axis;
-  j.swingLimit1 = j.swingLimit2 = swing;
-  j.twistLimit = twist;
-}
-
-void addRagdoll(IA& ia, HumanoidRig& rig, float k) {
-  boneShape(*rig.hips, ShapeKind::Box, Vec3{0.34f, 0.18f, 0.2f} * k, 0, 0);
-  boneShape(*rig.spine, ShapeKind::Box, Vec3{0.36f, 0.52f, 0.22f} * k, 0, 0);
-  boneShape(*rig.head, ShapeKind::Sphere, {}, 0.12f * k, 0);
-  for (SceneObject* arm : {&*rig.leftArm, &*rig.rightArm}) boneShape(*arm, ShapeKind::Capsule, {}, 0.055f * k, 0.68f * k);
-  for (SceneObject* leg : {&*rig.leftLeg, &*rig.rightLeg}) boneShape(*leg, ShapeKind::Capsule, {}, 0.07f * k, 0.9f * k);
-  RigidBody& hips = ragdollBone(*rig.hips, 12);
-  RigidBody& spine = ragdollBone(*rig.spine, 14);
-  RigidBody& head = ragdollBone(*rig.head, 5);
-  RigidBody& leftArm = ragdollBone(*rig.leftArm, 4);
-  RigidBody& rightArm = ragdollBone(*rig.rightArm, 4);
-  RigidBody& leftLeg = ragdollBone(*rig.leftLeg, 8);
-  RigidBody& rightLeg = ragdollBone(*rig.rightLeg, 8);
-  joint(*rig.spine, hips, {0, 1, 0}, 30, 20);
-  joint(*rig.head, spine, {0, 1, 0}, 40, 40);
-  joint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
-  joint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
-  joint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
-  joint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
-  ia.rigiddoll = {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
-}
-
-SceneObject& hitVolume(SceneObject& anchor, SceneObject& owner, const char* name, int damage) {
-  SceneObject& v = anchor.scene().create(name, &anchor);
-  auto& shape = v.add<CollisionShape>();
-  shape.setSphere(0.3f);  // generous: a blow from arm's length lands
-  shape.isTrigger = true;
-  auto& hit = v.add<ObjectDamage>();
-  hit.Me = &owner;
-  hit.limt_time = 0.3f;
-  hit.Damage = damage;
-  hit.S = &v.add<AudioChannel>();
-  hit.sound = {GameSounds::get(GameSounds::Punch1), GameSounds::get(GameSounds::Punch2), GameSounds::get(GameSounds::Kick1)};
-  v.setActive(false);
-  return v;
+// The looks of the n-th pedestrian built: a fixed shuffle of the template's lists (not the
+// game's random stream, so building a pool never changes what the game draws next).
+HumanoidLook lookFor(const Townsperson& t, unsigned n) {
+  auto pick = [n](const auto& list, unsigned salt) {
+    unsigned h = (n + 1u) * 2654435761u ^ salt * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return list[h % list.size()];
+  };
+  HumanoidLook look;
+  look.height = t.height;
+  look.skin = pick(t.skins, 1);
+  look.shirt = t.shirts.front();
+  look.trousers = pick(t.trousers, 2);
+  look.hair = pick(t.hairs, 3);
+  look.hairStyle = pick(t.hairStyles, 4);
+  look.build = pick(t.builds, 5);
+  look.shoes = pick(std::vector<Rgba>{{0.1f, 0.08f, 0.07f, 1}, {0.35f, 0.2f, 0.1f, 1}, {0.85f, 0.85f, 0.82f, 1}}, 6);
+  look.sleeves = false;  // the shirt is the torso's material, which the pool re-picks
+  return look;
 }
 
 SceneObject& carried(SceneObject& hand, Carry what) {
@@ -163,22 +143,21 @@ SceneObject& carried(SceneObject& hand, Carry what) {
 
 // The rig's bone visuals stand in for a skinned body: sleeves are bare, the torso takes
 // the drawn shirt, and the lot shows only while the body object is active.
-SceneObject& dressBody(HumanoidRig& rig, IA& ia, const Townsperson& t, std::vector<Ref<MeshVisual>>& detailed) {
+SceneObject& dressBody(HumanoidRig& rig, IA& ia, const Townsperson& t, const HumanoidLook& look,
+                       std::vector<Ref<MeshVisual>>& detailed) {
   SceneObject* torso = nullptr;
-  MaterialRef skin = MaterialRef::create(t.skin, "PedestrianSkin");
   for (SceneObject* bone : {&*rig.hips, &*rig.spine, &*rig.head, &*rig.leftArm, &*rig.rightArm, &*rig.leftLeg,
                             &*rig.rightLeg, &*rig.leftHand, &*rig.rightHand, &*rig.leftFoot, &*rig.rightFoot})
     for (SceneObject* child : bone->children())
       if (MeshVisual* v = child->get<MeshVisual>()) {
         detailed.emplace_back(v);
         if (bone == rig.spine.get()) torso = child;
-        if (bone == rig.leftArm.get() || bone == rig.rightArm.get()) v->setMaterial(skin);
       }
   for (const Rgba& c : t.shirts) {
     ia.mat.push_back(MaterialRef::create(c, "PedestrianShirt"));
-    // The colour of the simple body fades it (its alpha), so the shirt is in its texture.
+    // The colour of the simple body fades it (its alpha), so its colours are in its texture.
     MaterialRef low = MaterialRef::create(Rgba::white(), "PedestrianLow");
-    low->mainTexture = Texture::solid(c);
+    low->mainTexture = FigureMeshes::palette(c, look.trousers, look.skin, look.hairStyle < 0 ? look.skin : look.hair);
     low->blend = BlendMode::Alpha;
     ia.matLow.push_back(low);
   }
@@ -190,11 +169,11 @@ SceneObject& dressBody(HumanoidRig& rig, IA& ia, const Townsperson& t, std::vect
 }
 
 // One mesh for the whole figure, riding the chest so it lies down with the ragdoll.
-SceneObject& simpleBody(HumanoidRig& rig, float k) {
+SceneObject& simpleBody(HumanoidRig& rig, const HumanoidLook& look, float k) {
   SceneObject& low = rig.spine->scene().create("BodyLow", &*rig.spine);
-  low.setLocalPosition(Vec3{0, 0.05f, 0} * k);
-  low.setLocalScale(Vec3{0.42f, 0.85f, 0.3f} * k);
-  low.add<MeshVisual>(Mesh::capsule(8, 4), MaterialRef::create({1, 1, 1, 1}, "PedestrianLow"));
+  low.setLocalPosition(Vec3{0, -1.0f, 0} * k);  // the figure's feet, from the spine's base
+  low.setLocalScale(Vec3{k * look.build, k, k * look.build});
+  low.add<MeshVisual>(FigureMeshes::get().lowFigure, MaterialRef::create({1, 1, 1, 1}, "PedestrianLow"));
   return low;
 }
 
@@ -242,11 +221,8 @@ SceneObject& buildPedestrian(Scene& scene, const Townsperson& t) {
   voice.minDistance = 3.0f;
   auto& lod = root.add<DetailGroup>();
 
-  HumanoidLook look;
-  look.height = t.height;
-  look.skin = t.skin;
-  look.shirt = t.shirts.front();
-  look.trousers = t.trousers;
+  static unsigned built = 0;
+  const HumanoidLook look = lookFor(t, built++);
   HumanoidRig& rig = HumanoidRigBuilder::build(root, look);
   HumanoidRigBuilder::forPedestrian(rig);
   const float k = t.height / 1.8f;
@@ -265,14 +241,14 @@ SceneObject& buildPedestrian(Scene& scene, const Townsperson& t) {
   ia.soundAttack = GameSounds::get(t.type % 2 == 0 ? GameSounds::CryFear1 : GameSounds::CryFear2);
   ia.soundDead = GameSounds::get(t.type % 2 == 0 ? GameSounds::CryDeath1 : GameSounds::CryDeath2);
   ia.Hips = rig.hips;
-  addRagdoll(ia, rig, k);
+  ia.rigiddoll = addRagdoll(rig, k);
   ia.objectDamageHand = &hitVolume(*rig.rightHand, root, "DamageRightHand", 15);
   ia.objectDamageLeftFoot = &hitVolume(*rig.leftFoot, root, "DamageLeftFoot", 20);
   for (Carry c : t.carries) ia.Objects.emplace_back(&carried(c == Carry::Bag || c == Carry::Umbrella ? *rig.leftHand : *rig.rightHand, c));
 
   std::vector<Ref<MeshVisual>> detailed;
-  ia.body = &dressBody(rig, ia, t, detailed);
-  ia.bodyLow = &simpleBody(rig, k);
+  ia.body = &dressBody(rig, ia, t, look, detailed);
+  ia.bodyLow = &simpleBody(rig, look, k);
   lod.levels = {{22.0f, detailed}, {70.0f, {ia.bodyLow->get<MeshVisual>()}}};
 
   auto& head = rig.head->add<FixOlhar>();

@@ -1,5 +1,8 @@
 set(BOULEVARD_SOURCES
   PedestrianTemplates.cpp
   PedestrianStage.cpp
+  NpcBody.cpp
+  EnemyTemplates.cpp
+  EnemyStage.cpp
   SkinnedBody.cpp
 )

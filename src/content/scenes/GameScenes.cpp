@@ -5,6 +5,7 @@
 #include "content/city/CityGenerator.h"
 #include "content/city/CitySceneBuilder.h"
 #include "content/missions/MissionContent.h"
+#include "content/pedestrians/EnemyStage.h"
 #include "content/pedestrians/PedestrianStage.h"
 #include "content/player/PlayerStage.h"
 #include "content/scenes/CityScene.h"
@@ -73,6 +74,8 @@ std::vector<SceneManager::Stage> cityStages() {
         loading->builder.reset();
         // The census of townspeople and the crowd already in view when the city opens.
         buildPedestrians(scene);
+        // The toughs at their posts on a square, the pier and a back street.
+        buildEnemies(scene, cityPlan());
       },
   };
 }

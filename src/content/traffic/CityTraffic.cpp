@@ -5,6 +5,7 @@
 
 #include "content/city/CityPlan.h"
 #include "content/city/CitySceneBuilder.h"
+#include "content/traffic/LaneGuide.h"
 #include "content/traffic/TrafficLightPosts.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
@@ -117,4 +118,6 @@ void buildCityTraffic(Scene& scene, const CityPlan& plan, const CityObjects& obj
   start.fullCarPool = &startPool(scene, "PoolStartCars", {{"Sedan", ""}, {"Hatch", ""}, {"Van", ""}}, StartCars + 4);
   start.fullBusPool = &startPool(scene, "PoolStartBus", {{"Bus", ""}}, 1);
   traffic.add<TrafficMonitor>().start = &start;
+  auto& guide = traffic.add<LaneGuide>();
+  for (SceneObject* p : objects.roadPoints) guide.points.emplace_back(p);
 }

@@ -24,11 +24,22 @@ void sit(HumanoidRig& rig) {
   rig.setEnabled(false);
 }
 
+// The shirt comes from the game's random stream as it always has; the rest follows a fixed
+// shuffle by the count of drivers seated, so it draws nothing more from that stream.
 HumanoidLook driverLook() {
   static const Rgba shirts[] = {{0.6f, 0.15f, 0.15f, 1}, {0.2f, 0.35f, 0.6f, 1}, {0.85f, 0.85f, 0.8f, 1},
                                 {0.2f, 0.45f, 0.25f, 1}, {0.3f, 0.3f, 0.32f, 1}};
+  static const Rgba skins[] = {{0.85f, 0.66f, 0.52f, 1}, {0.62f, 0.45f, 0.34f, 1}, {0.45f, 0.3f, 0.22f, 1}, {0.93f, 0.78f, 0.65f, 1}};
+  static const Rgba hairs[] = {{0.06f, 0.05f, 0.05f, 1}, {0.2f, 0.12f, 0.07f, 1}, {0.78f, 0.64f, 0.38f, 1}, {0.62f, 0.6f, 0.58f, 1},
+                               {0.38f, 0.24f, 0.13f, 1}};
+  static unsigned seated = 0;
+  const unsigned n = seated++;
   HumanoidLook look;
   look.shirt = shirts[Random::range(0, 4)];
+  look.skin = skins[(n * 7u + 1u) % 4u];
+  look.hair = hairs[(n * 3u + 2u) % 5u];
+  look.hairStyle = static_cast<int>((n * 5u + 1u) % 5u) - 1;  // now and then bald
+  look.build = 0.92f + 0.06f * static_cast<float>(n % 4u);
   return look;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/anim/FigureMeshes.h"
 #include "content/traffic/DriverFigure.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
@@ -15,44 +16,15 @@
 #include "vehicles/Vehicle.h"
 
 namespace {
-enum Slot { Paint = 0, HeadLamps = 1, TailLamps = 2, Glass = 3, Tyres = 4 };
 
+// How far the far car's sensors reach out of it, and its pace; its look is its model's.
 struct Shape {
-  float width, height, length;  // m of the body
-  float cabinHeight;
-  float speed;                  // m/s along the lane
+  float width, length;  // m
+  float speed;          // m/s along the lane
 };
-constexpr Shape CarShape{1.8f, 0.75f, 4.3f, 0.6f, 9.0f};
-constexpr Shape BusShape{2.5f, 2.6f, 11.0f, 0.0f, 7.0f};
+constexpr Shape CarShape{1.8f, 4.3f, 9.0f};
+constexpr Shape BusShape{2.5f, 11.0f, 7.0f};
 constexpr float WalkerScale = 1.0f / 24.0f;  // walkers are drawn at this size and scaled up when they start
-
-// A car or bus as one mesh: the body, a glass cabin, lamp strips front and back and
-// dark tyres, each run its own material slot.
-MeshRef buildVehicleMesh(const Shape& s) {
-  auto mesh = std::make_shared<Mesh>();
-  const MeshRef boxMesh = Mesh::box();
-  const Mesh& box = *boxMesh;
-  const float floor = 0.35f;
-  mesh->append(box, {0, floor + s.height * 0.5f, 0}, Quat::identity(), {s.width, s.height, s.length}, Paint);
-  if (s.cabinHeight > 0)
-    mesh->append(box, {0, floor + s.height + s.cabinHeight * 0.5f, -0.3f}, Quat::identity(),
-                 {s.width * 0.9f, s.cabinHeight, s.length * 0.5f}, Glass);
-  else
-    mesh->append(box, {0, floor + s.height * 0.6f, 0}, Quat::identity(), {s.width + 0.04f, s.height * 0.35f, s.length * 0.9f},
-                 Glass);
-  for (float side : {-1.0f, 1.0f}) {
-    const Vec3 lamp{s.width * 0.4f, 0.3f, 0.2f};
-    mesh->append(box, {side * s.width * 0.32f, floor + s.height * 0.55f, s.length * 0.5f + 0.02f}, Quat::identity(), lamp,
-                 HeadLamps);
-    mesh->append(box, {side * s.width * 0.32f, floor + s.height * 0.55f, -s.length * 0.5f - 0.02f}, Quat::identity(),
-                 lamp, TailLamps);
-    for (float end : {-1.0f, 1.0f})
-      mesh->append(box, {side * s.width * 0.45f, 0.35f, end * s.length * 0.32f}, Quat::identity(), {0.3f, 0.7f, 0.7f},
-                   Tyres);
-  }
-  mesh->markChanged();
-  return mesh;
-}
 
 MaterialRef glowing(const Rgba& color, const Rgba& glow, const char* name) {
   MaterialRef m = MaterialRef::create(color, name);
@@ -61,18 +33,17 @@ MaterialRef glowing(const Rgba& color, const Rgba& glow, const char* name) {
 }
 
 struct VehicleLook {
-  MeshRef car = buildVehicleMesh(CarShape);
-  MeshRef bus = buildVehicleMesh(BusShape);
   MaterialRef headOn = glowing({1, 0.97f, 0.85f, 1}, {1.6f, 1.5f, 1.2f, 1}, "LowHeadLampsOn");
   MaterialRef tailOn = glowing({0.9f, 0.1f, 0.08f, 1}, {1.2f, 0.05f, 0.02f, 1}, "LowTailLampsOn");
   MaterialRef dark = MaterialRef::create({0.08f, 0.08f, 0.09f, 1}, "LowLampsOff");
-  MaterialRef glass = MaterialRef::create({0.12f, 0.15f, 0.2f, 1}, "LowGlass");
+  MaterialRef glass = MaterialRef::create({0.06f, 0.08f, 0.1f, 1}, "LowGlass");
   MaterialRef tyre = MaterialRef::create({0.05f, 0.05f, 0.05f, 1}, "LowTyre");
   std::vector<MaterialRef> paints;
 
   VehicleLook() {
     for (const Rgba& c : carPaints()) paints.push_back(MaterialRef::create(c, "LowPaint"));
-    glass->specular = 0.6f;
+    glass->specular = 0.9f;
+    glass->reflectivity = 0.75f;
   }
 };
 
@@ -87,12 +58,12 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
   SceneObject& o = scene.create(isBus ? "LowBus" : "Low" + fullCar);
   o.setTag(isBus ? LowBusTag : LowCarTag);
   auto& mv = o.add<MeshVisual>();
-  mv.mesh = isBus ? look.bus : look.car;
+  mv.mesh = lowDetailCarMesh(fullCar);  // the model it becomes up close
   mv.materials = {look.paints.front(), look.dark, look.dark, look.glass, look.tyre};
   auto& low = o.add<Low_Vehicle>();
-  low.IntColor = Paint;
-  low.IntFarol = HeadLamps;
-  low.IntLant = TailLamps;
+  low.IntColor = LowSlots::Paint;
+  low.IntFarol = LowSlots::HeadLamps;
+  low.IntLant = LowSlots::TailLamps;
   low.Colors = look.paints;
   low.FarolON = look.headOn;
   low.LanternagemON = look.tailOn;
@@ -107,32 +78,36 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
   return o;
 }
 
-// A plain figure: a body, legs and a head in one mesh, authored small.
+// The pedestrians' far figure, authored small; its colours are in a palette texture, so the
+// one material's alpha fades the whole walker.
 MeshRef buildWalkerMesh() {
   auto mesh = std::make_shared<Mesh>();
-  const MeshRef boxMesh = Mesh::box();
-  const Mesh& box = *boxMesh;
-  const float k = WalkerScale;
-  mesh->append(box, Vec3{0, 1.25f, 0} * k, Quat::identity(), Vec3{0.45f, 0.6f, 0.25f} * k);
-  mesh->append(*Mesh::sphere(10, 8), Vec3{0, 1.65f, 0} * k, Quat::identity(), Vec3{0.24f, 0.26f, 0.24f} * k);
-  for (float side : {-1.0f, 1.0f}) {
-    mesh->append(box, Vec3{side * 0.12f, 0.47f, 0} * k, Quat::identity(), Vec3{0.16f, 0.94f, 0.18f} * k);
-    mesh->append(box, Vec3{side * 0.29f, 1.2f, 0} * k, Quat::identity(), Vec3{0.1f, 0.6f, 0.12f} * k);
-  }
+  mesh->append(*FigureMeshes::get().lowFigure, Vec3::zero(), Quat::identity(), Vec3::one() * WalkerScale);
   mesh->markChanged();
   return mesh;
 }
 
-const Rgba WalkerColours[] = {{0.55f, 0.2f, 0.2f, 1}, {0.2f, 0.3f, 0.55f, 1}, {0.75f, 0.72f, 0.6f, 1},
-                              {0.25f, 0.45f, 0.3f, 1}, {0.35f, 0.35f, 0.38f, 1}, {0.6f, 0.45f, 0.25f, 1}};
-constexpr int WalkerLooks = 6;
+struct WalkerLook {
+  Rgba shirt, trousers, skin, hair;
+};
+const WalkerLook WalkerLooks[] = {
+    {{0.55f, 0.2f, 0.2f, 1}, {0.2f, 0.22f, 0.3f, 1}, {0.85f, 0.66f, 0.52f, 1}, {0.2f, 0.12f, 0.07f, 1}},
+    {{0.2f, 0.3f, 0.55f, 1}, {0.35f, 0.33f, 0.3f, 1}, {0.62f, 0.45f, 0.34f, 1}, {0.06f, 0.05f, 0.05f, 1}},
+    {{0.75f, 0.72f, 0.6f, 1}, {0.15f, 0.17f, 0.3f, 1}, {0.93f, 0.78f, 0.65f, 1}, {0.78f, 0.64f, 0.38f, 1}},
+    {{0.25f, 0.45f, 0.3f, 1}, {0.45f, 0.4f, 0.3f, 1}, {0.45f, 0.3f, 0.22f, 1}, {0.06f, 0.05f, 0.05f, 1}},
+    {{0.35f, 0.35f, 0.38f, 1}, {0.1f, 0.1f, 0.12f, 1}, {0.8f, 0.6f, 0.47f, 1}, {0.48f, 0.2f, 0.1f, 1}},
+    {{0.6f, 0.45f, 0.25f, 1}, {0.25f, 0.3f, 0.4f, 1}, {0.9f, 0.72f, 0.6f, 1}, {0.62f, 0.6f, 0.58f, 1}},
+};
+constexpr int WalkerLookCount = 6;
 
 SceneObject& buildLowWalker(Scene& scene, int lookIndex) {
   static const MeshRef mesh = buildWalkerMesh();
   Scene::BuildScope scope(scene);
   SceneObject& o = scene.create("WalkerLow" + std::to_string(lookIndex + 1));
   o.setTag(LowWalkerTag);
-  MaterialRef m = MaterialRef::create(WalkerColours[lookIndex], "LowWalker");
+  const WalkerLook& look = WalkerLooks[lookIndex];
+  MaterialRef m = MaterialRef::create(Rgba::white(), "LowWalker");
+  m->mainTexture = FigureMeshes::palette(look.shirt, look.trousers, look.skin, look.hair);
   m->blend = BlendMode::Alpha;
   m->renderQueue = 1;
   m->color.a = 0;
@@ -157,7 +132,7 @@ std::vector<std::string> lowCarNames() { return {"LowSedan", "LowHatch", "LowVan
 std::vector<std::string> lowBusNames() { return {"LowBus"}; }
 std::vector<std::string> lowWalkerNames() {
   std::vector<std::string> names;
-  for (int i = 0; i < WalkerLooks; ++i) names.push_back("WalkerLow" + std::to_string(i + 1));
+  for (int i = 0; i < WalkerLookCount; ++i) names.push_back("WalkerLow" + std::to_string(i + 1));
   return names;
 }
 std::vector<std::string> lowDriverNames() { return {"DriverLow"}; }
@@ -175,7 +150,7 @@ void registerLowDetailTemplates() {
   const std::string busPath = std::string(LowDetailCarPrefix) + "LowBus";
   if (!Resources::has(busPath))
     Resources::add(busPath, [](Scene& scene) -> SceneObject& { return buildLowVehicle(scene, "Bus", true); });
-  for (int i = 0; i < WalkerLooks; ++i) {
+  for (int i = 0; i < WalkerLookCount; ++i) {
     const std::string path = "Npc/WalkerLow" + std::to_string(i + 1);
     if (!Resources::has(path))
       Resources::add(path, [i](Scene& scene) -> SceneObject& { return buildLowWalker(scene, i); });

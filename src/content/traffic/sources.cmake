@@ -5,4 +5,5 @@ set(BOULEVARD_SOURCES
   CityTraffic.cpp
   LowDetailTemplates.cpp
   CitySpawners.cpp
+  LaneGuide.cpp
 )

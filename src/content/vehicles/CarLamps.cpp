@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ShapeMesh.h"
 #include "core/render/Material.h"
 #include "core/render/MaterialRef.h"
 #include "core/render/Mesh.h"
@@ -48,11 +49,25 @@ SceneObject& child(SceneObject& parent, const std::string& name, const Vec3& at)
   return o;
 }
 
+// A lamp's lens: a rounded pillow bulging out of the car's face (toward +z; rear lamps
+// turn it round), unit-sized like the box it replaces.
+MeshRef lens() {
+  static const MeshRef shared = [] {
+    const ShapeMesh::Loft l(ShapeMesh::Axis::Z, {{-0.5f, 0.5f, 0.5f, 0, 0, 4.0f}, {0.1f, 0.5f, 0.5f, 0, 0, 4.0f},
+                                                 {0.5f, 0.42f, 0.36f, 0, 0, 3.0f}});
+    auto m = std::make_shared<Mesh>(l.skin(20));
+    m->markChanged();
+    return m;
+  }();
+  return shared;
+}
+
 meshlight lampAt(SceneObject& root, const std::string& name, const Vec3& at, const Vec3& size, const MaterialRef& on,
                  const MaterialRef& off) {
   SceneObject& o = child(root, name, at);
   o.setLocalScale(size);
-  auto& mv = o.add<MeshVisual>(Mesh::box(), off);
+  if (at.z < 0) o.setLocalEulerAngles({0, 180, 0});
+  auto& mv = o.add<MeshVisual>(lens(), off);
   return meshlight{name, false, &mv, on, off, 0};
 }
 
@@ -73,26 +88,26 @@ void glowAt(SceneObject& group, const std::string& name, const Vec3& at, float y
   flare.flare = &halo;
 }
 
-void lampGroups(SceneObject& root, NewSystemLight& lights, const Vec3& body, float lift) {
+void lampGroups(SceneObject& root, NewSystemLight& lights, const Vec3& body, const CarLampHeights& h) {
   const LampLooks l;
   const float front = body.z * 0.5f + 0.012f, back = -front;
-  const float y = lift + body.y * 0.2f, x = body.x * 0.5f - 0.28f, corner = body.x * 0.5f - 0.06f;
+  const float x = body.x * 0.5f - 0.28f, corner = body.x * 0.5f - 0.08f;
   for (float side : {-1.0f, 1.0f}) {
     const std::string s = side < 0 ? "Left" : "Right";
-    lights.NormalLights.push_back(lampAt(root, "HeadLamp" + s, {side * x, y, front}, {0.34f, 0.13f, 0.03f}, l.headOn, l.headOff));
-    meshlight tail = lampAt(root, "TailLamp" + s, {side * x, y, back}, {0.32f, 0.12f, 0.03f}, l.tailOn, l.tailOff);
+    lights.NormalLights.push_back(lampAt(root, "HeadLamp" + s, {side * x, h.front, front}, {0.36f, 0.14f, 0.04f}, l.headOn, l.headOff));
+    meshlight tail = lampAt(root, "TailLamp" + s, {side * (x + 0.04f), h.rear, back}, {0.4f, 0.14f, 0.04f}, l.tailOn, l.tailOff);
     lights.NormalLights.push_back(tail);
     tail.Overlap = true;  // the tail lamp brightens when braking
     tail.On = l.brakeOn;
     lights.BrakeLights.push_back(tail);
     lights.BackLights.push_back(
-        lampAt(root, "ReversingLamp" + s, {side * (x - 0.24f), y, back}, {0.12f, 0.1f, 0.03f}, l.backOn, l.backOff));
+        lampAt(root, "ReversingLamp" + s, {side * (x - 0.24f), h.rear, back}, {0.12f, 0.1f, 0.035f}, l.backOn, l.backOff));
     auto& arrows = side < 0 ? lights.flashLeft : lights.flashRight;
-    arrows.push_back(lampAt(root, "IndicatorFront" + s, {side * corner, y, front - 0.02f}, {0.1f, 0.08f, 0.06f}, l.arrowOn, l.arrowOff));
-    arrows.push_back(lampAt(root, "IndicatorBack" + s, {side * corner, y, back + 0.02f}, {0.1f, 0.08f, 0.06f}, l.arrowOn, l.arrowOff));
+    arrows.push_back(lampAt(root, "IndicatorFront" + s, {side * corner, h.front, front - 0.02f}, {0.1f, 0.08f, 0.06f}, l.arrowOn, l.arrowOff));
+    arrows.push_back(lampAt(root, "IndicatorBack" + s, {side * corner, h.rear + 0.1f, back + 0.02f}, {0.1f, 0.08f, 0.06f}, l.arrowOn, l.arrowOff));
   }
   lights.BrakeLights.push_back(
-      lampAt(root, "BrakeLampHigh", {0, lift + body.y * 0.5f + 0.03f, back + 0.05f}, {0.4f, 0.05f, 0.04f}, l.brakeOn, l.tailOff));
+      lampAt(root, "BrakeLampHigh", {0, h.bootTop + 0.03f, back + 0.05f}, {0.4f, 0.05f, 0.04f}, l.brakeOn, l.tailOff));
   lights.BrakeOFF_true = l.tailOn;
   lights.BrakeOFF_false = l.tailOff;
 }
@@ -110,19 +125,19 @@ void plateLabel(SceneObject& root, Vehicle& car) {
 
 }  // namespace
 
-void addCarLamps(SceneObject& root, Vehicle& car, const Vec3& body, float lift) {
+void addCarLamps(SceneObject& root, Vehicle& car, const Vec3& body, const CarLampHeights& heights) {
   if (!car.Lights) car.Lights = &root.add<NewSystemLight>();
   NewSystemLight& lights = *car.Lights;
   lights.Car_ = &car;
-  lampGroups(root, lights, body, lift);
+  lampGroups(root, lights, body, heights);
   car.atvLights = true;
 
   SceneObject& group = car.LightFlare ? *car.LightFlare : child(root, "LightFlare", {});
   const float front = body.z * 0.5f + 0.05f, back = -front;
-  const float y = lift + body.y * 0.2f, x = body.x * 0.5f - 0.28f;
+  const float x = body.x * 0.5f - 0.28f;
   for (float side : {-1.0f, 1.0f}) {
-    glowAt(group, side < 0 ? "HeadGlowLeft" : "HeadGlowRight", {side * x, y, front}, 0, {1, 0.95f, 0.8f, 0.9f}, 0.9f);
-    glowAt(group, side < 0 ? "TailGlowLeft" : "TailGlowRight", {side * x, y, back}, 180, {1, 0.1f, 0.05f, 0.6f}, 0.45f);
+    glowAt(group, side < 0 ? "HeadGlowLeft" : "HeadGlowRight", {side * x, heights.front, front}, 0, {1, 0.95f, 0.8f, 0.9f}, 0.9f);
+    glowAt(group, side < 0 ? "TailGlowLeft" : "TailGlowRight", {side * x, heights.rear, back}, 180, {1, 0.1f, 0.05f, 0.6f}, 0.45f);
   }
   group.setActive(false);
   car.LightFlare = &group;

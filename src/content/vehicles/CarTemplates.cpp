@@ -2,8 +2,11 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "content/sounds/GameSounds.h"
+#include "content/vehicles/CarBodyMesh.h"
 #include "content/vehicles/CarDamage.h"
 #include "content/vehicles/CarLamps.h"
 #include "content/traffic/CarTrafficGear.h"
@@ -39,13 +42,20 @@ struct CarShape {
   float maxSpeed;    // m/s
   float typeEnter;   // the entering animation that fits the seat height
   float seatHeight;  // of the driver's pelvis above the root: low enough to keep his head under the roof
+  CarStyle style;
 };
 
-constexpr CarShape Sedan{"Sedan", {1.8f, 0.6f, 4.3f}, 0.35f, {1.6f, 0.5f, 2.2f}, -0.2f, 0.78f, 1.35f, 0.34f, 1200, 25, 0, 0.1f};
-constexpr CarShape Hatch{"Hatch", {1.7f, 0.6f, 3.7f}, 0.35f, {1.55f, 0.55f, 2.0f}, -0.45f, 0.74f, 1.2f, 0.32f, 1000, 23, 0, 0.12f};
-constexpr CarShape Van{"Van", {1.95f, 0.8f, 4.8f}, 0.5f, {1.9f, 0.9f, 3.6f}, -0.5f, 0.84f, 1.55f, 0.38f, 1700, 20, 1, 0.6f};
+// The styles: a sedan's long boot under a sloping rear window, a hatch's short steep tail,
+// a van's raked screen over a closed cargo box, a bus's upright front and row of windows.
+constexpr CarShape Sedan{"Sedan", {1.8f, 0.6f, 4.3f}, 0.35f, {1.6f, 0.5f, 2.2f}, -0.2f, 0.78f, 1.35f, 0.34f, 1200, 25, 0, 0.1f,
+                         {0.16f, 0.05f, 0.75f, 0.6f, 0.8f, 0, false}};
+constexpr CarShape Hatch{"Hatch", {1.7f, 0.6f, 3.7f}, 0.35f, {1.55f, 0.55f, 2.0f}, -0.45f, 0.74f, 1.2f, 0.32f, 1000, 23, 0, 0.12f,
+                         {0.15f, 0.02f, 0.7f, 0.22f, 0.82f, 0, false}};
+constexpr CarShape Van{"Van", {1.95f, 0.8f, 4.8f}, 0.5f, {1.9f, 0.9f, 3.6f}, -0.5f, 0.84f, 1.55f, 0.38f, 1700, 20, 1, 0.6f,
+                       {0.28f, 0.0f, 0.6f, 0.05f, 0.94f, 0, true}};
 // Short enough to take the ring's corners; light enough to stop before a red light.
-constexpr CarShape Bus{"Bus", {2.4f, 1.3f, 7.6f}, 0.75f, {2.35f, 1.1f, 7.2f}, 0.0f, 1.0f, 1.9f, 0.45f, 2600, 12, 1, 0.9f};
+constexpr CarShape Bus{"Bus", {2.4f, 1.3f, 7.6f}, 0.75f, {2.35f, 1.1f, 7.2f}, 0.0f, 1.0f, 1.9f, 0.45f, 2600, 12, 1, 0.9f,
+                       {0.0f, 0.0f, 0.12f, 0.05f, 0.97f, 1.25f, false}};
 
 // Plain paints only; the dent and colour-swap features pick from the same list.
 const std::vector<Rgba> Paints = {
@@ -65,6 +75,49 @@ void boxVisual(SceneObject& parent, const char* name, const Vec3& at, const Vec3
   SceneObject& o = child(parent, name, at);
   o.setLocalScale(size);
   o.add<MeshVisual>(Mesh::box(), m);
+}
+
+CarBodyShape boxesOf(const CarShape& s) { return {s.body, s.bodyLift, s.cabin, s.cabinShift}; }
+
+// Each model's rounded meshes, made on its first car and shared by all its cars.
+struct ModelMeshes {
+  CarBodyMesh body;
+  MeshRef lower;
+  std::map<std::string, MeshRef> parts;  // by object name, for the frame that object stands in
+
+  explicit ModelMeshes(const CarShape& s) : body(boxesOf(s), s.style, s.wheelbase, s.wheelRadius), lower(body.lower()) {}
+  MeshRef part(const SceneObject& o) {
+    auto it = parts.find(o.name);
+    if (it != parts.end()) return it->second;
+    const Vec3 at = o.localPosition(), size = o.localScale();
+    MeshRef m = o.name == "Cabin" ? body.glass(at, size) : o.name == "Roof" ? body.roof(at, size) : body.panel(o.name, at, size);
+    parts.emplace(o.name, m);
+    return m;
+  }
+};
+
+ModelMeshes& modelMeshes(const CarShape& s) {
+  static std::map<std::string, std::unique_ptr<ModelMeshes>> models;
+  std::unique_ptr<ModelMeshes>& m = models[s.name];
+  if (!m) m = std::make_unique<ModelMeshes>(s);
+  return *m;
+}
+
+// The boxes the damage and the doors were built on get the model's skin: the body on the
+// root (paint, and dark trim in a second slot), the glasshouse, the roof and the panels.
+void roundBody(SceneObject& root, const CarShape& s) {
+  ModelMeshes& model = modelMeshes(s);
+  if (MeshVisual* mv = root.get<MeshVisual>()) {
+    mv->mesh = model.lower;
+    MaterialRef trim = lit({0.05f, 0.05f, 0.055f, 1}, "CarTrim");
+    mv->materials.resize(1);
+    mv->materials.push_back(trim);
+  }
+  for (SceneObject* o : root.children()) {
+    if (o->name != "Cabin" && o->name != "Roof" && o->name.rfind("Panel", 0) != 0) continue;
+    MeshVisual* mv = o->get<MeshVisual>();
+    if (MeshRef m = mv ? model.part(*o) : nullptr) mv->mesh = std::move(m);
+  }
 }
 
 // The sideways grip of a road tyre: peak at a small slip angle, a long slide beyond.
@@ -160,9 +213,10 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
   const MaterialRef paint = lit(Paints[0], "CarPaint");
   paint->specular = 0.5f;
   paint->reflectivity = 0.15f;
-  const MaterialRef glass = lit({0.12f, 0.16f, 0.2f, 1}, "CarGlass");
-  glass->specular = 0.8f;
-  glass->reflectivity = 0.4f;
+  // Dark glass that mirrors the sky: the sky's gradient is what reads as glass from afar.
+  const MaterialRef glass = lit({0.06f, 0.08f, 0.1f, 1}, "CarGlass");
+  glass->specular = 0.9f;
+  glass->reflectivity = 0.75f;
   boxVisual(root, "Body", {0, s.bodyLift, 0}, s.body, paint);
   boxVisual(root, "Cabin", {0, cabinLift, s.cabinShift}, {s.cabin.x, s.cabin.y, s.cabin.z}, glass);
   boxVisual(root, "Roof", {0, cabinLift + s.cabin.y * 0.5f, s.cabinShift}, {s.cabin.x + 0.02f, 0.06f, s.cabin.z * 0.9f},
@@ -204,8 +258,10 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
   text.color = {0.1f, 0.1f, 0.15f, 1};
   boxVisual(root, "PlateBoard", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.065f}, {0.52f, 0.13f, 0.01f},
             lit({0.92f, 0.92f, 0.9f, 1}, "Plate"));
-  addCarLamps(root, car, s.body, s.bodyLift);
-  addCarDamage(root, car, {s.body, s.bodyLift, s.cabin, s.cabinShift}, Paints);
+  const CarBodyMesh& look = modelMeshes(s).body;
+  addCarLamps(root, car, s.body, {look.frontLampY(), look.rearLampY(), look.tailTop()});
+  addCarDamage(root, car, boxesOf(s), Paints);
+  roundBody(root, s);
   return root;
 }
 
@@ -224,6 +280,34 @@ void registerCarTemplates() {
       makeBus(root, *root.get<Vehicle>());
       return root;
     });
+}
+
+MeshRef lowDetailCarMesh(const std::string& model) {
+  static std::map<std::string, MeshRef> made;
+  if (auto it = made.find(model); it != made.end()) return it->second;
+  const CarShape* s = &Sedan;
+  for (const CarShape* c : {&Sedan, &Hatch, &Van, &Bus})
+    if (model == c->name) s = c;
+  const CarBodyMesh body(boxesOf(*s), s->style, s->wheelbase, s->wheelRadius, true);
+  // The far car stands on its own origin: the full car's wheels rest this far below its root.
+  const Vec3 up{0, s->wheelRadius + CarBodyMesh::WheelRestY, 0};
+  const Quat still = Quat::identity();
+  auto m = std::make_shared<Mesh>();
+  m->append(*body.lower(), up, still, Vec3::one(), LowSlots::Paint);
+  m->append(*body.roof(Vec3::zero(), Vec3::one()), up, still, Vec3::one(), LowSlots::Paint);
+  m->append(*body.glass(Vec3::zero(), Vec3::one()), up, still, Vec3::one(), LowSlots::Glass);
+  const MeshRef box = Mesh::box(), tyre = Mesh::cylinder(10);
+  const float x = s->body.x * 0.5f - 0.28f, end = s->body.z * 0.5f + 0.01f;
+  for (float side : {-1.0f, 1.0f}) {
+    m->append(*box, up + Vec3{side * x, body.frontLampY(), end}, still, {0.36f, 0.14f, 0.04f}, LowSlots::HeadLamps);
+    m->append(*box, up + Vec3{side * x, body.rearLampY(), -end}, still, {0.4f, 0.14f, 0.04f}, LowSlots::TailLamps);
+    for (float axle : {-1.0f, 1.0f})
+      m->append(*tyre, up + Vec3{side * s->track, CarBodyMesh::WheelRestY, axle * s->wheelbase}, Quat::euler(0, 0, 90),
+                {s->wheelRadius * 2, 0.12f, s->wheelRadius * 2}, LowSlots::Tyres);
+  }
+  m->markChanged();
+  made.emplace(model, m);
+  return m;
 }
 
 std::vector<std::string> carTemplatePaths() { return {CarSedanPath, CarHatchPath, CarVanPath}; }

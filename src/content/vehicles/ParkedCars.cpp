@@ -6,6 +6,7 @@
 
 #include "content/city/CityPlan.h"
 #include "content/vehicles/CarTemplates.h"
+#include "core/DebugCommands.h"
 #include "core/Resources.h"
 #include "core/math/Quat.h"
 #include "core/scene/Scene.h"
@@ -30,6 +31,24 @@ bool clearOfLightPosts(const CityPlan& plan, const Vec3& at) {
   }
   return true;
 }
+
+// "parkCar": one car of a named model, parked where a script asks (side-by-side looks).
+std::string parkCarCommand(const nlohmann::json& args) {
+  const std::string model = args.value("template", std::string("Sedan"));
+  const std::string path = "Cars/" + model;
+  if (!Resources::has(path)) return "parkCar: \"template\" must be \"Sedan\", \"Hatch\", \"Van\" or \"Bus\", not \"" + model + "\"";
+  const nlohmann::json at = args.value("position", nlohmann::json());
+  if (!at.is_array() || at.size() != 3 || !at[0].is_number() || !at[1].is_number() || !at[2].is_number())
+    return "parkCar: \"position\" must be [x, y, z] in metres";
+  Scene* scene = Scene::current();
+  if (!scene) return "parkCar: no scene is running";
+  const Vec3 p{at[0].get<float>(), at[1].get<float>() + DropHeight, at[2].get<float>()};
+  Ref<SceneObject> car = Resources::instantiate(path, *scene, p, Quat::euler(0, args.value("heading", 0.0f), 0));
+  if (!car) return "parkCar: \"" + path + "\" could not be built";
+  car->name = "Parked" + car->name;
+  applyCarPaint(*car, args.value("paint", 0));
+  return "";
+}
 }  // namespace
 
 std::vector<const SpawnerPlace*> startParkingPlaces(const CityPlan& plan, int count) {
@@ -47,6 +66,7 @@ std::vector<const SpawnerPlace*> startParkingPlaces(const CityPlan& plan, int co
 
 void parkCars(Scene& scene, const CityPlan& plan, int count) {
   registerCarTemplates();
+  if (!DebugCommands::has("parkCar")) DebugCommands::add("parkCar", parkCarCommand);
   const std::vector<const SpawnerPlace*> places = startParkingPlaces(plan, count);
 
   // The HUD's door button, when the HUD is in this scene already.

@@ -1,5 +1,6 @@
 set(BOULEVARD_SOURCES
   CarTemplates.cpp
+  CarBodyMesh.cpp
   CarLamps.cpp
   CarDamage.cpp
   ParkedCars.cpp

@@ -56,8 +56,11 @@ MaterialRef plain(const Rgba& c, const char* name) { return MaterialRef::create(
 
 // A loose piece: a box that lets cars through until the pole falls, on a body that waits.
 // The pole stands at the kerb facing the road; its head reaches back over the sidewalk.
+// Tagged so that, once fallen into a lane, the pieces are no obstacle for the AI's sensors:
+// a driver pushes them aside instead of backing away from them for ever.
 SceneObject& piece(SceneObject& root, const char* name, const Vec3& at, const Vec3& size, const MaterialRef& m, float mass) {
   SceneObject& o = child(root, name, at);
+  o.setTag("FalseCollision");
   o.setLocalScale(size);
   o.add<MeshVisual>(Mesh::box(), m);
   o.add<CollisionShape>().setBox({1, 1, 1}).setTrigger(true);
@@ -179,7 +182,15 @@ void signs(SceneObject& parent, const CityPlan& plan, const std::vector<SceneObj
     sign.add<MeshVisual>(Mesh::box(), busSign);
     sign.add<giro>().giroo = 60;
   }
-  SceneObject& board = child(parent, "CityBoard", plan.PosZero + Vec3{0, 3.5f, 0});
+  // Hung on the street lamp nearest the start, clear of the start's view of the sky.
+  Vec3 at = plan.PosZero;
+  float nearest = 1e18f;
+  for (const Marker& m : plan.markers)
+    if (m.kind == MarkerKind::Lamp && (m.position - plan.PosZero).sqrMagnitude() < nearest) {
+      nearest = (m.position - plan.PosZero).sqrMagnitude();
+      at = m.position;
+    }
+  SceneObject& board = child(parent, "CityBoard", at + Vec3{0, 3.2f, 0});
   SceneObject& face = child(board, "Face", {});
   face.setLocalScale({1.6f, 0.9f, 0.05f});
   face.add<MeshVisual>(Mesh::box(), plain({0.1f, 0.42f, 0.25f, 1}, "CityBoard"));  // street-sign green
@@ -209,9 +220,6 @@ void registerPoleTemplates() {
 std::string poleTemplate(int variant) { return Poles[std::clamp(variant, 0, 2)].path; }
 
 void buildCityProps(Scene& scene, const CityPlan& plan, const CityObjects& objects) {
-  // The pole markers stay empty for now: the breakable pole templates are ready (and the
-  // "placeCarBefore" set-up stands one in the road), but knocked-down poles along the
-  // kerbs still trap AI drivers that reverse, so the streets go without them.
   registerPoleTemplates();
   Scene::BuildScope scope(scene);
   for (std::size_t i = 0; i < plan.markers.size() && i < objects.markers.size(); ++i) {
@@ -219,6 +227,9 @@ void buildCityProps(Scene& scene, const CityPlan& plan, const CityObjects& objec
     SceneObject& marker = *objects.markers[i];
     if (m.kind == MarkerKind::Prop) {
       placeProp(marker, Props[std::clamp(m.variant, 0, 3)]);
+    } else if (m.kind == MarkerKind::Pole) {
+      Ref<SceneObject> pole = Resources::instantiate(poleTemplate(m.variant), scene, marker.position(), marker.rotation());
+      if (pole) pole->setParent(&marker);
     }
   }
   for (std::size_t i : nearestWindows(plan, WindowRooms)) windowRoom(*objects.markers[i]);

@@ -1,0 +1,78 @@
+#include "content/pedestrians/NpcBody.h"
+
+#include "content/anim/HumanoidRig.h"
+#include "content/sounds/GameSounds.h"
+#include "core/audio/AudioChannel.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/ConeTwistJoint.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "player/ObjectDamage.h"
+
+namespace {
+
+RigidBody& ragdollBone(SceneObject& bone, float mass) {
+  auto& body = bone.add<RigidBody>();
+  body.mass = mass;
+  body.isKinematic = true;  // posed by the animation until death
+  body.drag = 0.1f;
+  body.angularDrag = 0.5f;
+  return body;
+}
+
+void boneShape(SceneObject& bone, ShapeKind kind, const Vec3& size, float radius, float length) {
+  auto& shape = bone.add<CollisionShape>();
+  if (kind == ShapeKind::Box) shape.setBox(size, {0, size.y * 0.5f, 0});
+  if (kind == ShapeKind::Sphere) shape.setSphere(radius, {0, radius * 0.9f, 0});
+  if (kind == ShapeKind::Capsule) shape.setCapsule(radius, length, 1, {0, -length * 0.5f, 0});
+  shape.isTrigger = true;
+}
+
+void joint(SceneObject& bone, RigidBody& parent, const Vec3& axis, float swing, float twist) {
+  auto& j = bone.add<ConeTwistJoint>();
+  j.connectedBody = &parent;
+  j.axis = axis;
+  j.swingLimit1 = j.swingLimit2 = swing;
+  j.twistLimit = twist;
+}
+
+}  // namespace
+
+std::vector<Ref<RigidBody>> addRagdoll(HumanoidRig& rig, float k) {
+  boneShape(*rig.hips, ShapeKind::Box, Vec3{0.34f, 0.18f, 0.2f} * k, 0, 0);
+  boneShape(*rig.spine, ShapeKind::Box, Vec3{0.36f, 0.52f, 0.22f} * k, 0, 0);
+  boneShape(*rig.head, ShapeKind::Sphere, {}, 0.12f * k, 0);
+  for (SceneObject* arm : {&*rig.leftArm, &*rig.rightArm}) boneShape(*arm, ShapeKind::Capsule, {}, 0.055f * k, 0.68f * k);
+  for (SceneObject* leg : {&*rig.leftLeg, &*rig.rightLeg}) boneShape(*leg, ShapeKind::Capsule, {}, 0.07f * k, 0.9f * k);
+  RigidBody& hips = ragdollBone(*rig.hips, 12);
+  RigidBody& spine = ragdollBone(*rig.spine, 14);
+  RigidBody& head = ragdollBone(*rig.head, 5);
+  RigidBody& leftArm = ragdollBone(*rig.leftArm, 4);
+  RigidBody& rightArm = ragdollBone(*rig.rightArm, 4);
+  RigidBody& leftLeg = ragdollBone(*rig.leftLeg, 8);
+  RigidBody& rightLeg = ragdollBone(*rig.rightLeg, 8);
+  joint(*rig.spine, hips, {0, 1, 0}, 30, 20);
+  joint(*rig.head, spine, {0, 1, 0}, 40, 40);
+  joint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
+  joint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
+  joint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
+  joint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
+  return {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
+}
+
+SceneObject& hitVolume(SceneObject& anchor, SceneObject& owner, const char* name, int damage) {
+  SceneObject& v = anchor.scene().create(name, &anchor);
+  auto& shape = v.add<CollisionShape>();
+  shape.setSphere(0.3f);  // generous: a blow from arm's length lands
+  shape.isTrigger = true;
+  auto& hit = v.add<ObjectDamage>();
+  hit.Me = &owner;
+  hit.limt_time = 0.3f;
+  hit.Damage = damage;
+  hit.S = &v.add<AudioChannel>();
+  hit.sound = {GameSounds::get(GameSounds::Punch1), GameSounds::get(GameSounds::Punch2), GameSounds::get(GameSounds::Kick1)};
+  v.setActive(false);
+  return v;
+}
+
