@@ -28,12 +28,15 @@ layout(location = 8) in vec4 aEmission;
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
 uniform vec4 uDetailST;
+uniform mat4 uShadowLookup;
+uniform float uShadowOffset;  // metres along the normal: keeps lit faces out of their own shadow
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec2 vDetailUv;
 out vec4 vColor;
 out vec3 vEmission;
+out vec3 vShadow;
 void main() {
   vColor = aColor;
   vEmission = aEmission.rgb;
@@ -43,6 +46,7 @@ void main() {
   vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
   vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
   vWorld = w.xyz;
+  vShadow = (uShadowLookup * vec4(w.xyz + vNormal * (uShadowOffset * inversesqrt(max(dot(vNormal, vNormal), 1e-12))), 1.0)).xyz;
   vUv = aUv * uMainST.zw + uMainST.xy;
   vDetailUv = aUv * uDetailST.zw + uDetailST.xy;
   gl_Position = uViewProj * w;
@@ -56,7 +60,11 @@ in vec2 vUv;
 in vec2 vDetailUv;
 in vec4 vColor;
 in vec3 vEmission;
+in vec3 vShadow;
 uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;  // 0: no shadows
+uniform float uShadowTexel;
 uniform sampler2D uDetailTex;
 uniform sampler2D uCookie;
 uniform int uUseDetail;
@@ -93,6 +101,22 @@ vec3 cookieAt(vec3 p) {
   return texture(uCookie, clamp(uv, 0.0, 1.0)).rgb;
 }
 
+// Share of the key light that reaches here: four bilinear compares (16 texels) for a soft
+// edge, fading out toward the border of the map.
+float sunShadow() {
+  vec3 p = vShadow;
+  vec2 off = abs(p.xy - 0.5) * 2.0;
+  float edge = max(off.x, off.y);
+  if (uShadowStrength <= 0.0 || edge >= 1.0 || p.z >= 1.0) return 1.0;
+  float t = uShadowTexel;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.7, -0.3) * t, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.3, -0.7) * t, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.7, 0.3) * t, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.3, 0.7) * t, p.z));
+  float shade = uShadowStrength * (1.0 - lit * 0.25) * (1.0 - smoothstep(0.8, 1.0, edge));
+  return 1.0 - shade;
+}
+
 vec3 skyColor(vec3 d) { return mix(uSkyHorizon, uSkyTop, sqrt(clamp(d.y, 0.0, 1.0))); }
 
 void main() {
@@ -107,6 +131,7 @@ void main() {
     vec3 sun = uSunColor;
     if (uCookieLight == -1) sun *= cookieAt(vWorld);
     float ndl = max(dot(n, uSunToward), 0.0);
+    if (ndl > 0.0) sun *= sunShadow();
     vec3 h = normalize(uSunToward + v);
     vec3 light = uAmbient + sun * ndl;
     vec3 spec = sun * (uSpecular * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
@@ -138,6 +163,20 @@ void main() {
   if (uUseFog == 1) c = applyFog(c, dist);
   fragColor = vec4(c, albedo.a);
 }
+)";
+
+const char* shadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0)); }
+)";
+
+const char* shadowFragment = R"(
+void main() {}
 )";
 
 const char* skyVertex = R"(
