@@ -60,6 +60,8 @@ class CitySceneBuilder {
   void makeNearModel(int index, SceneObject& near);
   void makeFarModel(int index, SceneObject& block);
   void makeEdgeBuildings(SceneObject& parent);
+  std::vector<MaterialRef> houseLooks() const;
+  void makeTrees(SceneObject& parent);
   void makeSpawner(const SpawnerPlace& s, SceneObject& parent);
   void makeLedge(const Ledge& l, SceneObject& parent);
   void makeMarker(const Marker& m, SceneObject& parent);

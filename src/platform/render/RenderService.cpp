@@ -46,7 +46,7 @@ void removeFrom(std::vector<T*>& v, Component& c) {
 // instance, so materials that differ only in those draw together. 0: the same state.
 auto drawStateKey(const Material& m) {
   return std::make_tuple(m.mainTexture.get(), m.detailTexture.get(), static_cast<int>(m.shader), static_cast<int>(m.blend), m.doubleSided,
-                           m.fog, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
+                           m.fog, m.worldMapped, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
                            m.mainTextureScale.y, m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
 }
 using DrawStateKey = decltype(drawStateKey(std::declval<const Material&>()));
@@ -672,6 +672,7 @@ void RenderService::Impl::setMaterial(const Material& m) {
   glUniform4f(p.uniform("uMainST"), m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y);
   glUniform4f(p.uniform("uDetailST"), m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
   glUniform1i(p.uniform("uLit"), m.shader == MaterialShader::Lit ? 1 : 0);
+  glUniform1i(p.uniform("uWorldMapped"), m.worldMapped ? 1 : 0);
   glUniform1i(p.uniform("uUseFog"), m.fog && RenderSettings::fog ? 1 : 0);
   glUniform1f(p.uniform("uSpecular"), m.specular);
   glUniform1f(p.uniform("uReflectivity"), m.reflectivity);

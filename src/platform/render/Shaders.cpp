@@ -28,6 +28,7 @@ layout(location = 8) in vec4 aEmission;
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
 uniform vec4 uDetailST;
+uniform int uWorldMapped;
 uniform mat4 uShadowLookup;
 uniform float uShadowOffset;  // metres along the normal: keeps lit faces out of their own shadow
 out vec3 vWorld;
@@ -47,7 +48,12 @@ void main() {
   vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
   vWorld = w.xyz;
   vShadow = (uShadowLookup * vec4(w.xyz + vNormal * (uShadowOffset * inversesqrt(max(dot(vNormal, vNormal), 1e-12))), 1.0)).xyz;
-  vUv = aUv * uMainST.zw + uMainST.xy;
+  vec2 uv = aUv;
+  if (uWorldMapped == 1) {
+    vec3 a = abs(vNormal);
+    uv = a.y >= max(a.x, a.z) ? w.xz : a.x >= a.z ? vec2(w.z, w.y) : w.xy;
+  }
+  vUv = uv * uMainST.zw + uMainST.xy;
   vDetailUv = aUv * uDetailST.zw + uDetailST.xy;
   gl_Position = uViewProj * w;
 }
