@@ -206,11 +206,38 @@ uniform vec3 uSunToward;
 uniform vec3 uSunColor;
 uniform float uExposure;
 out vec4 fragColor;
+
+// The key light's disc: a bright light burns white with a wide glow; a dim one (the moon)
+// shows a pale, mottled face whatever its power.
+vec3 keyDisc(vec3 d) {
+  float power = max(uSunColor.r, max(uSunColor.g, uSunColor.b));
+  if (power <= 0.0) return vec3(0.0);
+  float c = dot(d, uSunToward);
+  float moon = 1.0 - clamp(power * 2.0, 0.0, 1.0);
+  float radius = mix(0.02, 0.028, moon);
+  float a = acos(clamp(c, -1.0, 1.0));
+  float disc = 1.0 - smoothstep(radius * 0.8, radius, a);
+  vec3 tint = uSunColor / power;
+  vec3 side = normalize(cross(uSunToward, vec3(0.0, 1.0, 0.0)) + vec3(1e-4));
+  vec2 face = vec2(dot(d, side), dot(d, cross(side, uSunToward))) / radius;
+  float maria = 0.78 + 0.22 * sin(face.x * 5.0 + 1.3) * sin(face.y * 4.0 - 0.7);
+  vec3 body = mix(tint * max(power * 4.0, 1.0), tint * 0.95 * maria + vec3(0.05), moon) * disc;
+  float glow = pow(max(c, 0.0), 64.0) * 0.5 + pow(max(c, 0.0), 6.0) * mix(0.18, 0.08, moon);
+  return body + uSunColor * glow;
+}
+
 void main() {
   vec3 d = normalize(vFar - uCameraPos);
   vec3 c = d.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(d.y)) : mix(uSkyHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
-  c += uSunColor * pow(max(dot(d, uSunToward), 0.0), 600.0) * 4.0;
-  fragColor = vec4(c * uExposure, 1.0);
+  // Dawn and dusk: a warm band along the horizon on the sun's side while it is low.
+  float low = 1.0 - smoothstep(0.0, 0.3, abs(uSunToward.y + 0.05));
+  vec2 flatSun = normalize(uSunToward.xz + vec2(1e-4));
+  float facing = max(dot(normalize(d.xz + vec2(1e-4)), flatSun), 0.0);
+  float band = exp(-abs(d.y) * 9.0) * (0.35 + 0.65 * facing * facing);
+  c += vec3(0.2, 0.09, 0.02) * (low * band);
+  c *= uExposure;
+  if (d.y > -0.02) c += keyDisc(d);
+  fragColor = vec4(c, 1.0);
 }
 )";
 
