@@ -1,7 +1,8 @@
 // The windowed city frame at 1280 x 720 as the player sees it standing at the start, at
-// noon and at night, at the game's default graphics preset and at "High": logic, the HUD
-// and the 3D view, GPU work included (glFinish). The draw calls of the last frame are a
-// counter. Run it under SDL_VIDEODRIVER=offscreen with no display.
+// noon and at night, at the graphics presets ("Low" is a new player's, "Medium" the first
+// with sun shadows; once more without them, for their share): logic, the HUD and the 3D
+// view, GPU work included (glFinish). The draw calls of the last frame are a counter.
+// Run it under SDL_VIDEODRIVER=offscreen with no display.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-void cityFrames(benchmark::State& state, float hour, int preset) {
+void cityFrames(benchmark::State& state, float hour, int preset, bool shadows = true) {
   GameWindow::preferOffscreenWithoutDisplay();
   GameWindow::Config cfg;
   cfg.width = 1280;
@@ -65,6 +66,9 @@ void cityFrames(benchmark::State& state, float hour, int preset) {
     state.SkipWithError(("no script: " + error).c_str());
     return;
   }
+  QualitySettings::Level& level = QualitySettings::levels[static_cast<std::size_t>(preset)];
+  const int shadowResolution = level.shadowResolution;
+  if (!shadows) level.shadowResolution = 0;
   auto frame = [&] {
     EventPump::pump();
     Screen::width = window->width();
@@ -80,19 +84,23 @@ void cityFrames(benchmark::State& state, float hour, int preset) {
   for (int i = 0; i < 240; ++i) frame();  // loaded, the hour set and its fades done
   for (auto _ : state) frame();
   state.counters["drawCalls"] = renderer->drawCalls();
+  level.shadowResolution = shadowResolution;
   renderer->releaseGl();
   window.reset();
 }
 
-constexpr int kDefaultPreset = 1;  // "Medium", what a new player gets
-constexpr int kHighPreset = 2;
+constexpr int kLow = 0, kMedium = 1, kHigh = 2;
 
-void BM_CityFrameNoon(benchmark::State& state) { cityFrames(state, 12.0f, kDefaultPreset); }
-void BM_CityFrameNight(benchmark::State& state) { cityFrames(state, 22.0f, kDefaultPreset); }
-void BM_CityFrameNoonHigh(benchmark::State& state) { cityFrames(state, 12.0f, kHighPreset); }
+void BM_CityFrameNoon(benchmark::State& state) { cityFrames(state, 12.0f, kMedium); }
+void BM_CityFrameNight(benchmark::State& state) { cityFrames(state, 22.0f, kMedium); }
+void BM_CityFrameNoonHigh(benchmark::State& state) { cityFrames(state, 12.0f, kHigh); }
+void BM_CityFrameNoonLow(benchmark::State& state) { cityFrames(state, 12.0f, kLow); }
+void BM_CityFrameNoonNoShadows(benchmark::State& state) { cityFrames(state, 12.0f, kMedium, false); }
 
 }  // namespace
 
 BENCHMARK(BM_CityFrameNoon)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_CityFrameNight)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_CityFrameNoonHigh)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_CityFrameNoonLow)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_CityFrameNoonNoShadows)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

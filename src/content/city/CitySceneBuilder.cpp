@@ -13,6 +13,7 @@
 
 #include "core/nav/NavMeshSurface.h"
 #include "core/physics/CollisionShape.h"
+#include "core/render/DetailGroup.h"
 #include "core/render/Mesh.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
@@ -380,8 +381,10 @@ void CitySceneBuilder::makeMarker(const Marker& m, SceneObject& parent) {
   objects_.markers.push_back(&o);
 }
 
-// One shared tree drawn many times: the renderer draws them all in a call per part.
+// One shared tree drawn many times: the renderer draws them all in a call per part. Far
+// trees hide behind the houses and the haze anyway, so they are left out.
 void CitySceneBuilder::makeTrees(SceneObject& parent) {
+  constexpr float TreeReach = 90.0f;  // metres from the camera
   const MeshRef tree = CityStreetLooks::treeMesh();
   const CityMaterials& m = objects_.materials;
   for (const CityStreetLooks::TreeSpot& t : CityStreetLooks::treeSpots(plan_)) {
@@ -390,6 +393,7 @@ void CitySceneBuilder::makeTrees(SceneObject& parent) {
     MeshVisual& v = o.add<MeshVisual>();
     v.mesh = tree;
     v.materials = {m.bark, m.leaves, m.treePit};
+    o.add<DetailGroup>().levels = {{TreeReach, {Ref<MeshVisual>(&v)}}};
   }
 }
 

@@ -59,12 +59,11 @@ std::vector<TreeSpot> treeSpots(const CityPlan& plan) {
 }
 
 MeshRef treeMesh() {
-  const auto trunk = Mesh::cylinder(7), blob = Mesh::sphere(8, 6), box = Mesh::box();
+  const auto trunk = Mesh::cylinder(6), blob = Mesh::sphere(7, 5), box = Mesh::box();
   MeshBatch tree;
   tree.add(*trunk, {0, 1.5f, 0}, Quat::identity(), {0.24f, 1.5f, 0.24f}, 0);
   tree.add(*blob, {0, 4.1f, 0}, Quat::identity(), {3.2f, 2.7f, 3.2f}, 1);
   tree.add(*blob, {0.6f, 4.9f, -0.4f}, Quat::identity(), {2.2f, 2.0f, 2.2f}, 1);
-  tree.add(*blob, {-0.7f, 3.6f, 0.5f}, Quat::identity(), {1.8f, 1.5f, 1.8f}, 1);
   tree.add(*box, {0, 0.01f, 0}, Quat::identity(), {1.1f, 0.02f, 1.1f}, 2);
   return std::make_shared<Mesh>(tree.build());
 }

@@ -115,10 +115,9 @@ float sunShadow() {
   float edge = max(off.x, off.y);
   if (uShadowStrength <= 0.0 || edge >= 1.0 || p.z >= 1.0) return 1.0;
   float t = uShadowTexel;
-  float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.7, -0.3) * t, p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.3, -0.7) * t, p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.7, 0.3) * t, p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.3, 0.7) * t, p.z));
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z));
+  lit *= 2.0;
   float shade = uShadowStrength * (1.0 - lit * 0.25) * (1.0 - smoothstep(0.8, 1.0, edge));
   return 1.0 - shade;
 }
