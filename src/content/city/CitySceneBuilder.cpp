@@ -89,11 +89,12 @@ SceneObject& CitySceneBuilder::solid(const char* name, SceneObject& parent, cons
   return o;
 }
 
-void CitySceneBuilder::show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials) {
+MeshVisual& CitySceneBuilder::show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials) {
   auto shared = std::make_shared<Mesh>(std::move(mesh));
   MeshVisual& v = o.add<MeshVisual>();
   v.mesh = std::move(shared);
   v.materials = std::move(materials);
+  return v;
 }
 
 // The land under everything, its top at 0, in tiles of at most 80 m (long flat boxes
@@ -116,7 +117,7 @@ void CitySceneBuilder::buildGround() {
       look.add(*unit, centre, Quat::identity(), size);
       walkable_->addBox(centre, size * 0.5f);
     }
-  show(land, look.build(), {objects_.materials.asphalt});
+  show(land, look.build(), {objects_.materials.asphalt}).castShadows = false;
   objects_.ground = &land;
   makeMarkings(ground);
   makeSidewalkSlabs(ground);
@@ -146,7 +147,7 @@ void CitySceneBuilder::makeMarkings(SceneObject& parent) {
       for (float t = 1.5f; t < length; t += 6) marks.add(*unit, from + dir * t + Vec3{0, 0.01f, 0}, turn, {0.15f, 0.02f, 3}, 0);
     }
   SceneObject& o = scene_.create("Road Markings", &parent);
-  show(o, marks.build(), {objects_.materials.markings});
+  show(o, marks.build(), {objects_.materials.markings}).castShadows = false;
 }
 
 // Raised sidewalks: one slab per block (its lot stands on it) and the outer strips cut
@@ -200,7 +201,7 @@ void CitySceneBuilder::makeSidewalkSlabs(SceneObject& parent) {
   kerbZ(north, west, east, 1), kerbZ(south, west, east, -1);
   for (const CityBlock& b : plan_.blocks)
     if (b.plaza) look.add(*unit, {b.lot.centerX(), curb + 0.01f, b.lot.centerZ()}, Quat::identity(), {b.lot.width(), 0.02f, b.lot.depth()}, 1);
-  show(slabs, look.build(), {objects_.materials.sidewalk, objects_.materials.plaza, objects_.materials.kerb});
+  show(slabs, look.build(), {objects_.materials.sidewalk, objects_.materials.plaza, objects_.materials.kerb}).castShadows = false;
 }
 
 void CitySceneBuilder::makeWater(SceneObject& parent) {

@@ -5,6 +5,7 @@
 #include "content/city/CityPlan.h"
 
 class Mesh;
+class MeshVisual;
 class NavMeshSurface;
 class Scene;
 class SceneObject;
@@ -50,7 +51,7 @@ class CitySceneBuilder {
   SceneObject& box(const char* name, SceneObject& parent, const Vec3& center, const Vec3& size);
   SceneObject& place(const char* name, SceneObject& parent, const Vec3& at, float yaw);
   SceneObject& solid(const char* name, SceneObject& parent, const Vec3& center, const Vec3& size);
-  void show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials);
+  MeshVisual& show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials);
 
   void makeMarkings(SceneObject& parent);
   void makeSidewalkSlabs(SceneObject& parent);

@@ -568,7 +568,7 @@ void RenderService::Impl::collectCasters(const Camera& cam) {
   GlState& g = *gl;
   g.casters.clear();
   for (MeshVisual* v : visuals) {
-    if (!v->mesh || v->materials.empty() || v->skyLayer || !v->isActiveAndEnabled()) continue;
+    if (!v->mesh || v->materials.empty() || v->skyLayer || !v->castShadows || !v->isActiveAndEnabled()) continue;
     if (!(cam.cullingMask & (1u << (static_cast<unsigned>(v->layer) & 31u)))) continue;
     if (std::binary_search(hiddenByDetail.begin(), hiddenByDetail.end(), v)) continue;
     const SceneObject& o = v->object();
