@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "content/city/CityGenerator.h"
@@ -89,7 +91,16 @@ TEST_F(CitySceneTest, BlocksShowOneMergedMeshAndKeepAColliderPerBuilding) {
     std::uint32_t indices = 0;
     for (int s = 0; s < look->mesh->subMeshCount(); ++s) indices += look->mesh->subMesh(s).indexCount;
     EXPECT_EQ(indices, look->mesh->indices.size());
-    EXPECT_EQ(indices, 36u * plan->blocks[i].buildings.size()) << "every building drawn once";
+    const Vec3 origin = near->position();
+    for (int bi : plan->blocks[i].buildings) {
+      const GroundRect& f = plan->buildings[bi].footprint;
+      const float top = plan->params.curbHeight + plan->buildings[bi].height;
+      const bool roofed = std::any_of(look->mesh->vertices.begin(), look->mesh->vertices.end(), [&](const MeshVertex& v) {
+        const Vec3 p = v.position + origin;
+        return std::fabs(p.y - top) < 1e-3f && f.contains(p.x, p.z);
+      });
+      EXPECT_TRUE(roofed) << "building " << bi << " is drawn up to its roof";
+    }
     EXPECT_EQ(o.blocks[i]->find("Solid")->childCount(), plan->blocks[i].buildings.size())
         << "the colliders stand apart from the look that a far block hides";
   }

@@ -378,3 +378,26 @@ TEST_F(RenderGlTest, EdgesAreSmoothedExceptInTheLowestPreset) {
 }
 
 }  // namespace
+
+// The sun shines along +X and down: the box's shadow is a strip on the ground past its +X side.
+TEST_F(RenderGlTest, TheSunCastsShadowsWhereThePresetAsksForThem) {
+  const int saved = QualitySettings::qualityLevel();
+  const Vec3 shaded{1.5f, 0, -0.4f}, open{1.5f, 0, -1.5f};
+  LightSource* sun = nullptr;
+  for (LightSource* l : scene_->findObjectsOfType<LightSource>())
+    if (l->type == LightType::Directional) sun = l;
+  ASSERT_NE(sun, nullptr);
+  auto contrast = [&](int preset, float strength) {
+    QualitySettings::setQualityLevel(preset);
+    sun->shadowStrength = strength;
+    auto px = render();
+    return at(px, project(open)).sum() - at(px, project(shaded)).sum();
+  };
+  EXPECT_GT(contrast(2, 1.0f), 150) << "the box shadows the ground behind it";
+  EXPECT_LT(std::abs(contrast(2, 0.0f)), 12) << "a light without shadows";
+  EXPECT_LT(std::abs(contrast(0, 1.0f)), 12) << "the lowest preset draws none";
+  const int half = contrast(2, 0.5f);
+  EXPECT_GT(half, 50);
+  EXPECT_LT(half, contrast(2, 1.0f) - 50) << "strength sets how dark";
+  QualitySettings::setQualityLevel(saved);
+}

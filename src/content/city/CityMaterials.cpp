@@ -2,11 +2,38 @@
 
 #include <string>
 
+#include "content/city/CityTextures.h"
+
+namespace {
+
+MaterialRef laid(const Rgba& colour, const char* name, TextureRef picture, float metres) {
+  MaterialRef m = MaterialRef::create(colour, name);
+  m->mainTexture = std::move(picture);
+  m->worldMapped = true;
+  m->mainTextureScale = {1.0f / metres, 1.0f / metres};
+  return m;
+}
+
+MaterialRef textured(const Rgba& colour, const char* name, TextureRef picture) {
+  MaterialRef m = MaterialRef::create(colour, name);
+  m->mainTexture = std::move(picture);
+  return m;
+}
+
+// Wall tints by facade style, the middle of the map first, then the outer streets. The
+// pictures are darker than white, so tints run light; warm ones stay muted.
+constexpr Rgba HouseTints[CityFacades::HouseLooks] = {
+    {0.86f, 0.84f, 0.8f, 1}, {0.66f, 0.54f, 0.5f, 1},  {0.76f, 0.78f, 0.82f, 1}, {0.62f, 0.72f, 0.86f, 1},
+    {0.94f, 0.88f, 0.76f, 1}, {0.62f, 0.44f, 0.41f, 1}, {0.72f, 0.8f, 0.72f, 1},  {0.72f, 0.78f, 0.84f, 1},
+};
+
+}  // namespace
+
 CityMaterials CityMaterials::create() {
   CityMaterials m;
-  m.asphalt = MaterialRef::create({0.23f, 0.23f, 0.25f}, "Asphalt");
-  m.sidewalk = MaterialRef::create({0.66f, 0.65f, 0.62f}, "Sidewalk");
-  m.plaza = MaterialRef::create({0.55f, 0.62f, 0.45f}, "Plaza");
+  m.asphalt = laid({0.27f, 0.27f, 0.29f}, "Asphalt", CityTextures::asphalt(), 8);
+  m.sidewalk = laid({0.74f, 0.73f, 0.7f}, "Sidewalk", CityTextures::paving(), 2.4f);
+  m.plaza = laid({0.62f, 0.66f, 0.54f}, "Plaza", CityTextures::paving(), 4.8f);
   m.markings = MaterialRef::create({0.92f, 0.92f, 0.9f}, "RoadMarkings");
   m.water = MaterialRef::create({0.16f, 0.35f, 0.6f, 0.85f}, "Water");
   m.water->blend = BlendMode::Alpha;
@@ -18,9 +45,25 @@ CityMaterials CityMaterials::create() {
   m.glass = MaterialRef::create({0.6f, 0.75f, 0.85f, 0.8f}, "WindowGlass");
   m.glass->blend = BlendMode::Alpha;
   m.glass->renderQueue = 2;
-  const Rgba houseColours[4] = {{0.78f, 0.7f, 0.6f}, {0.6f, 0.6f, 0.64f}, {0.7f, 0.55f, 0.45f}, {0.45f, 0.5f, 0.6f}};
-  for (int i = 0; i < 4; ++i) {
-    m.houses[i] = MaterialRef::create(houseColours[i], "House" + std::to_string(i));
+  m.shopFront = textured(Rgba::white(), "ShopFronts", CityTextures::shopFronts());
+  m.shopFront->specular = 0.3f;
+  m.trim = MaterialRef::create({0.8f, 0.79f, 0.76f}, "Cornice");
+  m.roof = laid({0.4f, 0.4f, 0.42f}, "Roof", CityTextures::roofing(), 8);
+  m.kerb = MaterialRef::create({0.82f, 0.81f, 0.78f}, "Kerb");
+  m.bark = textured({0.38f, 0.3f, 0.24f}, "Bark", CityTextures::bark());
+  m.leaves = textured({0.32f, 0.5f, 0.26f}, "Leaves", CityTextures::leaves());
+  m.leaves->specular = 0.0f;
+  m.treePit = MaterialRef::create({0.2f, 0.17f, 0.14f}, "TreePit");
+  m.shelter = MaterialRef::create({0.28f, 0.3f, 0.33f}, "Shelter");
+  m.shelter->specular = 0.4f;
+  m.shelterGlass = MaterialRef::create({0.75f, 0.85f, 0.9f, 0.3f}, "ShelterGlass");
+  m.shelterGlass->blend = BlendMode::Alpha;
+  m.shelterGlass->doubleSided = true;
+  m.shelterGlass->renderQueue = 2;
+  TextureRef facades[CityTextures::FacadeStyles];
+  for (int i = 0; i < CityTextures::FacadeStyles; ++i) facades[i] = CityTextures::facade(i);
+  for (int i = 0; i < CityFacades::HouseLooks; ++i) {
+    m.houses[i] = textured(HouseTints[i], ("House" + std::to_string(i)).c_str(), facades[i % CityTextures::FacadeStyles]);
     m.houses[i]->setColor("_EmissionColor", Rgba::black());
   }
   return m;

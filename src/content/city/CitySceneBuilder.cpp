@@ -6,11 +6,14 @@
 #include <string>
 
 #include "content/city/CityDirections.h"
+#include "content/city/CityFacades.h"
+#include "content/city/CityStreetLooks.h"
 #include "content/city/CityLedges.h"
 #include "content/city/MeshBatch.h"
 
 #include "core/nav/NavMeshSurface.h"
 #include "core/physics/CollisionShape.h"
+#include "core/render/DetailGroup.h"
 #include "core/render/Mesh.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
@@ -86,11 +89,12 @@ SceneObject& CitySceneBuilder::solid(const char* name, SceneObject& parent, cons
   return o;
 }
 
-void CitySceneBuilder::show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials) {
+MeshVisual& CitySceneBuilder::show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials) {
   auto shared = std::make_shared<Mesh>(std::move(mesh));
   MeshVisual& v = o.add<MeshVisual>();
   v.mesh = std::move(shared);
   v.materials = std::move(materials);
+  return v;
 }
 
 // The land under everything, its top at 0, in tiles of at most 80 m (long flat boxes
@@ -113,7 +117,7 @@ void CitySceneBuilder::buildGround() {
       look.add(*unit, centre, Quat::identity(), size);
       walkable_->addBox(centre, size * 0.5f);
     }
-  show(land, look.build(), {objects_.materials.asphalt});
+  show(land, look.build(), {objects_.materials.asphalt}).castShadows = false;
   objects_.ground = &land;
   makeMarkings(ground);
   makeSidewalkSlabs(ground);
@@ -143,7 +147,7 @@ void CitySceneBuilder::makeMarkings(SceneObject& parent) {
       for (float t = 1.5f; t < length; t += 6) marks.add(*unit, from + dir * t + Vec3{0, 0.01f, 0}, turn, {0.15f, 0.02f, 3}, 0);
     }
   SceneObject& o = scene_.create("Road Markings", &parent);
-  show(o, marks.build(), {objects_.materials.markings});
+  show(o, marks.build(), {objects_.materials.markings}).castShadows = false;
 }
 
 // Raised sidewalks: one slab per block (its lot stands on it) and the outer strips cut
@@ -169,7 +173,22 @@ void CitySceneBuilder::makeSidewalkSlabs(SceneObject& parent) {
         piece({r.minX + r.width() * i / across, r.minZ + r.depth() * j / along, r.minX + r.width() * (i + 1) / across,
                r.minZ + r.depth() * (j + 1) / along});
   };
-  for (const CityBlock& b : plan_.blocks) slab({b.lot.minX - walk, b.lot.minZ - walk, b.lot.maxX + walk, b.lot.maxZ + walk});
+  // Kerb stones along a slab's edge facing the road: lighter, just proud of the slab's side.
+  const float kerbWidth = 0.22f, kerbFoot = -0.05f;
+  auto kerbX = [&](float x, float z0, float z1, float inward) {
+    look.add(*unit, {x + inward * (kerbWidth * 0.5f - 0.01f), (kerbFoot + curb + 0.005f) * 0.5f, (z0 + z1) * 0.5f}, Quat::identity(),
+             {kerbWidth, curb + 0.005f - kerbFoot, z1 - z0}, 2);
+  };
+  auto kerbZ = [&](float z, float x0, float x1, float inward) {
+    look.add(*unit, {(x0 + x1) * 0.5f, (kerbFoot + curb + 0.005f) * 0.5f, z + inward * (kerbWidth * 0.5f - 0.01f)}, Quat::identity(),
+             {x1 - x0, curb + 0.005f - kerbFoot, kerbWidth}, 2);
+  };
+  for (const CityBlock& b : plan_.blocks) {
+    const GroundRect r{b.lot.minX - walk, b.lot.minZ - walk, b.lot.maxX + walk, b.lot.maxZ + walk};
+    slab(r);
+    kerbX(r.minX, r.minZ, r.maxZ, 1), kerbX(r.maxX, r.minZ, r.maxZ, -1);
+    kerbZ(r.minZ, r.minX + kerbWidth, r.maxX - kerbWidth, 1), kerbZ(r.maxZ, r.minX + kerbWidth, r.maxX - kerbWidth, -1);
+  }
   const GroundRect& bb = plan_.bounds;
   const float hr = plan_.halfRoad();
   float west = plan_.streetX.front() - hr, east = plan_.streetX.back() + hr;
@@ -178,9 +197,11 @@ void CitySceneBuilder::makeSidewalkSlabs(SceneObject& parent) {
   slab({east, south, bb.maxX, bb.maxZ});
   slab({west, north, east, bb.maxZ});
   slab({bb.minX, plan_.water.maxZ, bb.maxX, south});
+  kerbX(west, south, north, -1), kerbX(east, south, north, 1);
+  kerbZ(north, west, east, 1), kerbZ(south, west, east, -1);
   for (const CityBlock& b : plan_.blocks)
     if (b.plaza) look.add(*unit, {b.lot.centerX(), curb + 0.01f, b.lot.centerZ()}, Quat::identity(), {b.lot.width(), 0.02f, b.lot.depth()}, 1);
-  show(slabs, look.build(), {objects_.materials.sidewalk, objects_.materials.plaza});
+  show(slabs, look.build(), {objects_.materials.sidewalk, objects_.materials.plaza, objects_.materials.kerb}).castShadows = false;
 }
 
 void CitySceneBuilder::makeWater(SceneObject& parent) {
@@ -230,19 +251,21 @@ SceneObject& CitySceneBuilder::makeBuilding(int index, SceneObject& parent) {
   return solid("Building", parent, centre, size);
 }
 
-// Every building of the block in one mesh, one submesh per house look (kiosks last).
+// Every building of the block in one mesh, one submesh per look (CityFacades' slots); the
+// block's district picks the palette.
 void CitySceneBuilder::makeNearModel(int index, SceneObject& near) {
   const CityBlock& b = plan_.blocks[index];
-  MeshBatch look;
-  auto unit = Mesh::box();
-  Vec3 origin = near.position();
-  for (int bi : b.buildings) {
-    const Building& building = plan_.buildings[bi];
-    int slot = b.plaza ? 4 : building.style;
-    look.add(*unit, objects_.buildings[bi]->position() - origin, Quat::identity(), objects_.buildings[bi]->localScale(), slot);
-  }
+  CityFacades look(plan_, near.position());
+  const int palette = CityFacades::paletteOf(plan_, b);
+  for (int bi : b.buildings) look.add(bi, plan_.buildings[bi].style + 4 * palette);
+  show(near, look.build(), houseLooks());
+}
+
+std::vector<MaterialRef> CitySceneBuilder::houseLooks() const {
   const CityMaterials& m = objects_.materials;
-  show(near, look.build(), {m.houses[0], m.houses[1], m.houses[2], m.houses[3], m.kiosk});
+  std::vector<MaterialRef> looks(m.houses.begin(), m.houses.end());
+  looks.insert(looks.end(), {m.kiosk, m.shopFront, m.trim, m.roof});
+  return looks;
 }
 
 void CitySceneBuilder::makeFarModel(int index, SceneObject& block) {
@@ -261,16 +284,13 @@ void CitySceneBuilder::makeFarModel(int index, SceneObject& block) {
 
 void CitySceneBuilder::makeEdgeBuildings(SceneObject& parent) {
   SceneObject& edge = scene_.create("Edge", &parent);
-  MeshBatch look;
-  auto unit = Mesh::box();
+  CityFacades look(plan_, {});
   for (int i = 0; i < static_cast<int>(plan_.buildings.size()); ++i) {
     if (plan_.buildings[i].block >= 0) continue;
-    SceneObject& o = makeBuilding(i, edge);
-    objects_.buildings[i] = &o;
-    look.add(*unit, o.position(), Quat::identity(), o.localScale(), plan_.buildings[i].style);
+    objects_.buildings[i] = &makeBuilding(i, edge);
+    look.add(i, plan_.buildings[i].style + 4);
   }
-  const CityMaterials& m = objects_.materials;
-  show(edge, look.build(), {m.houses[0], m.houses[1], m.houses[2], m.houses[3]});
+  show(edge, look.build(), houseLooks());
 }
 
 void CitySceneBuilder::buildRoadNetwork() {
@@ -328,6 +348,7 @@ void CitySceneBuilder::buildMarkers() {
   for (const Ledge& l : plan_.ledges) makeLedge(l, ledges);
   SceneObject& props = group("Props");
   for (const Marker& m : plan_.markers) makeMarker(m, props);
+  makeTrees(group("Trees"));
   makeBoundary(group("Map Limit"));
   makeMissions(group("Missions"));
 }
@@ -351,7 +372,30 @@ void CitySceneBuilder::makeLedge(const Ledge& l, SceneObject& parent) { objects_
 void CitySceneBuilder::makeMarker(const Marker& m, SceneObject& parent) {
   SceneObject& o = place(markerName(m.kind), parent, m.position, m.yaw);
   if (m.kind == MarkerKind::Target) o.setTag("target");
+  if (m.kind == MarkerKind::BusStop) {
+    static const MeshRef shelter = CityStreetLooks::shelterMesh();
+    SceneObject& s = scene_.create("Shelter", &o);
+    MeshVisual& v = s.add<MeshVisual>();
+    v.mesh = shelter;
+    v.materials = {objects_.materials.shelter, objects_.materials.shelterGlass};
+  }
   objects_.markers.push_back(&o);
+}
+
+// One shared tree drawn many times: the renderer draws them all in a call per part. Far
+// trees hide behind the houses and the haze anyway, so they are left out.
+void CitySceneBuilder::makeTrees(SceneObject& parent) {
+  constexpr float TreeReach = 90.0f;  // metres from the camera
+  const MeshRef tree = CityStreetLooks::treeMesh();
+  const CityMaterials& m = objects_.materials;
+  for (const CityStreetLooks::TreeSpot& t : CityStreetLooks::treeSpots(plan_)) {
+    SceneObject& o = place("Tree", parent, t.position, t.yaw);
+    o.setLocalScale({t.size, t.size, t.size});
+    MeshVisual& v = o.add<MeshVisual>();
+    v.mesh = tree;
+    v.materials = {m.bark, m.leaves, m.treePit};
+    o.add<DetailGroup>().levels = {{TreeReach, {Ref<MeshVisual>(&v)}}};
+  }
 }
 
 // Tall volumes past the four edges and a sheet under the water surface.

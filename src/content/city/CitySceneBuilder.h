@@ -5,6 +5,7 @@
 #include "content/city/CityPlan.h"
 
 class Mesh;
+class MeshVisual;
 class NavMeshSurface;
 class Scene;
 class SceneObject;
@@ -50,7 +51,7 @@ class CitySceneBuilder {
   SceneObject& box(const char* name, SceneObject& parent, const Vec3& center, const Vec3& size);
   SceneObject& place(const char* name, SceneObject& parent, const Vec3& at, float yaw);
   SceneObject& solid(const char* name, SceneObject& parent, const Vec3& center, const Vec3& size);
-  void show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials);
+  MeshVisual& show(SceneObject& o, Mesh mesh, std::vector<MaterialRef> materials);
 
   void makeMarkings(SceneObject& parent);
   void makeSidewalkSlabs(SceneObject& parent);
@@ -60,6 +61,8 @@ class CitySceneBuilder {
   void makeNearModel(int index, SceneObject& near);
   void makeFarModel(int index, SceneObject& block);
   void makeEdgeBuildings(SceneObject& parent);
+  std::vector<MaterialRef> houseLooks() const;
+  void makeTrees(SceneObject& parent);
   void makeSpawner(const SpawnerPlace& s, SceneObject& parent);
   void makeLedge(const Ledge& l, SceneObject& parent);
   void makeMarker(const Marker& m, SceneObject& parent);

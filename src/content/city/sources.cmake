@@ -11,6 +11,9 @@ set(BOULEVARD_SOURCES
   CitySceneBuilder.cpp
   CityMapImage.cpp
   CityMaterials.cpp
+  CityFacades.cpp
+  CityTextures.cpp
+  CityStreetLooks.cpp
   MeshBatch.cpp
 )
 # The map picture is written with stb (its implementation ships in libstb).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/city/CityDirections.h"
+#include "content/city/CityFacadeGrid.h"
 #include "content/city/CitySceneBuilder.h"
 #include "content/city/MeshBatch.h"
 #include "core/ReportProbes.h"
@@ -28,9 +29,7 @@ constexpr Rgba HouseNight{0.07f, 0.06f, 0.045f, 1};  // a faint glow over the wa
 constexpr Rgba RoomNight{1.0f, 0.78f, 0.42f, 1};     // the rooms behind the windows
 constexpr Rgba RoomColour{0.1f, 0.1f, 0.12f, 1};
 constexpr Rgba LampColour{1.0f, 0.82f, 0.55f, 1};
-constexpr float FloorHeight = 3.2f;    // metres between window rows
-constexpr float WindowSpacing = 4.0f;  // metres between windows along a facade
-constexpr float WindowWidth = 1.4f, WindowHeight = 1.6f;
+using namespace CityFacadeGrid;
 constexpr float FacadeReach = 3.1f;    // a side this close to the lot's edge faces the street
 constexpr float PostHeight = 5.6f;
 constexpr float ArmReach = 1.5f;       // the head hangs this far over the road
@@ -135,8 +134,8 @@ void addFacadeWindows(const CityPlan& plan, int blockIndex, const Looks& looks, 
       if (!s.street) continue;
       const Vec3 along = rightOf(s.outward);
       const Quat turn = facing(s.outward);
-      const int across = static_cast<int>((s.width - 2.0f) / WindowSpacing);
-      for (float y = base + FloorHeight + 1.5f; y + WindowHeight < base + b.height - 0.5f; y += FloorHeight)
+      const int across = windowsAcross(s.width);
+      for (float y = base + FloorHeight + SillHeight + WindowHeight * 0.5f; y + WindowHeight < base + b.height - 0.5f; y += FloorHeight)
         for (int k = 0; k < across; ++k) {
           const float shift = (static_cast<float>(k) - static_cast<float>(across - 1) * 0.5f) * WindowSpacing;
           const Vec3 at = s.centre + along * shift + Vec3{0, y, 0} - origin;

@@ -36,6 +36,8 @@ constexpr Rgba SunColour{0.8f, 0.77f, 0.72f, 1};  // the clock drives the sun to
 constexpr float SunIntensity = 1.0f;            // where the clock's blends start
 constexpr Rgba MoonColour{0.55f, 0.63f, 0.85f, 1};
 constexpr float MoonIntensity = 0.25f;
+constexpr float SunShadows = 0.75f;   // ambient light still reaches the shade
+constexpr float MoonShadows = 0.0f;   // off: too faint to see under the lamps, and a whole shadow pass
 // The sky's colours at exposure 1; the clock runs the exposure from 0 at night to 1.8 by day.
 constexpr Rgba SkyTint{0.18f, 0.29f, 0.49f, 1};
 constexpr Rgba SkyHorizon{0.42f, 0.44f, 0.48f, 1};
@@ -286,6 +288,8 @@ TIME& buildClockRig(Scene& scene) {
   // the zenith; the moon hangs opposite it.
   LightSource& sun = hangLight(scene, pivot, "Sun", -90.0f, SunColour, SunIntensity);
   LightSource& moon = hangLight(scene, pivot, "Moon", 90.0f, MoonColour, MoonIntensity);
+  sun.shadowStrength = SunShadows;
+  moon.shadowStrength = MoonShadows;
   auto& clock = pivot.add<TIME>();
   clock.Sun = &sun;
   clock.moon = &moon;

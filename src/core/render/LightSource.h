@@ -21,6 +21,9 @@ class LightSource : public Component {
   // One pattern shows per view (the sun's first).
   TextureRef cookie;
   float cookieSize = 10.0f; // metres covered by one repeat of the cookie (directional)
+  // How dark the shadows are that this light casts as the scene's key light (the
+  // brightest directional one), 0 none .. 1 black; the quality preset may leave them out.
+  float shadowStrength = 0.0f;
 
   LightSource() = default;
   explicit LightSource(LightType t, const Rgba& c = Rgba::white(), float i = 1.0f) : type(t), color(c), intensity(i) {}

@@ -26,6 +26,10 @@ struct Material {
   TextureRef mainTexture;       // none: white
   Vec2 mainTextureOffset{0, 0};
   Vec2 mainTextureScale{1, 1};
+  // The main texture laid in world metres (times its scale) by the way a surface faces:
+  // floors seen from above, walls along their length and height. For merged level
+  // geometry whose pieces are stretched unit shapes.
+  bool worldMapped = false;
   TextureRef detailTexture;     // multiplied over the main texture (x2), none: off
   Vec2 detailTextureOffset{0, 0};
   Vec2 detailTextureScale{1, 1};

@@ -16,6 +16,8 @@ class MeshVisual : public Component {
   // with its object, behind everything else; its object's position and scale are unused.
   // Its materials usually want fog off.
   bool skyLayer = false;
+  // Whether it throws a sun shadow; ground that nothing stands under need not.
+  bool castShadows = true;
 
   MeshVisual() = default;
   MeshVisual(MeshRef m, MaterialRef mat) : mesh(std::move(m)), materials{std::move(mat)} {}

@@ -16,13 +16,15 @@ class QualitySettings {
     bool particles = true;
     int pixelLights = 8;           // point and spot lights, nearest to the camera first
     int antialiasing = 4;          // samples a pixel of the 3D view; 0 for none
+    int shadowResolution = 1024;   // texels a side of the sun's shadow map; 0: no shadows
+    float shadowDistance = 40.0f;  // metres round the camera that the shadow map covers
   };
 
   static inline std::vector<Level> levels = {
-      {"Low", 0.5f, 150.0f, false, false, 4, 0},
-      {"Medium", 0.75f, 250.0f, true, true, 8, 4},
-      {"High", 1.0f, 400.0f, true, true, 12, 4},
-      {"Ultra", 1.0f, 800.0f, true, true, 16, 4},
+      {"Low", 0.5f, 150.0f, false, false, 4, 0, 0, 0.0f},
+      {"Medium", 0.75f, 250.0f, true, true, 8, 4, 1024, 40.0f},
+      {"High", 1.0f, 400.0f, true, true, 12, 4, 2048, 60.0f},
+      {"Ultra", 1.0f, 800.0f, true, true, 16, 4, 2048, 90.0f},
   };
 
   // Picks a preset; indices outside the list take the nearest end. The renderer reads

@@ -28,6 +28,7 @@
 #include "platform/render/GlAssets.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/PostChain.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/SpriteGeometry.h"
 #include "platform/render/UiPass.h"
@@ -45,7 +46,7 @@ void removeFrom(std::vector<T*>& v, Component& c) {
 // instance, so materials that differ only in those draw together. 0: the same state.
 auto drawStateKey(const Material& m) {
   return std::make_tuple(m.mainTexture.get(), m.detailTexture.get(), static_cast<int>(m.shader), static_cast<int>(m.blend), m.doubleSided,
-                           m.fog, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
+                           m.fog, m.worldMapped, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
                            m.mainTextureScale.y, m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
 }
 using DrawStateKey = decltype(drawStateKey(std::declval<const Material&>()));
@@ -200,12 +201,13 @@ struct RenderService::Impl {
     GlProgram lit, sky, sprite;
     PostChain post;
     UiPass ui;
+    ShadowMap shadow;
     GlTarget sceneTarget, sceneResolved, presentTarget;
     int maxSamples = 0;
     GLuint spriteVao = 0, spriteVbo = 0, emptyVao = 0;
     TextureRef softDisc = Texture::softDisc(32);
     std::vector<float> instanceData;
-    std::vector<DrawItem> items;
+    std::vector<DrawItem> items, casters;
     int drawCalls = 0;
 
     GlState() {
@@ -239,6 +241,7 @@ struct RenderService::Impl {
 
   std::vector<const MeshVisual*> hiddenByDetail;  // sorted
   Lighting lighting;
+  float shadowStrength = 0;  // this frame's, 0 when the key light casts none
   std::vector<const LightSource*> pixelLights;
   // Scratch kept from frame to frame so a steady frame allocates nothing.
   std::vector<Camera*> cameraOrder;
@@ -259,6 +262,9 @@ struct RenderService::Impl {
   void drawView(const Camera& cam, GlTarget& target);
   void chooseLights(const Vec3& eye);
   void drawSky(const Pass& pass);
+  void drawShadows(const Camera& cam);
+  void collectCasters(const Camera& cam);
+  void fillInstances(const std::vector<DrawItem>& items);
   void collect(const Pass& pass);
   void collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance);
   void numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
@@ -404,6 +410,8 @@ void RenderService::Impl::drawFrame(Scene& scene) {
   SceneObject* mainObj = scene.mainCamera();
   Camera* mainCam = mainObj ? mainObj->get<Camera>() : nullptr;
   prepareFrame(mainObj ? mainObj->position() : Vec3{});
+  if (mainCam && mainCam->isActiveAndEnabled()) drawShadows(*mainCam);
+  else shadowStrength = 0;
 
   cameraOrder = cameras;
   // Insertion sort: stable like std::stable_sort, without its buffer, and there are few cameras.
@@ -502,6 +510,86 @@ void RenderService::Impl::drawView(const Camera& cam, GlTarget& target) {
   drawSprites(pass);
 }
 
+void RenderService::Impl::fillInstances(const std::vector<DrawItem>& items) {
+  GlState& g = *gl;
+  constexpr std::size_t stride = GlAssets::kInstanceBytes / sizeof(float);
+  g.instanceData.resize(items.size() * stride);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    float* out = g.instanceData.data() + i * stride;
+    std::copy(items[i].model.m, items[i].model.m + 16, out);
+    const Rgba& c = items[i].material->color;
+    const Rgba& e = items[i].material->emission;
+    const float extra[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 0.0f};
+    std::copy(extra, extra + 8, out + 16);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.assets.instanceBuffer());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceData.size() * sizeof(float)), g.instanceData.data(), GL_STREAM_DRAW);
+}
+
+// The key light's shadow map around the main camera, when the light casts shadows, the
+// preset draws them and the light stands above the horizon; low light fades them out.
+void RenderService::Impl::drawShadows(const Camera& cam) {
+  GlState& g = *gl;
+  const QualitySettings::Level& q = QualitySettings::current();
+  const LightSource* key = lighting.sun;
+  const float height = lighting.sunToward.y;
+  shadowStrength = key && q.shadowResolution > 0 && q.shadowDistance > 0 ? key->shadowStrength : 0.0f;
+  shadowStrength *= Mathf::clamp01((height - 0.05f) / 0.15f);
+  if (shadowStrength <= 0) return;
+  const SceneObject& eye = cam.object();
+  Vec3 ahead = eye.forward();
+  ahead.y = 0;
+  ahead = ahead.sqrMagnitude() > 1e-6f ? ahead.normalized() : Vec3::forward();
+  g.shadow.fit(eye.position(), ahead, lighting.sunToward, q.shadowDistance, q.shadowResolution);
+  collectCasters(cam);
+  auto& casters = g.casters;
+  std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.source != b.source) return a.source < b.source;
+    return a.range.firstIndex < b.range.firstIndex;
+  });
+  g.shadow.begin();
+  if (!casters.empty()) fillInstances(casters);
+  for (std::size_t i = 0; i < casters.size();) {
+    const DrawItem& d = casters[i];
+    std::size_t n = 1;
+    while (i + n < casters.size() && casters[i + n].source == d.source && casters[i + n].range.firstIndex == d.range.firstIndex) ++n;
+    g.assets.pointInstances(*d.mesh, i * GlAssets::kInstanceBytes);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ibo);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) * 4), static_cast<GLsizei>(n));
+    ++g.drawCalls;
+    i += n;
+  }
+  g.shadow.end();
+}
+
+// Opaque lit surfaces the camera could show whose bounds reach into the shadow map.
+void RenderService::Impl::collectCasters(const Camera& cam) {
+  GlState& g = *gl;
+  g.casters.clear();
+  for (MeshVisual* v : visuals) {
+    if (!v->mesh || v->materials.empty() || v->skyLayer || !v->castShadows || !v->isActiveAndEnabled()) continue;
+    if (!(cam.cullingMask & (1u << (static_cast<unsigned>(v->layer) & 31u)))) continue;
+    if (std::binary_search(hiddenByDetail.begin(), hiddenByDetail.end(), v)) continue;
+    const SceneObject& o = v->object();
+    const Mesh& mesh = *v->mesh;
+    Vec3 scale = o.lossyScale();
+    Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
+    Vec3 centre = model.transformPoint((mesh.boundsMin() + mesh.boundsMax()) * 0.5f);
+    Vec3 half = (mesh.boundsMax() - mesh.boundsMin()) * 0.5f;
+    float radius = Vec3::scale(half, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}).magnitude();
+    if (!g.shadow.reaches(centre, radius)) continue;
+    GlAssets::GlMesh& glMesh = g.assets.mesh(v->mesh);
+    int subs = mesh.subMeshCount();
+    for (int i = 0; i < subs; ++i) {
+      const MaterialRef& m = v->materials[static_cast<std::size_t>(std::min(i, static_cast<int>(v->materials.size()) - 1))];
+      SubMesh range = mesh.subMesh(i);
+      if (!m || range.indexCount == 0 || m->blend != BlendMode::Opaque || m->shader != MaterialShader::Lit) continue;
+      g.casters.push_back({&glMesh, &mesh, range, m.get(), model, 0});
+    }
+  }
+}
+
 void RenderService::Impl::drawSky(const Pass& pass) {
   GlState& g = *gl;
   glDisable(GL_DEPTH_TEST);
@@ -584,6 +672,7 @@ void RenderService::Impl::setMaterial(const Material& m) {
   glUniform4f(p.uniform("uMainST"), m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y);
   glUniform4f(p.uniform("uDetailST"), m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
   glUniform1i(p.uniform("uLit"), m.shader == MaterialShader::Lit ? 1 : 0);
+  glUniform1i(p.uniform("uWorldMapped"), m.worldMapped ? 1 : 0);
   glUniform1i(p.uniform("uUseFog"), m.fog && RenderSettings::fog ? 1 : 0);
   glUniform1f(p.uniform("uSpecular"), m.specular);
   glUniform1f(p.uniform("uReflectivity"), m.reflectivity);
@@ -681,18 +770,7 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
     return a.distance > b.distance;
   });
   if (items.empty()) return;
-  constexpr std::size_t stride = GlAssets::kInstanceBytes / sizeof(float);
-  g.instanceData.resize(items.size() * stride);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    float* out = g.instanceData.data() + i * stride;
-    std::copy(items[i].model.m, items[i].model.m + 16, out);
-    const Rgba& c = items[i].material->color;
-    const Rgba& e = items[i].material->emission;
-    const float extra[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 0.0f};
-    std::copy(extra, extra + 8, out + 16);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, g.assets.instanceBuffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceData.size() * sizeof(float)), g.instanceData.data(), GL_STREAM_DRAW);
+  fillInstances(items);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -707,6 +785,13 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
   setVec3(p.uniform("uSunToward"), lighting.sunToward);
   setRgb(p.uniform("uSunColor"), lighting.sun ? lighting.sunColor : Rgba::black());
   setCookie(p);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, g.shadow.texture());
+  glUniform1i(p.uniform("uShadowMap"), 3);
+  glUniformMatrix4fv(p.uniform("uShadowLookup"), 1, GL_FALSE, g.shadow.lookup().m);
+  glUniform1f(p.uniform("uShadowStrength"), shadowStrength);
+  glUniform1f(p.uniform("uShadowTexel"), g.shadow.texel());
+  glUniform1f(p.uniform("uShadowOffset"), 1.5f * g.shadow.metresPerTexel());
   Rgba amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
   setRgb(p.uniform("uAmbient"), amb);
   glUniform1f(p.uniform("uReflection"), RenderSettings::reflectionIntensity);

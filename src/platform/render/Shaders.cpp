@@ -28,12 +28,16 @@ layout(location = 8) in vec4 aEmission;
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
 uniform vec4 uDetailST;
+uniform int uWorldMapped;
+uniform mat4 uShadowLookup;
+uniform float uShadowOffset;  // metres along the normal: keeps lit faces out of their own shadow
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec2 vDetailUv;
 out vec4 vColor;
 out vec3 vEmission;
+out vec3 vShadow;
 void main() {
   vColor = aColor;
   vEmission = aEmission.rgb;
@@ -43,7 +47,13 @@ void main() {
   vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
   vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
   vWorld = w.xyz;
-  vUv = aUv * uMainST.zw + uMainST.xy;
+  vShadow = (uShadowLookup * vec4(w.xyz + vNormal * (uShadowOffset * inversesqrt(max(dot(vNormal, vNormal), 1e-12))), 1.0)).xyz;
+  vec2 uv = aUv;
+  if (uWorldMapped == 1) {
+    vec3 a = abs(vNormal);
+    uv = a.y >= max(a.x, a.z) ? w.xz : a.x >= a.z ? vec2(w.z, w.y) : w.xy;
+  }
+  vUv = uv * uMainST.zw + uMainST.xy;
   vDetailUv = aUv * uDetailST.zw + uDetailST.xy;
   gl_Position = uViewProj * w;
 }
@@ -56,7 +66,11 @@ in vec2 vUv;
 in vec2 vDetailUv;
 in vec4 vColor;
 in vec3 vEmission;
+in vec3 vShadow;
 uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;  // 0: no shadows
+uniform float uShadowTexel;
 uniform sampler2D uDetailTex;
 uniform sampler2D uCookie;
 uniform int uUseDetail;
@@ -93,6 +107,21 @@ vec3 cookieAt(vec3 p) {
   return texture(uCookie, clamp(uv, 0.0, 1.0)).rgb;
 }
 
+// Share of the key light that reaches here: four bilinear compares (16 texels) for a soft
+// edge, fading out toward the border of the map.
+float sunShadow() {
+  vec3 p = vShadow;
+  vec2 off = abs(p.xy - 0.5) * 2.0;
+  float edge = max(off.x, off.y);
+  if (uShadowStrength <= 0.0 || edge >= 1.0 || p.z >= 1.0) return 1.0;
+  float t = uShadowTexel;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z));
+  lit *= 2.0;
+  float shade = uShadowStrength * (1.0 - lit * 0.25) * (1.0 - smoothstep(0.8, 1.0, edge));
+  return 1.0 - shade;
+}
+
 vec3 skyColor(vec3 d) { return mix(uSkyHorizon, uSkyTop, sqrt(clamp(d.y, 0.0, 1.0))); }
 
 void main() {
@@ -107,6 +136,7 @@ void main() {
     vec3 sun = uSunColor;
     if (uCookieLight == -1) sun *= cookieAt(vWorld);
     float ndl = max(dot(n, uSunToward), 0.0);
+    if (ndl > 0.0) sun *= sunShadow();
     vec3 h = normalize(uSunToward + v);
     vec3 light = uAmbient + sun * ndl;
     vec3 spec = sun * (uSpecular * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
@@ -140,6 +170,20 @@ void main() {
 }
 )";
 
+const char* shadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0)); }
+)";
+
+const char* shadowFragment = R"(
+void main() {}
+)";
+
 const char* skyVertex = R"(
 uniform mat4 uInvViewProj;
 out vec3 vFar;
@@ -161,11 +205,38 @@ uniform vec3 uSunToward;
 uniform vec3 uSunColor;
 uniform float uExposure;
 out vec4 fragColor;
+
+// The key light's disc: a bright light burns white with a wide glow; a dim one (the moon)
+// shows a pale, mottled face whatever its power.
+vec3 keyDisc(vec3 d) {
+  float power = max(uSunColor.r, max(uSunColor.g, uSunColor.b));
+  if (power <= 0.0) return vec3(0.0);
+  float c = dot(d, uSunToward);
+  float moon = 1.0 - clamp(power * 2.0, 0.0, 1.0);
+  float radius = mix(0.02, 0.028, moon);
+  float a = acos(clamp(c, -1.0, 1.0));
+  float disc = 1.0 - smoothstep(radius * 0.8, radius, a);
+  vec3 tint = uSunColor / power;
+  vec3 side = normalize(cross(uSunToward, vec3(0.0, 1.0, 0.0)) + vec3(1e-4));
+  vec2 face = vec2(dot(d, side), dot(d, cross(side, uSunToward))) / radius;
+  float maria = 0.78 + 0.22 * sin(face.x * 5.0 + 1.3) * sin(face.y * 4.0 - 0.7);
+  vec3 body = mix(tint * max(power * 4.0, 1.0), tint * 0.95 * maria + vec3(0.05), moon) * disc;
+  float glow = pow(max(c, 0.0), 64.0) * 0.5 + pow(max(c, 0.0), 6.0) * mix(0.18, 0.08, moon);
+  return body + uSunColor * glow;
+}
+
 void main() {
   vec3 d = normalize(vFar - uCameraPos);
   vec3 c = d.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(d.y)) : mix(uSkyHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
-  c += uSunColor * pow(max(dot(d, uSunToward), 0.0), 600.0) * 4.0;
-  fragColor = vec4(c * uExposure, 1.0);
+  // Dawn and dusk: a warm band along the horizon on the sun's side while it is low.
+  float low = 1.0 - smoothstep(0.0, 0.3, abs(uSunToward.y + 0.05));
+  vec2 flatSun = normalize(uSunToward.xz + vec2(1e-4));
+  float facing = max(dot(normalize(d.xz + vec2(1e-4)), flatSun), 0.0);
+  float band = exp(-abs(d.y) * 9.0) * (0.35 + 0.65 * facing * facing);
+  c += vec3(0.2, 0.09, 0.02) * (low * band);
+  c *= uExposure;
+  if (d.y > -0.02) c += keyDisc(d);
+  fragColor = vec4(c, 1.0);
 }
 )";
 

@@ -5,6 +5,8 @@
 namespace Shaders {
 extern const char* litVertex;
 extern const char* litFragment;
+extern const char* shadowVertex;
+extern const char* shadowFragment;
 extern const char* skyVertex;
 extern const char* skyFragment;
 extern const char* spriteVertex;

@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+
+#include "content/city/CityPlan.h"
+#include "core/render/Mesh.h"
+
+// The look of houses as one mesh per group: walls textured bay by bay on the window grid,
+// shop fronts on the ground floor of street sides, a band over the shops, cornices and
+// parapets, roofs with a little clutter. One submesh per material slot.
+class CityFacades {
+ public:
+  static constexpr int HouseLooks = 8;  // facade style + 4 x district palette
+  enum Slot { FirstHouse = 0, Kiosk = HouseLooks, ShopFront, Trim, Roof, SlotCount };
+
+  // Positions are made relative to `origin` (the object that shows the mesh).
+  CityFacades(const CityPlan& plan, const Vec3& origin);
+
+  // The district palette of a block: 0 in the middle of the map, 1 toward the edges.
+  static int paletteOf(const CityPlan& plan, const CityBlock& block);
+  // Adds a house in look `houseLook` (0..HouseLooks-1); kiosks are plain painted boxes.
+  void add(int buildingIndex, int houseLook);
+  Mesh build() const;
+
+ private:
+  struct Side {
+    Vec3 centre, outward;  // the middle of the wall at the foot, away from the house
+    float width;
+    bool street;
+  };
+  std::array<Side, 4> sidesOf(const Building& b) const;
+  void wall(const Side& s, float base, float top, int slot);
+  void shopFront(const Side& s, float base);
+  void crown(const Building& b, float base, float top);
+  void clutter(const Building& b, int index, float top);
+  void quad(int slot, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal,
+            const std::array<Vec2, 4>& uv);
+  void box(int slot, const Vec3& centre, const Vec3& size);
+
+  const CityPlan& plan_;
+  Vec3 origin_;
+  std::array<Mesh, SlotCount> parts_;
+};
