@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/math/Vec3.h"
 #include "core/scene/Component.h"
 #include "core/scene/Scene.h"
 
@@ -25,6 +26,15 @@ class DebugCommands {
   static bool has(const std::string& name) { return find(name) != nullptr; }
   static void clear() { tables().clear(); }
   static void forgetScene(const Scene& scene) { tables().erase(&scene); }
+
+  // A point argument: [x, y, z] in metres. False leaves `out` as it was.
+  static bool readPoint(const nlohmann::json& v, Vec3& out) {
+    if (!v.is_array() || v.size() != 3) return false;
+    for (const auto& c : v)
+      if (!c.is_number()) return false;
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return true;
+  }
 
   // Runs the command; the error names what went wrong, an unregistered command included.
   static std::string run(const std::string& name, const nlohmann::json& args) {

@@ -25,14 +25,6 @@ const char* emotionName(Enemy::emotion e) {
   return "walking";
 }
 
-bool readVec3(const nlohmann::json& v, Vec3& out) {
-  if (!v.is_array() || v.size() != 3) return false;
-  for (const auto& c : v)
-    if (!c.is_number()) return false;
-  out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-  return true;
-}
-
 }  // namespace
 
 void EnemyCensus::enlist(Enemy& e) {
@@ -102,7 +94,7 @@ std::string EnemyCensus::spawn(const nlohmann::json& args) {
   flat.y = 0.0f;
   Vec3 at = player.position() + flat.normalized() * args.value("ahead", 5.0f);
   if (args.contains("position")) {
-    if (!readVec3(args["position"], at)) return "spawnEnemy: \"position\" must be [x, y, z]";
+    if (!DebugCommands::readPoint(args["position"], at)) return "spawnEnemy: \"position\" must be [x, y, z]";
   } else if (args.contains("near")) {
     if (!args["near"].is_string()) return "spawnEnemy: \"near\" must be an object's name";
     const std::string name = args["near"].get<std::string>();

@@ -46,14 +46,6 @@ const char* emotionName(IA::emotion e) {
   return "walking";
 }
 
-bool readVec3(const nlohmann::json& v, Vec3& out) {
-  if (!v.is_array() || v.size() != 3) return false;
-  for (const auto& c : v)
-    if (!c.is_number()) return false;
-  out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-  return true;
-}
-
 }  // namespace
 
 void PedestrianCensus::enlist(IA& ia) {
@@ -242,7 +234,7 @@ std::string PedestrianCensus::spawn(const nlohmann::json& args) {
   const SceneObject& player = InputManager::player->object();
   Vec3 at = player.position() + player.forward() * 2.0f;
   if (args.contains("position")) {
-    if (!readVec3(args["position"], at)) return "spawnPedestrian: \"position\" must be [x, y, z]";
+    if (!DebugCommands::readPoint(args["position"], at)) return "spawnPedestrian: \"position\" must be [x, y, z]";
   } else if (args.contains("near")) {
     if (!args["near"].is_string()) return "spawnPedestrian: \"near\" must be an object's name";
     const std::string name = args["near"].get<std::string>();

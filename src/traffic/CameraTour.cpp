@@ -22,13 +22,7 @@ void CameraTour::onStart() {
 void CameraTour::nextTarget() {
   const Waypoint* w = target ? target->get<Waypoint>() : nullptr;
   if (!w || !w->_forward) return;
-  const int r = Random::range(0, 3);
-  if (r == 1 && w->_left)
-    target = w->_left;
-  else if (r == 2 && w->_right)
-    target = w->_right;
-  else
-    target = w->_forward;
+  target = w->next(Random::range(0, 3));
 }
 
 void CameraTour::onLateFrame() {

@@ -78,13 +78,7 @@ void Low_Vehicle::Movement() {
 void Low_Vehicle::chooseNextTarget() {
   const Waypoint* w = target ? target->get<Waypoint>() : nullptr;
   if (!w || !w->_forward) return;
-  const int r = Random::range(0, 2);
-  if (r == 1 && w->_left)
-    target = w->_left;
-  else if (r == 2 && w->_right)
-    target = w->_right;
-  else
-    target = w->_forward;
+  target = w->next(Random::range(0, 2));
 }
 
 // The list changes only when a lamp or the paint changes, so the same materials stay

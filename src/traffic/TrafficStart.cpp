@@ -16,14 +16,6 @@
 
 namespace {
 constexpr float DropHeight = 0.45f;  // m above the road, so the springs take the car gently
-
-bool readVec3(const nlohmann::json& v, Vec3& out) {
-  if (!v.is_array() || v.size() != 3) return false;
-  for (const auto& c : v)
-    if (!c.is_number()) return false;
-  out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-  return true;
-}
 }  // namespace
 
 Vehicle* TrafficStart::placeOnLane(Pool& pool, SceneObject& point) {
@@ -134,7 +126,7 @@ std::string TrafficStart::placeAiCar(const nlohmann::json& args) {
     point = named->get<Waypoint>() ? named : nearestLanePoint(named->position(), heading, useHeading);
   } else if (args.contains("position")) {
     Vec3 at;
-    if (!readVec3(args["position"], at)) return "placeAiCar: \"position\" must be [x, y, z] in metres";
+    if (!DebugCommands::readPoint(args["position"], at)) return "placeAiCar: \"position\" must be [x, y, z] in metres";
     point = nearestLanePoint(at, heading, useHeading);
   } else {
     return "placeAiCar: give \"near\" (a waypoint's name) or \"position\" [x, y, z]";

@@ -15,4 +15,11 @@ class Waypoint : public Component {
   Ref<SceneObject> _forward;         // next point straight on; none is the end of the road
   Ref<SceneObject> _left;            // next point turning left, if any
   Ref<SceneObject> _right;           // next point turning right, if any
+
+  // The next point for a draw: 1 left, 2 right where the street allows, else straight on.
+  const Ref<SceneObject>& next(int choice) const {
+    if (choice == 1 && _left) return _left;
+    if (choice == 2 && _right) return _right;
+    return _forward;
+  }
 };

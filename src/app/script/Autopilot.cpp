@@ -81,12 +81,12 @@ void Autopilot::update(double now) {
     return;
   }
   if (state_ >= State::ToLedge) {
-    if (state_ != State::ToLedge) progressAt_ = now;  // a jump and a hang keep their own clock
+    if (state_ != State::ToLedge) progress_.at = now;  // a jump and a hang keep their own clock
     updateLedgeTrip(now);
     return;
   }
   if (state_ >= State::ToCar) {
-    if (state_ != State::ToCar) progressAt_ = now;
+    if (state_ != State::ToCar) progress_.at = now;
     updateCarTrip(now);
     return;
   }
@@ -144,41 +144,35 @@ void Autopilot::escape(double now) {
   escapeSide_ = -escapeSide_;
 }
 
+// True once the player has stayed within `distance` of one place for `time` seconds; the
+// watch starts again then, and whenever there is nothing to watch.
+bool Autopilot::Progress::stalled(bool watching, float x, float z, double now, float distance, double time) {
+  if (!watching || std::hypot(x - fromX, z - fromZ) >= distance) {
+    if (watching) {
+      fromX = x;
+      fromZ = z;
+    }
+    at = now;
+    return false;
+  }
+  if (now - at < time) return false;
+  at = now;
+  return true;
+}
+
 // Walking and turning should get the player somewhere; standing still (resting) is no sign.
 bool Autopilot::stuckOnFoot(double now) {
   float x = 0, z = 0;
-  if (!playerPosition(x, z) || state_ == State::Rest) {
-    progressAt_ = now;
-    return false;
-  }
-  if (std::hypot(x - progressX_, z - progressZ_) >= stuckDistance) {
-    progressX_ = x;
-    progressZ_ = z;
-    progressAt_ = now;
-    return false;
-  }
-  if (now - progressAt_ < stuckTime) return false;
-  progressAt_ = now;
-  return true;
+  const bool watching = playerPosition(x, z) && state_ != State::Rest;
+  return progress_.stalled(watching, x, z, now, stuckDistance, stuckTime);
 }
 
 // Escapes slide to and fro along a wall; a pocket closed at both ends keeps the player
 // within a few metres however it turns.
 bool Autopilot::pennedIn(double now) {
   float x = 0, z = 0;
-  if (!playerPosition(x, z) || state_ == State::Rest) {
-    pocketAt_ = now;
-    return false;
-  }
-  if (std::hypot(x - pocketX_, z - pocketZ_) >= pocketSize) {
-    pocketX_ = x;
-    pocketZ_ = z;
-    pocketAt_ = now;
-    return false;
-  }
-  if (now - pocketAt_ < pocketTime) return false;
-  pocketAt_ = now;
-  return true;
+  const bool watching = playerPosition(x, z) && state_ != State::Rest;
+  return pocket_.stalled(watching, x, z, now, pocketSize, pocketTime);
 }
 
 bool Autopilot::stuckOnTrip(double now) {
@@ -484,7 +478,7 @@ bool Autopilot::fightDue(double now) const {
 }
 
 void Autopilot::updateFight(double now) {
-  progressAt_ = now;  // standing to fight is no sign of a dead end
+  progress_.at = now;  // standing to fight is no sign of a dead end
   if (now >= until_) {
     nextFight_ = now + fightEvery;
     enter(State::Walk, now);

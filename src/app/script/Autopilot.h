@@ -132,14 +132,18 @@ class Autopilot {
   Trips trips_;
   MissionDriver driver_;
   double nextLedgeTrip_ = 0.0;
-  double progressAt_ = 0.0;   // when the player was last seen getting somewhere
-  float progressX_ = 0, progressZ_ = 0;
+  // Where the player was last seen getting somewhere, and when.
+  struct Progress {
+    float fromX = 0, fromZ = 0;
+    double at = 0.0;
+    bool stalled(bool watching, float x, float z, double now, float distance, double time);
+  };
+  Progress progress_;  // for walls and corners
+  Progress pocket_;    // for pockets an escape slides to and fro in
   float closestDoor_ = 1e9f;  // the nearest the bot has come to the door on this trip
   double closerAt_ = 0.0;
   double enteredAt_ = 0.0;  // when the current state began
   float driveFromX_ = 0, driveFromZ_ = 0;
-  float pocketX_ = 0, pocketZ_ = 0;
-  double pocketAt_ = 0;
   float escapeSide_ = 1.0f;  // sideways step of the next escape; it alternates, for corners
   long changes_ = 0;
 };

@@ -4,5 +4,6 @@ set(BOULEVARD_SOURCES
   HumanoidRig.cpp
   HumanoidRigBuilder.cpp
   FigureMeshes.cpp
+  RagdollParts.cpp
   HumanoidControllers.cpp
 )

@@ -1,6 +1,7 @@
 #include "content/pedestrians/NpcBody.h"
 
 #include "content/anim/HumanoidRig.h"
+#include "content/anim/RagdollParts.h"
 #include "content/sounds/GameSounds.h"
 #include "core/audio/AudioChannel.h"
 #include "core/physics/CollisionShape.h"
@@ -12,29 +13,12 @@
 
 namespace {
 
-RigidBody& ragdollBone(SceneObject& bone, float mass) {
-  auto& body = bone.add<RigidBody>();
-  body.mass = mass;
-  body.isKinematic = true;  // posed by the animation until death
-  body.drag = 0.1f;
-  body.angularDrag = 0.5f;
-  return body;
-}
-
 void boneShape(SceneObject& bone, ShapeKind kind, const Vec3& size, float radius, float length) {
   auto& shape = bone.add<CollisionShape>();
   if (kind == ShapeKind::Box) shape.setBox(size, {0, size.y * 0.5f, 0});
   if (kind == ShapeKind::Sphere) shape.setSphere(radius, {0, radius * 0.9f, 0});
   if (kind == ShapeKind::Capsule) shape.setCapsule(radius, length, 1, {0, -length * 0.5f, 0});
   shape.isTrigger = true;
-}
-
-void joint(SceneObject& bone, RigidBody& parent, const Vec3& axis, float swing, float twist) {
-  auto& j = bone.add<ConeTwistJoint>();
-  j.connectedBody = &parent;
-  j.axis = axis;
-  j.swingLimit1 = j.swingLimit2 = swing;
-  j.twistLimit = twist;
 }
 
 }  // namespace
@@ -52,12 +36,12 @@ std::vector<Ref<RigidBody>> addRagdoll(HumanoidRig& rig, float k) {
   RigidBody& rightArm = ragdollBone(*rig.rightArm, 4);
   RigidBody& leftLeg = ragdollBone(*rig.leftLeg, 8);
   RigidBody& rightLeg = ragdollBone(*rig.rightLeg, 8);
-  joint(*rig.spine, hips, {0, 1, 0}, 30, 20);
-  joint(*rig.head, spine, {0, 1, 0}, 40, 40);
-  joint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
-  joint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
-  joint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
-  joint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
+  ragdollJoint(*rig.spine, hips, {0, 1, 0}, 30, 20);
+  ragdollJoint(*rig.head, spine, {0, 1, 0}, 40, 40);
+  ragdollJoint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
+  ragdollJoint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
+  ragdollJoint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
+  ragdollJoint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
   return {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
 }
 

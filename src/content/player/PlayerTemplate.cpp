@@ -6,8 +6,7 @@
 #include "content/anim/HumanoidLook.h"
 #include "content/anim/HumanoidRig.h"
 #include "content/anim/HumanoidRigBuilder.h"
-#include <string>
-
+#include "content/anim/RagdollParts.h"
 #include "content/sounds/GameSounds.h"
 #include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
@@ -36,15 +35,6 @@ namespace {
 constexpr float BodyScale = 0.1f;
 constexpr float ModelHeight = 18.0f;  // 1.8 m after the scale
 
-RigidBody& ragdollBone(SceneObject& bone, float mass) {
-  auto& body = bone.add<RigidBody>();
-  body.mass = mass;
-  body.isKinematic = true;  // the animation poses it until death
-  body.drag = 0.1f;
-  body.angularDrag = 0.5f;
-  return body;
-}
-
 RigidBody& boxBone(SceneObject& bone, float mass, const Vec3& size, const Vec3& centre) {
   bone.add<CollisionShape>().setBox(size, centre);
   return ragdollBone(bone, mass);
@@ -60,14 +50,6 @@ RigidBody& headBone(SceneObject& bone, float mass, float radius) {
   return ragdollBone(bone, mass);
 }
 
-void joint(SceneObject& bone, RigidBody& parent, const Vec3& axis, float swing, float twist) {
-  auto& j = bone.add<ConeTwistJoint>();
-  j.connectedBody = &parent;
-  j.axis = axis;
-  j.swingLimit1 = j.swingLimit2 = swing;
-  j.twistLimit = twist;
-}
-
 void addRagdoll(Player& player, HumanoidRig& rig) {
   RigidBody& hips = boxBone(*rig.hips, 12, {3.4f, 1.8f, 2.0f}, {});
   RigidBody& spine = boxBone(*rig.spine, 14, {3.6f, 5.2f, 2.2f}, {0, 3.0f, 0});
@@ -76,12 +58,12 @@ void addRagdoll(Player& player, HumanoidRig& rig) {
   RigidBody& rightArm = limbBone(*rig.rightArm, 4, 0.55f, 6.8f);
   RigidBody& leftLeg = limbBone(*rig.leftLeg, 8, 0.7f, 9.0f);
   RigidBody& rightLeg = limbBone(*rig.rightLeg, 8, 0.7f, 9.0f);
-  joint(*rig.spine, hips, {0, 1, 0}, 30, 20);
-  joint(*rig.head, spine, {0, 1, 0}, 40, 40);
-  joint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
-  joint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
-  joint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
-  joint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
+  ragdollJoint(*rig.spine, hips, {0, 1, 0}, 30, 20);
+  ragdollJoint(*rig.head, spine, {0, 1, 0}, 40, 40);
+  ragdollJoint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
+  ragdollJoint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
+  ragdollJoint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
+  ragdollJoint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
   player.rigiddoll = {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
 }
 

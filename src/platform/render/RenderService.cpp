@@ -265,6 +265,7 @@ struct RenderService::Impl {
   void drawShadows(const Camera& cam);
   void collectCasters(const Camera& cam);
   void fillInstances(const std::vector<DrawItem>& items);
+  void drawInstanced(const DrawItem& d, std::size_t first, std::size_t count);
   void collect(const Pass& pass);
   void collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance);
   void numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
@@ -528,6 +529,17 @@ void RenderService::Impl::fillInstances(const std::vector<DrawItem>& items) {
 
 // The key light's shadow map around the main camera, when the light casts shadows, the
 // preset draws them and the light stands above the horizon; low light fades them out.
+// One draw of `count` copies of d's sub-mesh, their transforms from instance `first` on.
+void RenderService::Impl::drawInstanced(const DrawItem& d, std::size_t first, std::size_t count) {
+  GlState& g = *gl;
+  g.assets.pointInstances(*d.mesh, first * GlAssets::kInstanceBytes);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ibo);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) * 4),
+                          static_cast<GLsizei>(count));
+  ++g.drawCalls;
+}
+
 void RenderService::Impl::drawShadows(const Camera& cam) {
   GlState& g = *gl;
   const QualitySettings::Level& q = QualitySettings::current();
@@ -553,11 +565,7 @@ void RenderService::Impl::drawShadows(const Camera& cam) {
     const DrawItem& d = casters[i];
     std::size_t n = 1;
     while (i + n < casters.size() && casters[i + n].source == d.source && casters[i + n].range.firstIndex == d.range.firstIndex) ++n;
-    g.assets.pointInstances(*d.mesh, i * GlAssets::kInstanceBytes);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ibo);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) * 4), static_cast<GLsizei>(n));
-    ++g.drawCalls;
+    drawInstanced(d, i, n);
     i += n;
   }
   g.shadow.end();
@@ -827,11 +835,7 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
       setMaterial(*d.material);
       bound = d.material;
     }
-    g.assets.pointInstances(*d.mesh, i * GlAssets::kInstanceBytes);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ibo);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) * 4), static_cast<GLsizei>(n));
-    ++g.drawCalls;
+    drawInstanced(d, i, n);
     i += n;
   }
   glBindVertexArray(0);
