@@ -124,6 +124,12 @@ struct Plane {
   float d;
 };
 
+bool outsideOf(const std::array<Plane, 6>& frustum, const Vec3& centre, float radius) {
+  for (const Plane& p : frustum)
+    if (Vec3::dot(p.n, centre) + p.d < -radius) return true;
+  return false;
+}
+
 // The six planes of a view-projection, normals pointing inside.
 std::array<Plane, 6> frustumOf(const Mat4& vp) {
   std::array<Plane, 6> planes;
@@ -147,6 +153,8 @@ struct DrawItem {
   Mat4 model;
   float distance;
   int state = 0;  // materials with equal draw state share a number
+  Vec3 centre{};  // the bounding sphere in the world, for the lights that reach it
+  float radius = 0;
 };
 
 // What every pass of a frame shares: the sun, the chosen lights, the sky.
@@ -243,6 +251,10 @@ struct RenderService::Impl {
   Lighting lighting;
   float shadowStrength = 0;  // this frame's, 0 when the key light casts none
   std::vector<const LightSource*> pixelLights;
+  // The chosen lights as the lit program takes them, and the set a draw last uploaded.
+  float lightPos[kMaxLights * 4] = {}, lightColor[kMaxLights * 4] = {}, lightDir[kMaxLights * 4] = {};
+  int cookieLight = -2;
+  std::uint32_t boundLights = ~0u;
   // Scratch kept from frame to frame so a steady frame allocates nothing.
   std::vector<Camera*> cameraOrder;
   std::vector<ScreenEffect*> cameraEffects;
@@ -260,17 +272,23 @@ struct RenderService::Impl {
   void drawFrame(Scene& scene);
   void prepareFrame(const Vec3& eye);
   void drawView(const Camera& cam, GlTarget& target);
-  void chooseLights(const Vec3& eye);
+  void chooseLights(const Pass& pass);
+  void packLights();
+  std::uint32_t lightsReaching(std::size_t first, std::size_t count) const;
+  void useLights(std::uint32_t mask);
   void drawSky(const Pass& pass);
   void drawShadows(const Camera& cam);
   void collectCasters(const Camera& cam);
   void fillInstances(const std::vector<DrawItem>& items);
   void drawInstanced(const DrawItem& d, std::size_t first, std::size_t count);
   void collect(const Pass& pass);
-  void collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance);
+  void collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance, const Vec3& centre, float radius);
   void numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
   std::vector<DrawItem>::iterator opaqueFirst(std::vector<DrawItem>& items);
   void drawMeshes(const Pass& pass);
+  void sortItems();
+  void setLitUniforms(const Pass& pass);
+  void drawItems(std::size_t first, std::size_t last);
   void setSceneUniforms(GlProgram& p, const Pass& pass);
   void setMaterial(const Material& m);
   void setCookie(GlProgram& p);
@@ -474,10 +492,18 @@ void RenderService::Impl::drawFrame(Scene& scene) {
   }
 }
 
-void RenderService::Impl::chooseLights(const Vec3& eye) {
+// Lights that reach nothing in view are left out: each one costs every pixel drawn.
+void RenderService::Impl::chooseLights(const Pass& pass) {
+  const Vec3& eye = pass.position;
   pixelLights.clear();
-  for (const LightSource* l : lights)
-    if (l != lighting.sun && l->intensity > 0 && l->isActiveAndEnabled()) pixelLights.push_back(l);
+  for (const LightSource* l : lights) {
+    if (l == lighting.sun || l->intensity <= 0 || !l->isActiveAndEnabled()) continue;
+    if (l->type != LightType::Directional) {
+      const Vec3 at = l->object().position();
+      if (Vec3::distance(at, eye) - l->range > pass.reach || outsideOf(pass.frustum, at, l->range)) continue;
+    }
+    pixelLights.push_back(l);
+  }
   // Directional lights besides the sun first, then the nearest, counting a light's
   // reach: a big light a little farther wins.
   auto score = [&](const LightSource* l) {
@@ -498,10 +524,8 @@ void RenderService::Impl::drawView(const Camera& cam, GlTarget& target) {
   glDepthMask(GL_TRUE);
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  chooseLights(pass.position);
-  if (RenderSettings::skybox) {
-    drawSky(pass);
-  } else {
+  chooseLights(pass);
+  if (!RenderSettings::skybox) {
     // No sky: reflections mirror the background colour.
     lighting.skyTop = lighting.skyHorizon = lighting.ground = bg;
     lighting.exposure = 1.0f;
@@ -598,9 +622,12 @@ void RenderService::Impl::collectCasters(const Camera& cam) {
   }
 }
 
+// Drawn after the opaque meshes at the far plane, so only the pixels nothing covers
+// pay for it.
 void RenderService::Impl::drawSky(const Pass& pass) {
   GlState& g = *gl;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -631,7 +658,7 @@ void RenderService::Impl::collect(const Pass& pass) {
     const Mesh& mesh = *v->mesh;
     if (v->skyLayer) {
       float size = 1.8f * std::max(pass.camera->farClip, pass.camera->nearClip + 0.01f);
-      collectSubMeshes(*v, Mat4::trs(pass.position, o.rotation(), {size, size, size}), 1e9f);
+      collectSubMeshes(*v, Mat4::trs(pass.position, o.rotation(), {size, size, size}), 1e9f, pass.position, 1e9f);
       continue;
     }
     Vec3 scale = o.lossyScale();
@@ -641,18 +668,12 @@ void RenderService::Impl::collect(const Pass& pass) {
     float radius = Vec3::scale(half, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}).magnitude();
     float distance = Vec3::distance(centre, pass.position);
     if (distance - radius > pass.reach) continue;
-    bool outside = false;
-    for (const Plane& p : pass.frustum)
-      if (Vec3::dot(p.n, centre) + p.d < -radius) {
-        outside = true;
-        break;
-      }
-    if (outside) continue;
-    collectSubMeshes(*v, model, distance);
+    if (outsideOf(pass.frustum, centre, radius)) continue;
+    collectSubMeshes(*v, model, distance, centre, radius);
   }
 }
 
-void RenderService::Impl::collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance) {
+void RenderService::Impl::collectSubMeshes(const MeshVisual& v, const Mat4& model, float distance, const Vec3& centre, float radius) {
   GlState& g = *gl;
   const Mesh& mesh = *v.mesh;
   GlAssets::GlMesh& glMesh = g.assets.mesh(v.mesh);
@@ -661,7 +682,9 @@ void RenderService::Impl::collectSubMeshes(const MeshVisual& v, const Mat4& mode
     const MaterialRef& m = v.materials[static_cast<std::size_t>(std::min(i, static_cast<int>(v.materials.size()) - 1))];
     SubMesh range = mesh.subMesh(i);
     if (!m || range.indexCount == 0) continue;
-    g.items.push_back({&glMesh, &mesh, range, m.get(), model, distance});
+    // A blended surface with no alpha (the stars by day) adds nothing to the picture.
+    if (m->blend != BlendMode::Opaque && m->color.a <= 0) continue;
+    g.items.push_back({&glMesh, &mesh, range, m.get(), model, distance, 0, centre, radius});
   }
 }
 
@@ -748,6 +771,7 @@ void RenderService::Impl::setCookie(GlProgram& p) {
       }
   }
   glUniform1i(p.uniform("uCookieLight"), index);
+  cookieLight = index;
   if (!owner) return;
   const SceneObject& o = owner->object();
   bool tiled = owner->type == LightType::Directional;
@@ -761,11 +785,32 @@ void RenderService::Impl::setCookie(GlProgram& p) {
   glUniform1f(p.uniform("uCookieSize"), tiled ? std::max(0.01f, owner->cookieSize) : std::tan(0.5f * owner->spotAngle * Mathf::Deg2Rad));
 }
 
+// Opaque first, grouped so that one material and mesh draw as one instanced call; then
+// the sky where nothing covers it; then blended surfaces from far to near.
 void RenderService::Impl::drawMeshes(const Pass& pass) {
   GlState& g = *gl;
   auto& items = g.items;
-  // Opaque first, grouped so that one material and mesh draw as one instanced call;
-  // then blended ones from far to near.
+  sortItems();
+  const auto firstBlended = static_cast<std::size_t>(std::find_if(items.begin(), items.end(), [](const DrawItem& d) {
+                                                       return d.material->blend != BlendMode::Opaque;
+                                                     }) - items.begin());
+  if (!items.empty()) {
+    fillInstances(items);
+    setLitUniforms(pass);
+    drawItems(0, firstBlended);
+  }
+  if (RenderSettings::skybox) drawSky(pass);
+  if (firstBlended < items.size()) {
+    setLitUniforms(pass);
+    drawItems(firstBlended, items.size());
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void RenderService::Impl::sortItems() {
+  auto& items = gl->items;
   auto firstBlended = opaqueFirst(items);
   numberDrawStates(items.begin(), firstBlended);
   std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
@@ -777,9 +822,10 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
     return a.distance > b.distance;
   });
-  if (items.empty()) return;
-  fillInstances(items);
+}
 
+void RenderService::Impl::setLitUniforms(const Pass& pass) {
+  GlState& g = *gl;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
@@ -805,42 +851,86 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
   glUniform1f(p.uniform("uReflection"), RenderSettings::reflectionIntensity);
   setRgb(p.uniform("uSkyTop"), lighting.skyTop * lighting.exposure);
   setRgb(p.uniform("uSkyHorizon"), lighting.skyHorizon * lighting.exposure);
-  float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {};
-  for (std::size_t i = 0; i < pixelLights.size(); ++i) {
-    const LightSource& l = *pixelLights[i];
-    Vec3 at = l.object().position(), fwd = l.object().forward();
-    float* P = pos + i * 4;
-    float* C = col + i * 4;
-    float* D = dir + i * 4;
-    P[0] = at.x, P[1] = at.y, P[2] = at.z, P[3] = std::max(0.01f, l.range);
-    C[0] = l.color.r * l.intensity, C[1] = l.color.g * l.intensity, C[2] = l.color.b * l.intensity;
-    C[3] = l.type == LightType::Directional ? 3.0f : l.type == LightType::Spot ? 2.0f : 1.0f;
-    D[0] = fwd.x, D[1] = fwd.y, D[2] = fwd.z, D[3] = std::cos(0.5f * l.spotAngle * Mathf::Deg2Rad);
-  }
-  glUniform1i(p.uniform("uLightCount"), static_cast<GLint>(pixelLights.size()));
-  glUniform4fv(p.uniform("uLightPos"), kMaxLights, pos);
-  glUniform4fv(p.uniform("uLightColor"), kMaxLights, col);
-  glUniform4fv(p.uniform("uLightDir"), kMaxLights, dir);
+  packLights();
+}
 
+void RenderService::Impl::drawItems(std::size_t first, std::size_t last) {
+  auto& items = gl->items;
   const Material* bound = nullptr;
-  for (std::size_t i = 0; i < items.size();) {
+  for (std::size_t i = first; i < last;) {
     const DrawItem& d = items[i];
     bool blended = d.material->blend != BlendMode::Opaque;
     std::size_t n = 1;
     if (!blended)
-      while (i + n < items.size() && items[i + n].source == d.source && items[i + n].range.firstIndex == d.range.firstIndex &&
+      while (i + n < last && items[i + n].source == d.source && items[i + n].range.firstIndex == d.range.firstIndex &&
              items[i + n].state == d.state)
         ++n;
     if (d.material != bound) {
       setMaterial(*d.material);
       bound = d.material;
     }
+    if (d.material->shader == MaterialShader::Lit) useLights(lightsReaching(i, n));
     drawInstanced(d, i, n);
     i += n;
   }
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+}
+
+// The chosen lights in the program's layout; each draw then takes the ones that reach it.
+void RenderService::Impl::packLights() {
+  for (std::size_t i = 0; i < pixelLights.size(); ++i) {
+    const LightSource& l = *pixelLights[i];
+    Vec3 at = l.object().position(), fwd = l.object().forward();
+    float* P = lightPos + i * 4;
+    float* C = lightColor + i * 4;
+    float* D = lightDir + i * 4;
+    P[0] = at.x, P[1] = at.y, P[2] = at.z, P[3] = std::max(0.01f, l.range);
+    C[0] = l.color.r * l.intensity, C[1] = l.color.g * l.intensity, C[2] = l.color.b * l.intensity;
+    C[3] = l.type == LightType::Directional ? 3.0f : l.type == LightType::Spot ? 2.0f : 1.0f;
+    D[0] = fwd.x, D[1] = fwd.y, D[2] = fwd.z, D[3] = std::cos(0.5f * l.spotAngle * Mathf::Deg2Rad);
+  }
+  boundLights = ~0u;
+}
+
+// Bit i: pixel light i reaches the bounds of one of these copies.
+std::uint32_t RenderService::Impl::lightsReaching(std::size_t first, std::size_t count) const {
+  const auto& items = gl->items;
+  std::uint32_t mask = 0;
+  for (std::size_t l = 0; l < pixelLights.size(); ++l) {
+    if (pixelLights[l]->type == LightType::Directional) {
+      mask |= 1u << l;
+      continue;
+    }
+    const Vec3 at{lightPos[l * 4], lightPos[l * 4 + 1], lightPos[l * 4 + 2]};
+    const float range = lightPos[l * 4 + 3];
+    for (std::size_t i = first; i < first + count; ++i)
+      if (Vec3::distance(items[i].centre, at) < items[i].radius + range) {
+        mask |= 1u << l;
+        break;
+      }
+  }
+  return mask;
+}
+
+void RenderService::Impl::useLights(std::uint32_t mask) {
+  if (mask == boundLights) return;
+  boundLights = mask;
+  float pos[kMaxLights * 4], col[kMaxLights * 4], dir[kMaxLights * 4];
+  int n = 0, cookie = cookieLight < 0 ? cookieLight : -3;  // -3: the light with the pattern is not here
+  for (std::size_t l = 0; l < pixelLights.size(); ++l) {
+    if (!(mask & (1u << l))) continue;
+    if (static_cast<int>(l) == cookieLight) cookie = n;
+    std::copy(lightPos + l * 4, lightPos + l * 4 + 4, pos + n * 4);
+    std::copy(lightColor + l * 4, lightColor + l * 4 + 4, col + n * 4);
+    std::copy(lightDir + l * 4, lightDir + l * 4 + 4, dir + n * 4);
+    ++n;
+  }
+  GlProgram& p = gl->lit;
+  glUniform1i(p.uniform("uLightCount"), n);
+  glUniform1i(p.uniform("uCookieLight"), cookie);
+  if (n == 0) return;
+  glUniform4fv(p.uniform("uLightPos"), n, pos);
+  glUniform4fv(p.uniform("uLightColor"), n, col);
+  glUniform4fv(p.uniform("uLightDir"), n, dir);
 }
 
 void RenderService::Impl::drawSprites(const Pass& pass) {

@@ -81,7 +81,7 @@ uniform float uReflectivity;
 uniform vec3 uCameraPos;
 uniform vec3 uSunToward;
 uniform vec3 uSunColor;
-uniform int uCookieLight;  // -2 none, -1 the sun, else that pixel light
+uniform int uCookieLight;  // -2 none, -1 the sun, -3 a light not in this draw, else that pixel light
 uniform int uCookieMode;   // 1 tiled across a directional light, 2 projected by a spot
 uniform vec3 uCookieRight;
 uniform vec3 uCookieUp;
@@ -191,7 +191,7 @@ void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vec4 f = uInvViewProj * vec4(p, 1.0, 1.0);
   vFar = f.xyz / f.w;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: behind everything drawn
 }
 )";
 
