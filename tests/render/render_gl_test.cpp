@@ -179,6 +179,51 @@ TEST_F(RenderGlTest, LightCookiesMaskWhatTheirLightReaches) {
   EXPECT_LT(masked.sum(), sunny.sum() - 150);
 }
 
+// Each surface is lit by the lights that reach it, the patterned one keeping its pattern
+// whatever other lights share the frame; a light out of view takes no slot from one in view.
+TEST_F(RenderGlTest, EachSurfaceTakesTheLightsThatReachItAndLightsOutOfViewTakeNoSlot) {
+  // A slab of its own under the patterned light, out of the other light's reach.
+  const Vec3 patterned{2.5f, 0, -1}, plain{-2.5f, 0, -2.5f};
+  SceneObject& slab = scene_->create("Slab");
+  slab.setPosition(patterned + Vec3{0, 0.02f, 0});
+  slab.setLocalScale({2, 0.04f, 2});
+  slab.add<MeshVisual>(Mesh::box(), MaterialRef::create({0.5f, 0.5f, 0.5f, 1}));
+  auto before = render();
+
+  // The nearer light (first in the frame's list) reaches the ground by the box, not the slab.
+  SceneObject& bulb = scene_->create("Bulb");
+  bulb.setPosition(plain + Vec3{0, 1, 0});
+  bulb.add<LightSource>(LightType::Point, Rgba{1, 0.6f, 0.2f, 1}, 2.0f).range = 2;
+  SceneObject& lamp = scene_->create("Zone light");
+  lamp.setPosition(patterned + Vec3{0, 3, 0});
+  lamp.setRotation(Quat::lookRotation({0, -1, 0}, {0, 0, 1}));
+  auto& spot = lamp.add<LightSource>(LightType::Spot, Rgba::white(), 3.0f);
+  spot.range = 4;
+  spot.spotAngle = 100;
+  auto pattern = Texture::fromPixels(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
+  pattern->smooth = false;
+  pattern->repeat = false;
+  spot.cookie = pattern;
+  auto after = render();
+  auto gain = [&](const std::vector<std::uint8_t>& px, Vec3 p) { return at(px, project(p)).sum() - at(before, project(p)).sum(); };
+  EXPECT_GT(gain(after, plain), 100);
+  EXPECT_GT(gain(after, patterned + lamp.right() * 0.6f), 150);
+  EXPECT_LT(gain(after, patterned - lamp.right() * 0.6f), 10);
+
+  // One light a frame: a bright one behind the camera, nearer, must not take the slot.
+  const int saved = QualitySettings::qualityLevel();
+  int& slots = QualitySettings::levels[static_cast<std::size_t>(saved)].pixelLights;
+  const int savedSlots = slots;
+  slots = 1;
+  lamp.setActive(false);
+  SceneObject& behind = scene_->create("Behind");
+  behind.setPosition(camera_->object().position() - camera_->object().forward() * 3.0f);
+  behind.add<LightSource>(LightType::Point, Rgba::white(), 4.0f).range = 2.5f;
+  auto oneSlot = render();
+  slots = savedSlots;
+  EXPECT_GT(gain(oneSlot, plain), 100);
+}
+
 TEST_F(RenderGlTest, FarGroundTendsToTheFogColour) {
   RenderSettings::fog = true;
   RenderSettings::fogColor = {0.9f, 0.2f, 0.9f, 1};
