@@ -13,6 +13,7 @@ using namespace CityFacadeGrid;
 
 constexpr float StreetReach = 3.1f;  // a wall this close to its lot's edge faces the street
 constexpr float ShopOut = 0.02f;     // metres the shop fronts stand off the wall
+constexpr float ShopInset = 0.15f;   // metres of plain wall at each end of a shop front
 constexpr float Parapet = 0.7f;      // metres above the roof
 constexpr float RoofPitch = 8.0f;    // metres per repeat of the roofing picture
 
@@ -55,8 +56,9 @@ void CityFacades::add(int buildingIndex, int houseLook) {
   }
   const int slot = FirstHouse + std::clamp(houseLook, 0, HouseLooks - 1);
   for (const Side& s : sidesOf(b)) {
-    wall(s, base, top, slot);
-    if (s.street && b.height >= FloorHeight + 1.5f) shopFront(s, base);
+    const bool shops = s.street && b.height >= FloorHeight + 1.5f;
+    wall(s, base, top, slot, shops);
+    if (shops) shopFront(s, base);
   }
   const Vec3 roofAt[4] = {{f.minX, top, f.minZ}, {f.maxX, top, f.minZ}, {f.maxX, top, f.maxZ}, {f.minX, top, f.maxZ}};
   std::array<Vec2, 4> roofUv;
@@ -67,21 +69,34 @@ void CityFacades::add(int buildingIndex, int houseLook) {
 }
 
 // Texture u counts window bays from the wall's middle, so the painted windows sit where
-// the lit panes do; v counts floors from the foot.
-void CityFacades::wall(const Side& s, float base, float top, int slot) {
-  const Vec3 along = rightOf(s.outward);
+// the lit panes do; v counts floors from the foot. Behind a shop front only its edges are
+// wall: the front covers the rest.
+void CityFacades::wall(const Side& s, float base, float top, int slot, bool shops) {
   const float half = s.width * 0.5f;
+  if (!shops) {
+    wallPiece(s, base, base, top, -half, half, slot);
+    return;
+  }
+  const float shopTop = base + FloorHeight, edge = half - ShopInset;
+  wallPiece(s, base, shopTop, top, -half, half, slot);
+  wallPiece(s, base, base, shopTop, -half, -edge, slot);
+  wallPiece(s, base, base, shopTop, edge, half, slot);
+}
+
+// The part of a wall from `y0` to `y1` high and from `a0` to `a1` metres along it.
+void CityFacades::wallPiece(const Side& s, float base, float y0, float y1, float a0, float a1, int slot) {
+  const Vec3 along = rightOf(s.outward);
   const float shift = windowsAcross(s.width) % 2 ? 0.5f : 0.0f;
-  const float u0 = -half / WindowSpacing + shift, u1 = half / WindowSpacing + shift;
-  const float v1 = (top - base) / FloorHeight;
-  const Vec3 l = s.centre - along * half, r = s.centre + along * half;
-  quad(slot, l + Vec3{0, base, 0}, r + Vec3{0, base, 0}, r + Vec3{0, top, 0}, l + Vec3{0, top, 0}, s.outward,
-       {Vec2{u0, 0}, Vec2{u1, 0}, Vec2{u1, v1}, Vec2{u0, v1}});
+  const float u0 = a0 / WindowSpacing + shift, u1 = a1 / WindowSpacing + shift;
+  const float v0 = (y0 - base) / FloorHeight, v1 = (y1 - base) / FloorHeight;
+  const Vec3 l = s.centre + along * a0, r = s.centre + along * a1;
+  quad(slot, l + Vec3{0, y0, 0}, r + Vec3{0, y0, 0}, r + Vec3{0, y1, 0}, l + Vec3{0, y1, 0}, s.outward,
+       {Vec2{u0, v0}, Vec2{u1, v0}, Vec2{u1, v1}, Vec2{u0, v1}});
 }
 
 void CityFacades::shopFront(const Side& s, float base) {
   const Vec3 along = rightOf(s.outward);
-  const float half = s.width * 0.5f - 0.15f;
+  const float half = s.width * 0.5f - ShopInset;
   const float shift = windowsAcross(s.width) % 2 ? 0.5f : 0.0f;
   // Four different bays in the picture: a wall's bays start at a different one each.
   const float start = std::floor(std::fabs(s.centre.x * 0.37f + s.centre.z * 0.61f));
@@ -100,13 +115,25 @@ void CityFacades::crown(const Building& b, float base, float top) {
   const GroundRect& f = b.footprint;
   const float cx = f.centerX(), cz = f.centerZ(), w = f.width(), d = f.depth();
   const float deep = b.height > 30 ? 0.25f : 0.4f;
-  box(Trim, {cx, top - 0.25f, cz}, {w + 2 * deep, 0.5f, d + 2 * deep});
-  if (b.height > 12) box(Trim, {cx, base + 2 * FloorHeight + 0.05f, cz}, {w + 0.16f, 0.18f, d + 0.16f});  // a floor band
+  ring(f, top - 0.25f, 0.5f, deep);
+  if (b.height > 12) ring(f, base + 2 * FloorHeight + 0.05f, 0.18f, 0.08f);  // a floor band
   const float t = 0.25f, y = top + Parapet * 0.5f;
   box(Trim, {cx, y, f.minZ + t * 0.5f}, {w, Parapet, t});
   box(Trim, {cx, y, f.maxZ - t * 0.5f}, {w, Parapet, t});
   box(Trim, {f.minX + t * 0.5f, y, cz}, {t, Parapet, d - 2 * t});
   box(Trim, {f.maxX - t * 0.5f, y, cz}, {t, Parapet, d - 2 * t});
+}
+
+// A band round the walls standing `out` proud of them: four bars that reach only a little
+// way in, so no face lies over the roof or hides inside the house.
+void CityFacades::ring(const GroundRect& f, float y, float height, float out) {
+  constexpr float in = 0.25f;  // as deep as the parapet, which covers it from above
+  const float across = out + in, shift = (in - out) * 0.5f;
+  const float w = f.width(), d = f.depth();
+  box(Trim, {f.centerX(), y, f.minZ + shift}, {w + 2 * out, height, across});
+  box(Trim, {f.centerX(), y, f.maxZ - shift}, {w + 2 * out, height, across});
+  box(Trim, {f.minX + shift, y, f.centerZ()}, {across, height, d - 2 * in});
+  box(Trim, {f.maxX - shift, y, f.centerZ()}, {across, height, d - 2 * in});
 }
 
 // Air-conditioning boxes, a stair head on big roofs, a water tank on some.

@@ -28,9 +28,11 @@ class CityFacades {
     bool street;
   };
   std::array<Side, 4> sidesOf(const Building& b) const;
-  void wall(const Side& s, float base, float top, int slot);
+  void wall(const Side& s, float base, float top, int slot, bool shops);
+  void wallPiece(const Side& s, float base, float y0, float y1, float a0, float a1, int slot);
   void shopFront(const Side& s, float base);
   void crown(const Building& b, float base, float top);
+  void ring(const GroundRect& footprint, float y, float height, float out);
   void clutter(const Building& b, int index, float top);
   void quad(int slot, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal,
             const std::array<Vec2, 4>& uv);
