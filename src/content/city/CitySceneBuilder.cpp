@@ -124,16 +124,21 @@ void CitySceneBuilder::buildGround() {
   makeWater(ground);
 }
 
-// Crosswalk stripes and dashed centre lines, all in one mesh.
+// Crosswalk stripes and dashed centre lines, all in one mesh: flat paint 2 cm over the
+// asphalt, one face a stripe (a box each drew six times the vertices for the same look).
 void CitySceneBuilder::makeMarkings(SceneObject& parent) {
   MeshBatch marks;
-  auto unit = Mesh::box();
+  auto paint = Mesh::plane(1);
+  const float perMetre = 0.1f;  // the plane is 10 m a side
+  auto stripe = [&](const Vec3& at, const Quat& turn, float wide, float lengthways) {
+    marks.add(*paint, at + Vec3{0, 0.02f, 0}, turn, {wide * perMetre, 1, lengthways * perMetre}, 0);
+  };
   for (const Crossing& c : plan_.crossings) {
     Vec3 along = c.b - c.a;
     float length = along.magnitude();
     Vec3 dir = along / length;
     Quat turn = Quat::lookRotation(rightOf(dir));
-    for (float t = 0.75f; t < length - 0.4f; t += 1.2f) marks.add(*unit, c.a + dir * t + Vec3{0, 0.01f, 0}, turn, {0.6f, 0.02f, c.width}, 0);
+    for (float t = 0.75f; t < length - 0.4f; t += 1.2f) stripe(c.a + dir * t, turn, 0.6f, c.width);
   }
   for (const Junction& j : plan_.junctions)
     for (int leg : {0, 1}) {
@@ -144,7 +149,7 @@ void CitySceneBuilder::makeMarkings(SceneObject& parent) {
       while (plan_.roadPoints[last].junction < 0) last = plan_.roadPoints[last].forward;
       float length = Vec3::distance(from, plan_.roadPoints[last].position - rightOf(dir) * (plan_.params.laneWidth * 0.5f));
       Quat turn = Quat::lookRotation(dir);
-      for (float t = 1.5f; t < length; t += 6) marks.add(*unit, from + dir * t + Vec3{0, 0.01f, 0}, turn, {0.15f, 0.02f, 3}, 0);
+      for (float t = 1.5f; t < length; t += 6) stripe(from + dir * t, turn, 0.15f, 3);
     }
   SceneObject& o = scene_.create("Road Markings", &parent);
   show(o, marks.build(), {objects_.materials.markings}).castShadows = false;
