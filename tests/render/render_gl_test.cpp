@@ -17,6 +17,7 @@
 #include "core/render/MeshVisual.h"
 #include "core/render/RenderSettings.h"
 #include "core/scene/Scene.h"
+#include "core/time/Time.h"
 #include "core/ui/UiDrawList.h"
 #include "platform/render/ClipSpace.h"
 #include "platform/render/RenderService.h"
@@ -327,6 +328,44 @@ TEST_F(RenderGlTest, CameraTextureShowsOnAMaterialAndTheCanvasDrawsOnTop) {
   EXPECT_GT(corner.r, 240);
   EXPECT_GT(corner.g, 240);
   EXPECT_LT(corner.b, 20);
+}
+
+// A texture camera may redraw at a lower rate, keeping its last picture between; any camera
+// may leave out what would be too small on its picture.
+TEST_F(RenderGlTest, TextureCamerasRedrawAtTheirRateAndSmallThingsCanBeLeftOut) {
+  auto target = Texture::renderTarget(64, 64);
+  auto& rc = scene_->create("Map Camera").add<Camera>();
+  rc.background = {0.0f, 0.0f, 1.0f, 1};
+  rc.targetTexture = target->id();
+  rc.redrawEvery = 2;
+  rc.object().setPosition({0, 100, 0});
+  auto window = MaterialRef::create();
+  window->shader = MaterialShader::Unlit;
+  window->mainTexture = target;
+  box_->materials = {window, window};
+  const auto face = project({-0.5f, 0.5f, 0});
+  // Channel 0 red, 1 green, 2 blue: the background asked for and the one on the picture.
+  struct Step {
+    long frame;
+    int asked, shown;
+  };
+  const Rgba colours[3] = {Rgba::red(), Rgba::green(), Rgba::blue()};
+  for (const Step& step : {Step{1, 2, 2}, Step{2, 0, 0}, Step{3, 1, 0}, Step{4, 1, 1}}) {
+    TimeControl::setFrameCount(step.frame);
+    rc.background = colours[step.asked];
+    Pixel p = at(render(), face);  // the texture camera draws before the main view
+    const int channel[3] = {p.r, p.g, p.b};
+    EXPECT_GT(channel[step.shown], 200) << "frame " << step.frame;
+  }
+  TimeControl::reset();
+
+  box_->materials = {MaterialRef::create({0.9f, 0.1f, 0.1f, 1}), MaterialRef::create({0.9f, 0.1f, 0.1f, 1})};
+  camera_->minPixelRadius = 30;  // the box is about 15 pixels in radius, the ground hundreds
+  Pixel left = at(render(), face);
+  camera_->minPixelRadius = 0;
+  Pixel drawn = at(render(), face);
+  EXPECT_GT(drawn.r, drawn.g + 100);
+  EXPECT_LT(std::abs(left.r - left.g), 20) << "the grey ground shows where the box was left out";
 }
 
 TEST_F(RenderGlTest, DetailLevelAndDrawDistanceChooseWhatIsDrawn) {

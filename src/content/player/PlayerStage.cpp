@@ -106,6 +106,8 @@ SceneObject& buildMapCamera(Scene& scene) {
   lens.targetTexture = mapTexture()->id();
   lens.targetWidth = lens.targetHeight = MapSize;
   lens.depth = -1;
+  lens.redrawEvery = 2;  // the whole city from above again: at half rate it costs half
+  lens.minPixelRadius = 3.0f;  // cars and trees stay; wheels, lamps and people's limbs go
   return pivot;
 }
 

@@ -15,4 +15,10 @@ class Camera : public Component {
   int targetWidth = 256, targetHeight = 256;
   int depth = 0;              // lower draws first
   unsigned cullingMask = ~0u; // bit i set: draws visuals of layer i
+  // A camera drawing into a texture redraws it every this many frames; between, the
+  // texture keeps its last picture (a map can well run at half the game's rate).
+  int redrawEvery = 1;
+  // Things whose picture would be smaller than this many pixels in radius are left out
+  // (a map seen from high above need not draw wheels and faces); 0 draws all.
+  float minPixelRadius = 0.0f;
 };

@@ -44,4 +44,5 @@ class TimeControl {
     Time::frameCount_ = 0;
     Time::inPhysicsStep_ = false;
   }
+  static void setFrameCount(long frame) { Time::frameCount_ = frame; }
 };

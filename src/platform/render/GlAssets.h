@@ -44,6 +44,7 @@ class GlAssets {
   // The render target named by id: the registered render-target texture, or the
   // renderer's own one of the given size.
   GlTarget& target(int id, int width, int height);
+  bool hasTarget(int id) const { return targets_.count(id) > 0; }
   // Drops copies whose source has gone.
   void sweep();
   void release();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -174,6 +175,7 @@ struct Pass {
   std::array<Plane, 6> frustum;
   float reach;  // metres: nearer of the far clip and the preset's draw distance
   ViewBasis basis;
+  float pixelsPerMetre = 0;  // across the picture for a thing 1 m away
 };
 
 Pass makePass(const Camera& cam, int width, int height) {
@@ -186,6 +188,7 @@ Pass makePass(const Camera& cam, int width, int height) {
   p.reach = std::min(farClip, QualitySettings::current().drawDistance);
   Quat q = cam.dutch != 0.0f ? p.rotation * Quat::angleAxis(cam.dutch, Vec3::forward()) : p.rotation;
   p.basis = {p.position, q * Vec3::right(), q * Vec3::up(), q * Vec3::forward()};
+  p.pixelsPerMetre = 0.5f * static_cast<float>(height) / std::tan(0.5f * cam.fieldOfView * Mathf::Deg2Rad);
   return p;
 }
 
@@ -273,6 +276,7 @@ struct RenderService::Impl {
   void prepareFrame(const Vec3& eye);
   void drawView(const Camera& cam, GlTarget& target);
   void chooseLights(const Pass& pass);
+  bool redrawsNow(const Camera& cam) const;
   void packLights();
   std::uint32_t lightsReaching(std::size_t first, std::size_t count) const;
   void useLights(std::uint32_t mask);
@@ -437,7 +441,7 @@ void RenderService::Impl::drawFrame(Scene& scene) {
   for (std::size_t i = 1; i < cameraOrder.size(); ++i)
     for (std::size_t j = i; j > 0 && cameraOrder[j]->depth < cameraOrder[j - 1]->depth; --j) std::swap(cameraOrder[j], cameraOrder[j - 1]);
   for (Camera* cam : cameraOrder)
-    if (cam->targetTexture >= 0 && cam->isActiveAndEnabled())
+    if (cam->targetTexture >= 0 && cam->isActiveAndEnabled() && redrawsNow(*cam))
       drawView(*cam, g.assets.target(cam->targetTexture, cam->targetWidth, cam->targetHeight));
 
   g.presentTarget.ensure(screenW, screenH, false);
@@ -490,6 +494,10 @@ void RenderService::Impl::drawFrame(Scene& scene) {
     g.assets.sweep();
     std::erase_if(spriteGroups, [](const SpriteGroup& group) { return group.vertices.empty(); });
   }
+}
+
+bool RenderService::Impl::redrawsNow(const Camera& cam) const {
+  return cam.redrawEvery <= 1 || Time::frameCount() % cam.redrawEvery == 0 || !gl->assets.hasTarget(cam.targetTexture);
 }
 
 // Lights that reach nothing in view are left out: each one costs every pixel drawn.
@@ -668,6 +676,7 @@ void RenderService::Impl::collect(const Pass& pass) {
     float radius = Vec3::scale(half, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}).magnitude();
     float distance = Vec3::distance(centre, pass.position);
     if (distance - radius > pass.reach) continue;
+    if (radius * pass.pixelsPerMetre < pass.camera->minPixelRadius * std::max(distance, 1e-3f)) continue;
     if (outsideOf(pass.frustum, centre, radius)) continue;
     collectSubMeshes(*v, model, distance, centre, radius);
   }
