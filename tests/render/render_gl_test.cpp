@@ -103,6 +103,22 @@ class RenderGlTest : public ::testing::Test {
     return {static_cast<int>((ndc.x * 0.5f + 0.5f) * W), static_cast<int>((ndc.y * 0.5f + 0.5f) * H)};
   }
 
+  // A spot 3 m over `under` looking straight down through a pattern dark on its left,
+  // clear on its right.
+  LightSource& patternedSpot(const Vec3& under, float range) {
+    SceneObject& lamp = scene_->create("Zone light");
+    lamp.setPosition(under + Vec3{0, 3, 0});
+    lamp.setRotation(Quat::lookRotation({0, -1, 0}, {0, 0, 1}));
+    auto& spot = lamp.add<LightSource>(LightType::Spot, Rgba::white(), 3.0f);
+    spot.range = range;
+    spot.spotAngle = 100;
+    auto pattern = Texture::fromPixels(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
+    pattern->smooth = false;
+    pattern->repeat = false;
+    spot.cookie = pattern;
+    return spot;
+  }
+
   static Pixel at(const std::vector<std::uint8_t>& px, std::pair<int, int> p) {
     std::size_t i = (static_cast<std::size_t>(p.second) * W + static_cast<std::size_t>(p.first)) * 4;
     return {px.at(i), px.at(i + 1), px.at(i + 2)};
@@ -153,19 +169,9 @@ TEST_F(RenderGlTest, PointLightBrightensTheGroundNearIt) {
 }
 
 TEST_F(RenderGlTest, LightCookiesMaskWhatTheirLightReaches) {
-  // A spot looking straight down through a pattern dark on its left, clear on its right.
   Vec3 under{-2.5f, 0, -2.5f};
   auto before = render();
-  SceneObject& lamp = scene_->create("Zone light");
-  lamp.setPosition(under + Vec3{0, 3, 0});
-  lamp.setRotation(Quat::lookRotation({0, -1, 0}, {0, 0, 1}));
-  auto& spot = lamp.add<LightSource>(LightType::Spot, Rgba::white(), 3.0f);
-  spot.range = 8;
-  spot.spotAngle = 100;
-  auto pattern = Texture::fromPixels(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
-  pattern->smooth = false;
-  pattern->repeat = false;
-  spot.cookie = pattern;
+  SceneObject& lamp = patternedSpot(under, 8).object();
   auto after = render();
   auto gain = [&](Vec3 p) { return at(after, project(p)).sum() - at(before, project(p)).sum(); };
   Vec3 right = lamp.right();
@@ -195,16 +201,7 @@ TEST_F(RenderGlTest, EachSurfaceTakesTheLightsThatReachItAndLightsOutOfViewTakeN
   SceneObject& bulb = scene_->create("Bulb");
   bulb.setPosition(plain + Vec3{0, 1, 0});
   bulb.add<LightSource>(LightType::Point, Rgba{1, 0.6f, 0.2f, 1}, 2.0f).range = 2;
-  SceneObject& lamp = scene_->create("Zone light");
-  lamp.setPosition(patterned + Vec3{0, 3, 0});
-  lamp.setRotation(Quat::lookRotation({0, -1, 0}, {0, 0, 1}));
-  auto& spot = lamp.add<LightSource>(LightType::Spot, Rgba::white(), 3.0f);
-  spot.range = 4;
-  spot.spotAngle = 100;
-  auto pattern = Texture::fromPixels(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
-  pattern->smooth = false;
-  pattern->repeat = false;
-  spot.cookie = pattern;
+  SceneObject& lamp = patternedSpot(patterned, 4).object();
   auto after = render();
   auto gain = [&](const std::vector<std::uint8_t>& px, Vec3 p) { return at(px, project(p)).sum() - at(before, project(p)).sum(); };
   EXPECT_GT(gain(after, plain), 100);
