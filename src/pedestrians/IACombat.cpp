@@ -16,6 +16,7 @@
 #include "core/time/Random.h"
 #include "core/time/Time.h"
 #include "pedestrians/AutoDeactivate.h"
+#include "pedestrians/Enemy.h"
 #include "pedestrians/IA.h"
 #include "pedestrians/NpcSteps.h"
 #include "player/Player.h"
@@ -147,6 +148,8 @@ bool IA::enemyGone() const {
   if (!MyEnemy) return false;
   if (Player* p = MyEnemy->get<Player>(); p && p->life <= 0.0f) return true;
   if (IA* other = MyEnemy->get<IA>(); other && (other->life <= 0.0f || !other->object().activeInHierarchy()))
+    return true;
+  if (Enemy* tough = MyEnemy->get<Enemy>(); tough && (tough->life <= 0.0f || !tough->object().activeInHierarchy()))
     return true;
   return false;
 }

@@ -244,4 +244,20 @@ TEST_F(Enemies, AsAPassengerItRidesTheSeatAndStepsOutAtTheDoorKeepingItsMood) {
   EXPECT_EQ(e.Myemotion, Enemy::emotion::fear);
 }
 
+TEST_F(Enemies, ATownspersonFightingAToughGoesBackToItsWayWhenTheToughDies) {
+  destination(inView(20, 8));
+  SceneObject& way = point("Home", inView(12));
+  Enemy& e = tough(inView(10, 1));
+  e.life = 1000.0f;  // lives through the fight until it is told to die
+  IA& fighter = townsperson(inView(10), &way, 0.0f, true);
+  fighter.courage = 101;
+  fighter.Damage(e.object(), 1.0f, 0);
+  ASSERT_EQ(fighter.Myemotion, IA::emotion::attack);
+  seconds(1.2f);
+  e.life = 0.0f;
+  frames(2);
+  EXPECT_EQ(fighter.Myemotion, IA::emotion::walking);
+  EXPECT_EQ(fighter.target.get(), &way);
+}
+
 }  // namespace
