@@ -4,6 +4,7 @@
 
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
+#include "core/math/Nearest.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -115,13 +116,11 @@ std::string SystemMission::placePlayerAtMission(int index) {
   if (!player) return "placePlayerAtMission: there is no player in this scene";
   if (player->driving) return "placePlayerAtMission: the player is already driving";
   const SceneObject& start = *starts[static_cast<std::size_t>(index)];
-  SystemDoor* best = nullptr;
-  float bestDistance = 0.0f;
-  for (SystemDoor* d : scene().findObjectsOfType<SystemDoor>()) {
-    if (!d->scriptCar || d->scriptCar->ATV || d->scriptCar->IA || !d->door) continue;
-    const float dist = Vec3::distance(d->object().position(), start.position());
-    if (!best || dist < bestDistance) best = d, bestDistance = dist;
-  }
+  Nearest<SystemDoor> nearest;
+  for (SystemDoor* d : scene().findObjectsOfType<SystemDoor>())
+    if (d->scriptCar && !d->scriptCar->ATV && !d->scriptCar->IA && d->door)
+      nearest.offer(d, Vec3::distance(d->object().position(), start.position()));
+  SystemDoor* best = nearest.best;
   if (!best) return "placePlayerAtMission: no free car in this scene";
   SceneObject& car = best->scriptCar->object();
   car.setPositionAndRotation(start.position() - start.forward() * CarLeadIn + Vec3{0, 0.3f, 0}, start.rotation());

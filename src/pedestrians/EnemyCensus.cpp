@@ -7,6 +7,7 @@
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/Resources.h"
+#include "core/math/Nearest.h"
 #include "core/math/Quat.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -38,17 +39,10 @@ void EnemyCensus::dismiss(Enemy& e) {
 }
 
 Enemy* EnemyCensus::nearestTo(const Vec3& at) {
-  Enemy* best = nullptr;
-  float bestDistance = 0.0f;
-  for (const Ref<Enemy>& r : live_) {
-    if (!r) continue;
-    const float d = Vec3::distance(r->object().position(), at);
-    if (!best || d < bestDistance) {
-      best = r.get();
-      bestDistance = d;
-    }
-  }
-  return best;
+  Nearest<Enemy> nearest;
+  for (const Ref<Enemy>& r : live_)
+    if (r) nearest.offer(r.get(), Vec3::distance(r->object().position(), at));
+  return nearest.best;
 }
 
 // The probes hold the census by a handle: a scene torn down for the next one reads null.

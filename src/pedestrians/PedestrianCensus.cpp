@@ -8,6 +8,7 @@
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/math/Geometry.h"
+#include "core/math/Nearest.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Random.h"
@@ -78,17 +79,10 @@ void PedestrianCensus::gatherWalks() {
 }
 
 WAY_NPC* PedestrianCensus::nearestWalkPoint(const Vec3& at) const {
-  WAY_NPC* best = nullptr;
-  float bestDistance = 0.0f;
-  for (const Ref<WAY_NPC>& w : points_) {
-    if (!w) continue;
-    const float d = Vec3::distance(w->object().position(), at);
-    if (!best || d < bestDistance) {
-      best = w.get();
-      bestDistance = d;
-    }
-  }
-  return best;
+  Nearest<WAY_NPC> nearest;
+  for (const Ref<WAY_NPC>& w : points_)
+    if (w) nearest.offer(w.get(), Vec3::distance(w->object().position(), at));
+  return nearest.best;
 }
 
 float PedestrianCensus::distanceToWalks(const Vec3& at) const {

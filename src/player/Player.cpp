@@ -11,6 +11,7 @@
 #include "core/camera/ShakeSource.h"
 #include "core/input/Input.h"
 #include "core/math/Mathf.h"
+#include "core/math/Nearest.h"
 #include "core/math/Quat.h"
 #include "core/physics/CharacterMover.h"
 #include "core/physics/CollisionShape.h"
@@ -616,18 +617,13 @@ std::string Player::place(const nlohmann::json& args) {
 }
 
 SceneObject* Player::nearestDoor() const {
-  SceneObject* best = nullptr;
-  float bestDistance = 0.0f;
+  Nearest<SceneObject> nearest;
   for (SystemDoor* d : scene().findObjectsOfType<SystemDoor>()) {
     if (!d->door) continue;
     if (d->scriptCar && d->scriptCar->IA) continue;  // traffic drives on: only cars that stand count
-    const float dist = Vec3::distance(d->door->position(), object().position());
-    if (!best || dist < bestDistance) {
-      best = &*d->door;
-      bestDistance = dist;
-    }
+    nearest.offer(&*d->door, Vec3::distance(d->door->position(), object().position()));
   }
-  return best;
+  return nearest.best;
 }
 
 nlohmann::json Player::nearestDoorFromCamera() const {
@@ -696,18 +692,11 @@ float flatDistanceToLedge(const SceneObject& ledge, const Vec3& at) {
 }  // namespace
 
 SceneObject* Player::nearestLedge(float* distance) const {
-  SceneObject* best = nullptr;
-  float bestDistance = 0.0f;
-  for (const Ref<SceneObject>& ledge : ledges_) {
-    if (!ledge) continue;
-    const float d = flatDistanceToLedge(*ledge, object().position());
-    if (!best || d < bestDistance) {
-      best = ledge.get();
-      bestDistance = d;
-    }
-  }
-  if (distance) *distance = bestDistance;
-  return best;
+  Nearest<SceneObject> nearest;
+  for (const Ref<SceneObject>& ledge : ledges_)
+    if (ledge) nearest.offer(ledge.get(), flatDistanceToLedge(*ledge, object().position()));
+  if (distance) *distance = nearest.distance;
+  return nearest.best;
 }
 
 // The nearest ledge by name, how far its line is, how high it is above the feet, and

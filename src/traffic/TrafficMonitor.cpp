@@ -4,6 +4,7 @@
 
 #include "core/ReportProbes.h"
 #include "core/math/Mathf.h"
+#include "core/math/Nearest.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
@@ -146,15 +147,9 @@ nlohmann::json TrafficMonitor::light() const {
     at = InputManager::player->object().position();
   else if (SceneObject* cam = scene().mainCamera())
     at = cam->position();
-  const SystemTrafficLights* best = nullptr;
-  float bestDistance = 1e30f;
-  for (const SystemTrafficLights* j : SystemTrafficLights::all()) {
-    const float d = (j->object().position() - at).sqrMagnitude();
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = j;
-    }
-  }
+  Nearest<const SystemTrafficLights> nearest;
+  for (const SystemTrafficLights* j : SystemTrafficLights::all()) nearest.offer(j, (j->object().position() - at).sqrMagnitude());
+  const SystemTrafficLights* best = nearest.best;
   if (!best) return nullptr;
   return {{"time", best->time}, {"factor", best->factor}, {"group1", best->lampShown(1)},
           {"group2", best->lampShown(2)}};

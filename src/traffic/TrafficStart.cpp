@@ -5,6 +5,7 @@
 #include "core/DebugCommands.h"
 #include "core/math/Geometry.h"
 #include "core/math/Mathf.h"
+#include "core/math/Nearest.h"
 #include "core/math/Quat.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
@@ -100,18 +101,13 @@ std::string TrafficStart::clearAiCars() {
 
 // The lane point nearest `at`, among those heading within 60 degrees of `heading` when asked.
 SceneObject* TrafficStart::nearestLanePoint(const Vec3& at, float heading, bool useHeading) const {
-  SceneObject* best = nullptr;
-  float bestDistance = 1e30f;
+  Nearest<SceneObject> nearest;
   for (const Ref<SceneObject>& p : lanePoints) {
     if (!p) continue;
     if (useHeading && std::fabs(Mathf::deltaAngle(p->eulerAngles().y, heading)) > 60.0f) continue;
-    const float d = (p->position() - at).sqrMagnitude();
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = p.get();
-    }
+    nearest.offer(p.get(), (p->position() - at).sqrMagnitude());
   }
-  return best;
+  return nearest.best;
 }
 
 std::string TrafficStart::placeAiCar(const nlohmann::json& args) {

@@ -1,5 +1,6 @@
 #include "content/anim/RagdollParts.h"
 
+#include "content/anim/HumanoidRig.h"
 #include "core/physics/ConeTwistJoint.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/SceneObject.h"
@@ -19,4 +20,13 @@ void ragdollJoint(SceneObject& bone, RigidBody& parent, const Vec3& axis, float 
   j.axis = axis;
   j.swingLimit1 = j.swingLimit2 = swing;
   j.twistLimit = twist;
+}
+
+void ragdollJoints(const HumanoidRig& rig, RigidBody& hips, RigidBody& spine) {
+  ragdollJoint(*rig.spine, hips, {0, 1, 0}, 30, 20);
+  ragdollJoint(*rig.head, spine, {0, 1, 0}, 40, 40);
+  ragdollJoint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
+  ragdollJoint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
+  ragdollJoint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
+  ragdollJoint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
 }

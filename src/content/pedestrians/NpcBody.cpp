@@ -36,12 +36,7 @@ std::vector<Ref<RigidBody>> addRagdoll(HumanoidRig& rig, float k) {
   RigidBody& rightArm = ragdollBone(*rig.rightArm, 4);
   RigidBody& leftLeg = ragdollBone(*rig.leftLeg, 8);
   RigidBody& rightLeg = ragdollBone(*rig.rightLeg, 8);
-  ragdollJoint(*rig.spine, hips, {0, 1, 0}, 30, 20);
-  ragdollJoint(*rig.head, spine, {0, 1, 0}, 40, 40);
-  ragdollJoint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
-  ragdollJoint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
-  ragdollJoint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
-  ragdollJoint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
+  ragdollJoints(rig, hips, spine);
   return {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
 }
 

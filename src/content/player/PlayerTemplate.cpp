@@ -58,12 +58,7 @@ void addRagdoll(Player& player, HumanoidRig& rig) {
   RigidBody& rightArm = limbBone(*rig.rightArm, 4, 0.55f, 6.8f);
   RigidBody& leftLeg = limbBone(*rig.leftLeg, 8, 0.7f, 9.0f);
   RigidBody& rightLeg = limbBone(*rig.rightLeg, 8, 0.7f, 9.0f);
-  ragdollJoint(*rig.spine, hips, {0, 1, 0}, 30, 20);
-  ragdollJoint(*rig.head, spine, {0, 1, 0}, 40, 40);
-  ragdollJoint(*rig.leftArm, spine, {0, -1, 0}, 80, 40);
-  ragdollJoint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
-  ragdollJoint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
-  ragdollJoint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
+  ragdollJoints(rig, hips, spine);
   player.rigiddoll = {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
 }
 

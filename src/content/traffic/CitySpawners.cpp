@@ -6,6 +6,7 @@
 #include "content/city/CityPlan.h"
 #include "content/city/CitySceneBuilder.h"
 #include "content/vehicles/ParkedCars.h"
+#include "core/math/Nearest.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "pedestrians/InstanceNPC.h"
@@ -28,16 +29,9 @@ namespace {
 void startTour(Scene& scene, const CityObjects& objects) {
   SceneObject* cam = scene.mainCamera();
   if (!cam || objects.roadPoints.empty()) return;
-  SceneObject* best = nullptr;
-  float bestDistance = 1e30f;
-  for (SceneObject* p : objects.roadPoints) {
-    const float d = (p->position() - cam->position()).sqrMagnitude();
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = p;
-    }
-  }
-  cam->add<CameraTour>().target = best;
+  Nearest<SceneObject> nearest;
+  for (SceneObject* p : objects.roadPoints) nearest.offer(p, (p->position() - cam->position()).sqrMagnitude());
+  cam->add<CameraTour>().target = nearest.best;
 }
 }  // namespace
 

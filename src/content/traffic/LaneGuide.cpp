@@ -1,6 +1,7 @@
 #include "content/traffic/LaneGuide.h"
 
 #include "core/ReportProbes.h"
+#include "core/math/Nearest.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/SceneObject.h"
 #include "missions/SystemArrow.h"
@@ -30,18 +31,16 @@ void LaneGuide::onDestroy() {
 
 // The nearest lane point in front of the driver whose lane runs the way the car faces.
 SceneObject* LaneGuide::nearestAhead(const SceneObject& driver) const {
-  SceneObject* best = nullptr;
-  float bestDistance = 0.0f;
+  Nearest<SceneObject> nearest;
   for (const Ref<SceneObject>& p : points) {
     const Waypoint* w = p ? p->get<Waypoint>() : nullptr;
     if (!w || !w->_forward) continue;
     Vec3 to = p->position() - driver.position(), lane = w->_forward->position() - p->position();
     to.y = lane.y = 0.0f;
     if (Vec3::dot(to, driver.forward()) < 2.0f || Vec3::dot(lane.normalized(), driver.forward()) < SameWay) continue;
-    const float d = to.magnitude();
-    if (!best || d < bestDistance) best = p.get(), bestDistance = d;
+    nearest.offer(p.get(), to.magnitude());
   }
-  return best;
+  return nearest.best;
 }
 
 // Straight on, left or right: by the guide's own count when roaming; toward the arrow's

@@ -290,7 +290,7 @@ struct RenderService::Impl {
   void numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
   std::vector<DrawItem>::iterator opaqueFirst(std::vector<DrawItem>& items);
   void drawMeshes(const Pass& pass);
-  void sortItems();
+  std::size_t sortItems();
   void setLitUniforms(const Pass& pass);
   void drawItems(std::size_t first, std::size_t last);
   void setSceneUniforms(GlProgram& p, const Pass& pass);
@@ -799,10 +799,7 @@ void RenderService::Impl::setCookie(GlProgram& p) {
 void RenderService::Impl::drawMeshes(const Pass& pass) {
   GlState& g = *gl;
   auto& items = g.items;
-  sortItems();
-  const auto firstBlended = static_cast<std::size_t>(std::find_if(items.begin(), items.end(), [](const DrawItem& d) {
-                                                       return d.material->blend != BlendMode::Opaque;
-                                                     }) - items.begin());
+  const std::size_t firstBlended = sortItems();
   if (!items.empty()) {
     fillInstances(items);
     setLitUniforms(pass);
@@ -810,7 +807,10 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
   }
   if (RenderSettings::skybox) drawSky(pass);
   if (firstBlended < items.size()) {
-    setLitUniforms(pass);
+    // The lit program keeps its uniforms across the sky's draw: only the state comes back.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    gl->lit.use();
     drawItems(firstBlended, items.size());
   }
   glBindVertexArray(0);
@@ -818,7 +818,8 @@ void RenderService::Impl::drawMeshes(const Pass& pass) {
   glDisable(GL_BLEND);
 }
 
-void RenderService::Impl::sortItems() {
+// Returns where the blended items start.
+std::size_t RenderService::Impl::sortItems() {
   auto& items = gl->items;
   auto firstBlended = opaqueFirst(items);
   numberDrawStates(items.begin(), firstBlended);
@@ -831,6 +832,7 @@ void RenderService::Impl::sortItems() {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
     return a.distance > b.distance;
   });
+  return static_cast<std::size_t>(firstBlended - items.begin());
 }
 
 void RenderService::Impl::setLitUniforms(const Pass& pass) {
