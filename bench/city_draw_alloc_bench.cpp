@@ -23,6 +23,7 @@
 #include "core/SettingsStore.h"
 #include "core/time/Random.h"
 #include "platform/render/GameWindow.h"
+#include "bench_window.h"
 #include "platform/render/RenderService.h"
 #include "platform/ui/CanvasService.h"
 #include "platform/window/EventPump.h"
@@ -61,15 +62,9 @@ struct FrameCounts {
 
 // The city windowed, the autopilot driving; per steady frame averages.
 void BM_CityFrameAllocations(benchmark::State& state) {
-  GameWindow::preferOffscreenWithoutDisplay();
-  GameWindow::Config cfg;
-  cfg.hidden = true;
+  auto window = openBenchWindow(state);
+  if (!window) return;
   std::string error;
-  auto window = GameWindow::open(cfg, error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
   auto configDir = std::filesystem::temp_directory_path() / "boulevard-bench-draw";
   SettingsStore::openGlobal(configDir);
   Random::seed(1);

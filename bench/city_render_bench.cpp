@@ -23,6 +23,7 @@
 #include "core/render/QualitySettings.h"
 #include "core/time/Random.h"
 #include "platform/render/GameWindow.h"
+#include "bench_window.h"
 #include "platform/render/RenderService.h"
 #include "platform/ui/CanvasService.h"
 #include "platform/window/EventPump.h"
@@ -30,17 +31,9 @@
 namespace {
 
 void cityFrames(benchmark::State& state, float hour, int preset, bool shadows = true) {
-  GameWindow::preferOffscreenWithoutDisplay();
-  GameWindow::Config cfg;
-  cfg.width = 1280;
-  cfg.height = 720;
-  cfg.hidden = true;
+  auto window = openBenchWindow(state);
+  if (!window) return;
   std::string error;
-  auto window = GameWindow::open(cfg, error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
   const auto dir = std::filesystem::temp_directory_path() / ("bench_city_render_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   static bool once = [&] {

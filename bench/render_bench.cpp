@@ -10,6 +10,7 @@
 #include "core/render/RenderSettings.h"
 #include "core/scene/Scene.h"
 #include "platform/render/GameWindow.h"
+#include "bench_window.h"
 #include "platform/render/RenderService.h"
 
 namespace {
@@ -17,16 +18,8 @@ namespace {
 // 5,000 boxes in view at 1280 x 720 under a sun, eight street lamps and fog: the frame
 // time of the renderer alone (no game logic), GPU work included.
 void framesOfBoxes(benchmark::State& state, bool ownMaterials) {
-  GameWindow::Config cfg;
-  cfg.width = 1280;
-  cfg.height = 720;
-  cfg.hidden = true;
-  std::string error;
-  auto window = GameWindow::open(cfg, error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
+  auto window = openBenchWindow(state);
+  if (!window) return;
   Screen::width = 1280;
   Screen::height = 720;
   QualitySettings::setQualityLevel(2);  // full resolution
