@@ -1,9 +1,13 @@
 #include "content/anim/RagdollParts.h"
 
 #include "content/anim/HumanoidRig.h"
+#include "core/audio/AudioChannel.h"
+#include "core/physics/CollisionShape.h"
 #include "core/physics/ConeTwistJoint.h"
 #include "core/physics/RigidBody.h"
+#include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
+#include "player/ObjectDamage.h"
 
 RigidBody& ragdollBone(SceneObject& bone, float mass) {
   auto& body = bone.add<RigidBody>();
@@ -29,4 +33,20 @@ void ragdollJoints(const HumanoidRig& rig, RigidBody& hips, RigidBody& spine) {
   ragdollJoint(*rig.rightArm, spine, {0, -1, 0}, 80, 40);
   ragdollJoint(*rig.leftLeg, hips, {0, -1, 0}, 50, 15);
   ragdollJoint(*rig.rightLeg, hips, {0, -1, 0}, 50, 15);
+}
+
+SceneObject& blowVolume(SceneObject& anchor, SceneObject& owner, const char* name, int damage, float radius,
+                        float holdSeconds, std::vector<SoundClipPtr> sounds) {
+  SceneObject& v = anchor.scene().create(name, &anchor);
+  auto& shape = v.add<CollisionShape>();
+  shape.setSphere(radius);
+  shape.isTrigger = true;
+  auto& hit = v.add<ObjectDamage>();
+  hit.Me = &owner;
+  hit.limt_time = holdSeconds;
+  hit.Damage = damage;
+  hit.S = &v.add<AudioChannel>();
+  hit.sound = std::move(sounds);
+  v.setActive(false);
+  return v;
 }

@@ -3,13 +3,10 @@
 #include "content/anim/HumanoidRig.h"
 #include "content/anim/RagdollParts.h"
 #include "content/sounds/GameSounds.h"
-#include "core/audio/AudioChannel.h"
 #include "core/physics/CollisionShape.h"
-#include "core/physics/ConeTwistJoint.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
-#include "player/ObjectDamage.h"
 
 namespace {
 
@@ -40,18 +37,9 @@ std::vector<Ref<RigidBody>> addRagdoll(HumanoidRig& rig, float k) {
   return {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
 }
 
+// A 0.3 m ball: generous, so a blow from arm's length lands.
 SceneObject& hitVolume(SceneObject& anchor, SceneObject& owner, const char* name, int damage) {
-  SceneObject& v = anchor.scene().create(name, &anchor);
-  auto& shape = v.add<CollisionShape>();
-  shape.setSphere(0.3f);  // generous: a blow from arm's length lands
-  shape.isTrigger = true;
-  auto& hit = v.add<ObjectDamage>();
-  hit.Me = &owner;
-  hit.limt_time = 0.3f;
-  hit.Damage = damage;
-  hit.S = &v.add<AudioChannel>();
-  hit.sound = {GameSounds::get(GameSounds::Punch1), GameSounds::get(GameSounds::Punch2), GameSounds::get(GameSounds::Kick1)};
-  v.setActive(false);
-  return v;
+  return blowVolume(anchor, owner, name, damage, 0.3f, 0.3f,
+                    {GameSounds::get(GameSounds::Punch1), GameSounds::get(GameSounds::Punch2), GameSounds::get(GameSounds::Kick1)});
 }
 

@@ -9,11 +9,9 @@
 #include "content/anim/RagdollParts.h"
 #include "content/sounds/GameSounds.h"
 #include "core/Resources.h"
-#include "core/audio/AudioChannel.h"
 #include "core/anim/AnimController.h"
 #include "core/physics/CharacterMover.h"
 #include "core/physics/CollisionShape.h"
-#include "core/physics/ConeTwistJoint.h"
 #include "core/physics/RigidBody.h"
 #include "core/render/Material.h"
 #include "core/render/Mesh.h"
@@ -21,7 +19,6 @@
 #include "core/scene/Scene.h"
 #include "player/AnimationDamage.h"
 #include "player/GetCombo.h"
-#include "player/ObjectDamage.h"
 #include "player/Player.h"
 #include "player/PlayerJump.h"
 #include "player/PlayerScaleCollision.h"
@@ -62,21 +59,11 @@ void addRagdoll(Player& player, HumanoidRig& rig) {
   player.rigiddoll = {&hips, &spine, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
 }
 
-// A fist or foot volume for the attacks, switched on mid-blow by the attack clips.
+// A fist or foot volume for the attacks: 2.5 in the rig's scale is 0.25 m in the world.
 SceneObject& hitVolume(SceneObject& anchor, SceneObject& owner, const char* name, int damage) {
-  SceneObject& v = anchor.scene().create(name, &anchor);
-  auto& shape = v.add<CollisionShape>();
-  shape.setSphere(2.5f);  // 0.25 m in the world
-  shape.isTrigger = true;
-  auto& hit = v.add<ObjectDamage>();
-  hit.Me = &owner;
-  hit.limt_time = 0.35f;
-  hit.Damage = damage;
-  hit.S = &v.add<AudioChannel>();
-  hit.sound = {GameSounds::get(GameSounds::Punch1), GameSounds::get(GameSounds::Punch2),
-               GameSounds::get(GameSounds::Punch3), GameSounds::get(GameSounds::Kick2)};
-  v.setActive(false);
-  return v;
+  return blowVolume(anchor, owner, name, damage, 2.5f, 0.35f,
+                    {GameSounds::get(GameSounds::Punch1), GameSounds::get(GameSounds::Punch2), GameSounds::get(GameSounds::Punch3),
+                     GameSounds::get(GameSounds::Kick2)});
 }
 
 // A flat yellow disc over the head that marks the player on the map.
