@@ -179,8 +179,11 @@ SceneObject& simpleBody(HumanoidRig& rig, const HumanoidLook& look, float k) {
 
 void addVision(SceneObject& root, IA& ia) {
   SceneObject& eyes = root.scene().create("Vision", &root);
-  // Clear of the pavement, so it only ever meets people and the odd wall.
-  eyes.add<CollisionShape>().setBox({5.0f, 1.3f, 8.0f}, {0, 1.25f, 4.5f}).isTrigger = true;
+  // It looks for people only: the street, cars' volumes and other walkers' eyes never
+  // make a pair with it, so a crowd costs each walker the same.
+  auto& view = eyes.add<CollisionShape>().setBox({5.0f, 1.3f, 8.0f}, {0, 1.25f, 4.5f});
+  view.isTrigger = true;
+  view.sees = SeesBodies | SeesMovers;
   auto& vision = eyes.add<CampVision>();
   vision.pai = &ia;
   vision.timeCheck = 4.0f;  // a first noticing soon after it appears
