@@ -179,11 +179,12 @@ SceneObject& simpleBody(HumanoidRig& rig, const HumanoidLook& look, float k) {
 
 void addVision(SceneObject& root, IA& ia) {
   SceneObject& eyes = root.scene().create("Vision", &root);
-  // It looks for people only: the street, cars' volumes and other walkers' eyes never
-  // make a pair with it, so a crowd costs each walker the same.
+  // It looks for people (bodies, movers, a standing person's volume) only: the street
+  // and other walkers' eyes never make a pair with it, so a crowd costs each walker the same.
   auto& view = eyes.add<CollisionShape>().setBox({5.0f, 1.3f, 8.0f}, {0, 1.25f, 4.5f});
   view.isTrigger = true;
-  view.sees = SeesBodies | SeesMovers;
+  view.sees = SeesBodies | SeesMovers | SeesTriggers;
+  view.sensor = true;
   auto& vision = eyes.add<CampVision>();
   vision.pai = &ia;
   vision.timeCheck = 4.0f;  // a first noticing soon after it appears

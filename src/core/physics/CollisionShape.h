@@ -36,6 +36,7 @@ class CollisionShape : public Component {
   std::shared_ptr<const TriangleMesh> mesh;  // mesh: a moving body uses its convex hull
   bool isTrigger = false;       // reports overlaps, pushes nothing
   unsigned sees = SeesEverything;  // a trigger's TriggerSees; call refresh() after a change
+  bool sensor = false;  // a trigger that only looks: other sensors never meet it (walkers' eyes)
   int layer = 0;                // 0..31, filtered by query masks
   float friction = 0.6f;
   float bounciness = 0.0f;

@@ -41,7 +41,7 @@ bool PhysicsService::raycast(const Vec3& origin, const Vec3& direction, float ma
                              RayHit* hit) {
   if (!world_) return false;
   world_->syncForQueries();
-  int mask = GStatic | GBody | GMover | (filter.hitTriggers ? GStaticTrigger | GBodyTrigger : 0);
+  int mask = GStatic | GBody | GMover | (filter.hitTriggers ? GStaticTrigger | GBodyTrigger | GSensor : 0);
   return world_->raycast(origin, direction, maxDistance, filter, hit, nullptr, mask);
 }
 

@@ -60,7 +60,7 @@ int seenGroups(unsigned sees) {
   if (sees & SeesStill) m |= GStatic;
   if (sees & SeesBodies) m |= GBody;
   if (sees & SeesMovers) m |= GMover;
-  if (sees & SeesTriggers) m |= GStaticTrigger | GBodyTrigger;
+  if (sees & SeesTriggers) m |= GStaticTrigger | GBodyTrigger;  // not GSensor: lookers never see lookers
   return m;
 }
 
@@ -140,13 +140,13 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
   const bool trigger = s.isTrigger;
   const Vec3 objectPos = obj.position();
   const Quat objectRot = obj.rotation();
-  const int group = trigger ? (e.owner ? GBodyTrigger : GStaticTrigger) : GStatic;
-  const int mask = (group == GBodyTrigger ? GAll : (GBody | GBodyTrigger | GMover | GQuery)) &
+  const int group = trigger ? (s.sensor ? GSensor : e.owner ? GBodyTrigger : GStaticTrigger) : GStatic;
+  const int mask = (group == GBodyTrigger || group == GSensor ? GAll : (GBody | GBodyTrigger | GSensor | GMover | GQuery)) &
                    (trigger ? seenGroups(s.sees) : GAll);
   // Most still colliders stay as they are: nothing to tell the engine.
   if (e.inWorld && objectPos == e.objectPos && objectRot == e.objectRot && trigger == e.trigger &&
       s.friction == e.friction && s.bounciness == e.bounciness && key == e.key && e.proxy.body == e.owner &&
-      mask == e.mask)
+      group == e.group && mask == e.mask)
     return;
   e.objectPos = objectPos;
   e.objectRot = objectRot;
