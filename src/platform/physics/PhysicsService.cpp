@@ -1,9 +1,10 @@
 #include "platform/physics/PhysicsService.h"
 
 #include "core/physics/Physics.h"
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/PhysicsWorld.h"
 
-PhysicsService::PhysicsService() = default;
+PhysicsService::PhysicsService() { BulletHeap::install(); }
 
 PhysicsService::~PhysicsService() {
   if (scene_) detach(*scene_);
