@@ -13,5 +13,6 @@ set(BOULEVARD_SOURCES
   CameraTour.cpp
   SpawnStats.cpp
   Low_Vehicle.cpp
+  CarPool.cpp
   InstanceVehicle.cpp
 )

@@ -4,6 +4,7 @@
 #include "core/scene/SceneObject.h"
 #include "pedestrians/IA_lowDriver.h"
 #include "traffic/CameraView.h"
+#include "traffic/CarPool.h"
 #include "traffic/Low_Vehicle.h"
 #include "traffic/Pool.h"
 #include "traffic/SpawnStats.h"
@@ -80,5 +81,7 @@ void Vehicle::Instance_LowVehicle() {
 
 void Vehicle::retire() {
   if (DriverMan) DriverMan->setActive(false);
-  scene().destroy(object());
+  // A pooled copy goes back to be handed out again; a car built on the spot is destroyed.
+  CarPool* pool = CarPool::of(scene());
+  if (!pool || !pool->giveBack(*this)) scene().destroy(object());
 }

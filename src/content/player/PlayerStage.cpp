@@ -26,6 +26,7 @@
 #include "player/Player.h"
 #include "player/SystemCamera.h"
 #include "player/miniCAM.h"
+#include "traffic/CarPool.h"
 #include "traffic/Pool.h"
 #include "traffic/SystemPooling.h"
 
@@ -158,6 +159,11 @@ void buildPools(Scene& scene, SceneObject& cam, const Vec3& at) {
   pooling.PoolNpcLowDriver =
       &buildPool(scene, "PoolNpcLowDriver", at, "Npc/", tagged(lowDriverNames(), LowDriverTag), 12);
   pooling.PoolBus = &buildPool(scene, "PoolBus", at, LowDetailCarPrefix, tagged(lowBusNames(), LowBusTag), 4);
+  // The full cars the low-detail ones hand over to, made now rather than mid-frame.
+  SceneObject& cars = scene.create("PoolCars");
+  cars.setPosition(at);
+  auto& carPool = cars.add<CarPool>();
+  carPool.models = fullCarPaths();
 }
 // --- pools: end ---
 
