@@ -1,6 +1,5 @@
 #include "player/ObjectDamage.h"
 
-#include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
@@ -10,6 +9,7 @@
 #include "pedestrians/Enemy.h"
 #include "pedestrians/IA.h"
 #include "player/Player.h"
+#include "traffic/EffectPool.h"
 
 void ObjectDamage::onFrame() {
   time += Time::deltaTime();
@@ -54,7 +54,7 @@ void ObjectDamage::hurt(SceneObject& victim) {
     if (Player* attacker = Me->get<Player>()) attacker->countBlow();
 }
 
-void ObjectDamage::splash() { Resources::instantiate("sangue", scene(), object().position(), Quat::identity()); }
+void ObjectDamage::splash() { EffectPool::play(scene(), "sangue", object().position(), Quat::identity()); }
 
 void ObjectDamage::turnAttackerToward(const SceneObject& victim) {
   if (!Me) return;

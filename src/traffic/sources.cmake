@@ -14,5 +14,7 @@ set(BOULEVARD_SOURCES
   SpawnStats.cpp
   Low_Vehicle.cpp
   CarPool.cpp
+  EffectPool.cpp
+  EffectLife.cpp
   InstanceVehicle.cpp
 )

@@ -1,6 +1,5 @@
 #include "vehicles/DamageVehicle.h"
 
-#include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
@@ -13,6 +12,7 @@
 #include "player/Player.h"
 #include "player/SystemBlood.h"
 #include "vehicles/Vehicle.h"
+#include "traffic/EffectPool.h"
 
 namespace {
 constexpr float HurtSpeed = 3.0f;      // m/s: slower cars only nudge
@@ -40,13 +40,13 @@ void DamageVehicle::hurt(SceneObject& who, float speed) {
   if (IA* npc = who.get<IA>(); npc && !npc->driving) {
     ++hits_;
     npc->Damage(*Me, speed, 1);
-    Resources::instantiate("sangue2", scene(), who.position() + who.up() * SplashHeight, Quat::identity());
+    EffectPool::play(scene(), "sangue2", who.position() + who.up() * SplashHeight, Quat::identity());
     blood_->Ok();
   }
   if (Enemy* enemy = who.get<Enemy>(); enemy && !enemy->driving) {
     ++hits_;
     enemy->Damage(*Me, speed, 1);
-    Resources::instantiate("sangue2", scene(), who.position() + who.up() * SplashHeight, Quat::identity());
+    EffectPool::play(scene(), "sangue2", who.position() + who.up() * SplashHeight, Quat::identity());
     blood_->Ok();
   }
   if (Player* p = who.get<Player>(); p && !p->driving) {

@@ -33,6 +33,7 @@
 #include "pedestrians/ObjectFear.h"
 #include "player/ObjectDamage.h"
 #include "player/activeDamage.h"
+#include "traffic/EffectLife.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ SceneObject& buildPedestrian(Scene& scene, const Townsperson& t) {
 SceneObject& buildFear(Scene& scene) {
   SceneObject& o = scene.create("Fear");
   o.add<ObjectFear>().limt = 12.0f;
-  scene.destroyAfter(o, 1.0f);
+  o.add<EffectLife>().seconds = 1.0f;
   return o;
 }
 
@@ -274,7 +275,7 @@ SceneObject& buildBlood(Scene& scene) {
   auto& blood = o.add<ParticleEmitter>();
   blood.applyPreset(ParticlePreset::Blood);
   blood.burst = 24;
-  scene.destroyAfter(o, 1.5f);
+  o.add<EffectLife>().seconds = 1.5f;
   return o;
 }
 
