@@ -2,7 +2,8 @@
 // allocations of the whole run and writes the counts at exit to the file named by
 // BOULEVARD_ALLOC_COUNT_FILE (stderr without it): all threads, the main thread alone,
 // and, with BOULEVARD_ALLOC_SPLIT_DRIVER=1, how many of the main thread's came from the
-// GL driver (a caller inside a Mesa or GL library). bench/alloc_in_game.sh runs the
+// GL driver (a caller inside a Mesa or GL library); BOULEVARD_ALLOC_TRACE_AFTER=N prints the
+// call stack of every allocation after the N-th. bench/alloc_in_game.sh runs the
 // program twice as long the second time: the difference is what the steady frames
 // allocated.
 #include <dlfcn.h>
@@ -25,6 +26,7 @@ std::atomic<long> all{0};
 long mainThread = 0, driver = 0;
 pthread_t mainId;
 bool splitDriver = false;
+long traceAfter = -1;  // BOULEVARD_ALLOC_TRACE_AFTER: print the call stack of every later allocation
 thread_local bool inside = false;
 
 bool driverLibrary(const char* path) {
@@ -45,8 +47,20 @@ bool fromDriver() {
   return false;
 }
 
+void trace(long n) {
+  void* frames[16];
+  const int depth = backtrace(frames, 16);
+  std::fprintf(stderr, "--- allocation %ld\n", n);
+  backtrace_symbols_fd(frames + 2, depth - 2, 2);
+}
+
 void note() {
-  all.fetch_add(1, std::memory_order_relaxed);
+  const long n = all.fetch_add(1, std::memory_order_relaxed);
+  if (traceAfter >= 0 && n >= traceAfter && !inside) {
+    inside = true;
+    trace(n);
+    inside = false;
+  }
   if (!pthread_equal(pthread_self(), mainId)) return;
   ++mainThread;
   if (!splitDriver || inside) return;
@@ -59,6 +73,7 @@ __attribute__((constructor)) void start() {
   mainId = pthread_self();
   const char* split = std::getenv("BOULEVARD_ALLOC_SPLIT_DRIVER");
   splitDriver = split && split[0] == '1';
+  if (const char* after = std::getenv("BOULEVARD_ALLOC_TRACE_AFTER")) traceAfter = std::atol(after);
 }
 
 __attribute__((destructor)) void finish() {

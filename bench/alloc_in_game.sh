@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-n=${2:-1200}
+n=${2:-3600}
 game=$build/boulevard
 counter=$(find "$build/bench" -name 'libboulevard_alloc_counter.so' | head -n 1)
 [ -x "$game" ] && [ -n "$counter" ] || { echo "build $game and boulevard_alloc_counter first" >&2; exit 2; }
@@ -16,8 +16,8 @@ trap 'rm -rf "$work"' EXIT
 cat > "$work/busy.json" <<'EOF'
 {"actions": [
   {"do": "wait", "until": "player.position != null", "timeout": 60},
-  {"do": "debug", "command": "placeStartTraffic"},
-  {"do": "debug", "command": "seedPedestrians", "args": {"count": 30}}
+  {"at": 2, "do": "debug", "command": "placeStartTraffic"},
+  {"at": 2, "do": "debug", "command": "seedPedestrians", "args": {"count": 30}}
 ]}
 EOF
 
@@ -30,13 +30,15 @@ counts() {
   awk '{v[$1]=$2} END {print v["all"], v["main"], v["driver"]}' "$work/count"
 }
 
+# The total over all threads is the same from run to run; which thread a job's
+# allocations land on is not, so the main thread's share is only a guide.
 measure() {
   local name=$1; shift
   read -r a1 m1 d1 < <(counts "$n" "$@")
   read -r a2 m2 d2 < <(counts $((2 * n)) "$@")
   awk -v name="$name" -v n="$n" -v a=$((a2 - a1)) -v m=$((m2 - m1)) -v d=$((d2 - d1)) 'BEGIN {
-    printf "%-28s per steady frame: %.2f (main thread %.2f; of those the GL driver %.2f, the game %.2f)\n",
-           name, a / n, m / n, d / n, (m - d) / n }'
+    printf "%-28s per steady frame: %.2f (of those the GL driver %.2f, so the game %.2f; main thread about %.2f)\n",
+           name, a / n, d / n, (a - d) / n, m / n }'
 }
 
 measure "headless autopilot" --headless --scene 2 --autopilot

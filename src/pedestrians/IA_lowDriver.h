@@ -1,7 +1,10 @@
 #pragma once
+#include <vector>
+
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
+class MeshVisual;
 class Pool;
 class SceneObject;
 
@@ -35,4 +38,5 @@ class IA_lowDriver : public Component {
   float distance_ = 0.0f;
   float time_ = 0.0f;
   Ref<Pool> PoolNpc_;
+  std::vector<Ref<MeshVisual>> bodyParts_;  // the figure's renderers, found once when made
 };
