@@ -73,14 +73,20 @@ void IA_lowDriver::InstanceMotorist() {
   object().setActive(false);
   object().setPosition({});
   if (!PoolNpc_ || !vehicle || !chair) return;
-  Ref<SceneObject> d = PoolNpc_->GetNpcDestroy();
+  // A copy from the pedestrian pool (it resets itself when it goes back); only with every
+  // copy out is a fresh one built, which removes itself when it leaves.
+  Ref<SceneObject> d = PoolNpc_->GetInstance();
+  const bool fresh = !d;
+  if (fresh) d = PoolNpc_->GetNpcDestroy();
   IA* ia = d ? d->get<IA>() : nullptr;
   if (!ia) return;
   d->setPositionAndRotation(chair->position(), chair->rotation());
   if (Vehicle* car = vehicle->get<Vehicle>()) car->DriverMan = d;
   ia->holdForSeat();
   ia->EnteringCar(chair.get(), door.get(), vehicle.get());
-  ia->atvDestroy = true;
-  d->name += " auto Destroy";
+  if (fresh) {
+    ia->atvDestroy = true;
+    d->name += " auto Destroy";
+  }
   ++SpawnStats::get().driversSwapped;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "../vehicles/vehicle_fixture.h"
@@ -255,8 +256,9 @@ TEST_F(SpawningTest, AnAiFullCarSeatsAPooledFigureThatASwapReplacesByOneFullDriv
   ASSERT_TRUE(full->DriverMan);
   IA* driver = full->DriverMan->get<IA>();
   ASSERT_NE(driver, nullptr);
-  EXPECT_TRUE(driver->atvDestroy);
-  EXPECT_NE(full->DriverMan->name.find(" auto Destroy"), std::string::npos);
+  EXPECT_FALSE(driver->atvDestroy) << "a copy of the pedestrian pool, not one built now";
+  const auto& copies = pooling->PoolNpc->Instances;
+  EXPECT_NE(std::find(copies.begin(), copies.end(), full->DriverMan), copies.end());
   EXPECT_EQ(SpawnStats::get().driversSwapped, 1);
 }
 
