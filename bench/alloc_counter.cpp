@@ -11,6 +11,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,7 @@ void note() {
   const long n = all.fetch_add(1, std::memory_order_relaxed);
   if (traceAfter >= 0 && n >= traceAfter && !inside) {
     inside = true;
-    trace(n);
+    if (!splitDriver || !fromDriver()) trace(n);  // with the split on, the driver's own stay quiet
     inside = false;
   }
   if (!pthread_equal(pthread_self(), mainId)) return;
@@ -77,6 +78,9 @@ __attribute__((constructor)) void start() {
 }
 
 __attribute__((destructor)) void finish() {
+  // Helper processes the program or its libraries start carry the preload too; only the
+  // game's own counts are written.
+  if (std::strcmp(program_invocation_short_name, "boulevard") != 0) return;
   const char* path = std::getenv("BOULEVARD_ALLOC_COUNT_FILE");
   FILE* out = path ? std::fopen(path, "w") : stderr;
   if (!out) return;

@@ -48,5 +48,5 @@ measure "headless autopilot dens. 4" --headless --scene 2 --autopilot --density 
 measure "headless tour dens. 4" --headless --scene 2 --tour --density 4
 if [ -z "${BOULEVARD_ALLOC_NO_WINDOW:-}" ]; then
   BOULEVARD_ALLOC_SPLIT_DRIVER=1 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy \
-    measure "window autopilot" --scene 2 --autopilot --width 640 --height 360
+    measure "window tour" --scene 2 --tour --width 640 --height 360
 fi
