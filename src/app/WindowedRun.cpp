@@ -33,11 +33,12 @@ int saveScreenshot(RenderService& renderer, const std::string& path) {
   return 0;
 }
 
-// The least wall time between frame starts: the game's target frame rate, the command
+// The least wall time between frame starts: the game's target frame rate (60 frames a
+// second where it asks for none: the window does not wait for the screen), the command
 // line's cap, and never over a thousand frames a second.
 double shortestFrame(const Options& options) {
   double shortest = Time::minimumWallDeltaTime;
-  if (Time::targetFrameRate > 0) shortest = std::max(shortest, 1.0 / Time::targetFrameRate);
+  shortest = std::max(shortest, 1.0 / (Time::targetFrameRate > 0 ? Time::targetFrameRate : 60));
   if (options.maxFps > 0) shortest = std::max(shortest, 1.0 / options.maxFps);
   return shortest;
 }
