@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/scene/DrawnPoses.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/anim/AnimController.h"
@@ -89,6 +90,7 @@ void Player::rideSeat() {
   if (Input::getKeyDown("f") && timeEnterCar <= 0.0f) ExitingCar();
   if (!driving) return;  // put on the roof: the seat lets go this frame
   object().setPositionAndRotation(chair_->position(), chair_->rotation());
+  DrawnPoses::rideAlong(object(), *chair_);
   setCollidersEnabled(false);
 }
 

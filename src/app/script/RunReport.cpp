@@ -47,7 +47,7 @@ RunReport::~RunReport() {
 
 const std::vector<std::string>& RunReport::standardFields() {
   static const std::vector<std::string> f = {
-      "time", "frames", "physicsSteps", "seed", "cityseed", "scene", "world.hash",
+      "time", "frames", "physicsSteps", "fps", "seed", "cityseed", "scene", "world.hash",
       "player.position", "player.life", "player.protection", "player.driving", "player.car",
       "player.jump", "player.hanging", "player.climbing", "player.ledge",
       "objects.carsFull", "objects.carsLow", "objects.pedestriansFull", "objects.pedestriansLow",

@@ -4,6 +4,7 @@
 
 #include "core/math/Geometry.h"
 #include "core/math/Mathf.h"
+#include "core/scene/DrawnPoses.h"
 #include "core/scene/SceneObject.h"
 
 OrbitSpec OrbitCamera::orbitAt(float y) const {
@@ -19,7 +20,7 @@ OrbitSpec OrbitCamera::orbitAt(float y) const {
   return {Mathf::lerp(middle.height, top.height, t), Mathf::lerp(middle.radius, top.radius, t)};
 }
 
-float OrbitCamera::followYaw() const { return follow ? follow->eulerAngles().y : 0.0f; }
+float OrbitCamera::followYaw() const { return follow ? DrawnPoses::rotation(*follow).eulerAngles().y : 0.0f; }
 
 float OrbitCamera::heading() const {
   return binding == Binding::LockToTarget ? Mathf::wrap180(followYaw() + xAxis.value) : xAxis.value;
@@ -27,11 +28,11 @@ float OrbitCamera::heading() const {
 
 Vec3 OrbitCamera::desiredPosition() const {
   const OrbitSpec o = orbitAt(yAxis.value);
-  return follow->position() + Quat::euler(0.0f, heading(), 0.0f) * Vec3{0.0f, o.height, -o.radius};
+  return DrawnPoses::position(*follow) + Quat::euler(0.0f, heading(), 0.0f) * Vec3{0.0f, o.height, -o.radius};
 }
 
 Quat OrbitCamera::aim(const Vec3& from) const {
-  Vec3 target = lookAt ? lookAt->position() : from + Quat::euler(0.0f, heading(), 0.0f) * Vec3::forward();
+  Vec3 target = lookAt ? DrawnPoses::position(*lookAt) : from + Quat::euler(0.0f, heading(), 0.0f) * Vec3::forward();
   Vec3 d = target - from;
   return d.sqrMagnitude() > 1e-8f ? Quat::lookRotation(d) : object().rotation();
 }
@@ -44,7 +45,7 @@ void OrbitCamera::inheritView(const Vec3& position, const Quat& rotation) {
     object().setPositionAndRotation(position, rotation);
     return;
   }
-  const Vec3 f = follow->position();
+  const Vec3 f = DrawnPoses::position(*follow);
   Vec3 flat{position.x - f.x, 0.0f, position.z - f.z};
   if (flat.sqrMagnitude() > 1e-6f) {
     // The rig stands opposite the direction it faces the target from.
@@ -62,7 +63,7 @@ void OrbitCamera::inheritView(const Vec3& position, const Quat& rotation) {
 
 void OrbitCamera::keepSide() {
   if (binding != Binding::SimpleFollow) return;
-  const Vec3 f = follow->position(), p = object().position();
+  const Vec3 f = DrawnPoses::position(*follow), p = object().position();
   Vec3 flat{p.x - f.x, 0.0f, p.z - f.z};
   if (flat.sqrMagnitude() > 1e-6f) xAxis.value = Mathf::wrap180(headingOf(flat) + 180.0f);
 }

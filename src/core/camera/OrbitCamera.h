@@ -12,7 +12,8 @@ class SceneObject;
 
 // A free-look camera rig. It circles `follow` on a surface through three orbits (top,
 // middle, bottom) chosen by the y axis (0 bottom, 0.5 middle, 1 top) at the heading of
-// the x axis, and aims at `lookAt`. Its object carries the pose; the main camera copies
+// the x axis, and aims at `lookAt`, both where they are drawn (see DrawnPoses), so the
+// view moves as evenly as the car it follows. Its object carries the pose; the main camera copies
 // the pose and lens of the live rig: the active, enabled one of highest priority (the
 // one activated last among equals).
 class OrbitCamera : public Component {
