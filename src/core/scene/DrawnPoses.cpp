@@ -82,6 +82,10 @@ void DrawnPoses::rideAlong(SceneObject& rider, const SceneObject& carrier) {
   riders_.push_back({Ref<SceneObject>(rider), Ref<SceneObject>(const_cast<SceneObject&>(carrier))});
 }
 
+void DrawnPoses::place(SceneObject& o, const Vec3& position, const Quat& rotation) {
+  placed_.push_back({Ref<SceneObject>(o), position, rotation});
+}
+
 void DrawnPoses::show() {
   saved_.clear();
   // Everything is decided from the step poses before anything moves: a body below a
@@ -112,6 +116,12 @@ void DrawnPoses::show() {
     saved_.push_back({&rider, rider.localPosition(), rider.localRotation()});
     rider.setDrawnPose(riderPoses_[i].position, riderPoses_[i].rotation);
   }
+  for (const Placed& p : placed_) {
+    SceneObject* o = p.object.get();
+    if (!o || (o->position() == p.position && o->rotation() == p.rotation)) continue;
+    saved_.push_back({o, o->localPosition(), o->localRotation()});
+    o->setDrawnPose(p.position, p.rotation);
+  }
 }
 
 void DrawnPoses::hide() {
@@ -119,11 +129,15 @@ void DrawnPoses::hide() {
   saved_.clear();
 }
 
-void DrawnPoses::beginFrame() { riders_.clear(); }
+void DrawnPoses::beginFrame() {
+  riders_.clear();
+  placed_.clear();
+}
 
 void DrawnPoses::clear() {
   hide();
   beginStep();
   riders_.clear();
+  placed_.clear();
   riderPoses_.clear();
 }

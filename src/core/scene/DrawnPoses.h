@@ -13,7 +13,7 @@ class SceneObject;
 // body between its poses before and after the last step, by the share of a step that the
 // frame's time has run past that step. A car at constant speed then moves by even amounts
 // on screen at any frame rate. The game's own poses stay those of the steps: the drawn
-// ones are put in for the picture only, and the camera rigs aim by them.
+// ones are put in for the picture only, with the camera as a rig following them places it.
 class DrawnPoses {
  public:
   // The runtime, before each physics step.
@@ -31,6 +31,8 @@ class DrawnPoses {
   // This frame, rider (not below carrier: a driver kept on a seat) is drawn moved with
   // the body that carrier is part of.
   static void rideAlong(SceneObject& rider, const SceneObject& carrier);
+  // This frame, o (a camera that follows drawn targets) is drawn at this pose.
+  static void place(SceneObject& o, const Vec3& position, const Quat& rotation);
 
   // Around the picture: objects go to their drawn poses, unheard by the scene, and back
   // to exactly where they were.
@@ -52,6 +54,11 @@ class DrawnPoses {
     Ref<SceneObject> rider;
     Ref<SceneObject> carrier;
   };
+  struct Placed {
+    Ref<SceneObject> object;
+    Vec3 position;
+    Quat rotation;
+  };
   struct Saved {
     SceneObject* object;
     Vec3 localPosition;
@@ -66,6 +73,7 @@ class DrawnPoses {
   static inline std::vector<Entry> entries_;           // in the order the step wrote them: parents first
   static inline std::vector<std::size_t> byObject_;    // entries_ indices sorted by object address
   static inline std::vector<Rider> riders_;
+  static inline std::vector<Placed> placed_;
   static inline std::vector<Saved> saved_;
   struct RiderPose {
     bool carried;
