@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/DebugArgs.h"
 #include "core/RegularFile.h"
 
 using nlohmann::json;
@@ -229,6 +230,8 @@ void readDebug(const json& a, ScriptAction& out) {
     out.command = text(a, "command");
     out.args = a.contains("args") ? a["args"] : json::object();
     if (!out.args.is_object()) throw ActionError("\"args\" must be an object");
+    // Each command checks its own fields when it runs; what none takes is refused now.
+    if (std::string why = DebugArgs::checkNumbers(out.args); !why.empty()) throw ActionError("\"args\": " + why);
   }
 }
 
