@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "menus/GameVersion.h"
 #include "app/Services.h"
+#include "app/StopSignals.h"
 #include "app/WindowedRun.h"
 #include "content/city/CityMapImage.h"
 #include "content/scenes/CityScene.h"
@@ -32,6 +33,7 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StopSignals::install();
   ParseResult parsed = parseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "boulevard: %s\n%s", parsed.error.c_str(), usageText().c_str());
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
 
   if (!options.headless) {
     int code = runWindowed(runtime, options, scripted.get());
-    if (code >= 0) return code;
+    if (code >= 0) return StopSignals::exitCode(code);
     if (!options.screenshot.empty()) {
       std::fprintf(stderr, "boulevard: could not open a window, so there is no screenshot\n");
       SettingsStore::flushGlobal();
@@ -101,5 +103,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "boulevard: could not open a window; running headless\n");
     Application::setHeadless(true);
   }
-  return runHeadless(runtime, options, scripted.get());
+  return StopSignals::exitCode(runHeadless(runtime, options, scripted.get()));
 }

@@ -5,7 +5,6 @@
 #include "app/Options.h"
 #include "app/script/ScriptParser.h"
 #include "content/scenes/CityScene.h"
-#include "core/Application.h"
 #include "core/Runtime.h"
 #include "core/ReportProbes.h"
 #include "core/Screen.h"
@@ -127,7 +126,6 @@ void ScriptedRun::beforeFrame(const Runtime& runtime) {
   if (missionDriver_) missionDriver_->update(now());
   if (runner_) runner_->update(now(), runtime.scene());
   if (!recorder_) return;
-  if (InputRecorder::stopAsked()) Application::quit();
   recorder_->capture(Input::queued(), now(), Screen::width, Screen::height);
 }
 
