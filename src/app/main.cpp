@@ -10,6 +10,7 @@
 #include "app/WindowedRun.h"
 #include "content/city/CityMapImage.h"
 #include "content/scenes/CityScene.h"
+#include "app/script/SampleLog.h"
 #include "app/script/ScriptedRun.h"
 #include "content/scenes/GameScenes.h"
 #include "content/traffic/CitySpawners.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 1;
   }
   // Refused before the run, so a long run never ends unable to write what it was for.
-  for (const std::string* out : {&options.report, &options.screenshot, &options.record})
+  std::string samples = options.reportEvery > 0 && !options.report.empty() ? SampleLog::pathFor(options.report) : "";
+  for (const std::string* out : {&options.report, &options.screenshot, &options.record, &samples})
     if (!out->empty())
       if (std::string why = AtomicFile::checkTarget(*out); !why.empty()) {
         std::fprintf(stderr, "boulevard: cannot write %s: %s\n", out->c_str(), why.c_str());
