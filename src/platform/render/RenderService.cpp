@@ -223,6 +223,10 @@ struct RenderService::Impl {
 
     GlState() {
       glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+      GLint renderbufferSide = 0, textureSide = 0;
+      glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSide);
+      glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+      Screen::limitDrawableSide(std::min(renderbufferSide, textureSide));  // a script's bigger window is refused
       lit.build("lit", Shaders::litVertex, Shaders::litFragment);
       sky.build("sky", Shaders::skyVertex, Shaders::skyFragment);
       sprite.build("sprite", Shaders::spriteVertex, Shaders::spriteFragment);
