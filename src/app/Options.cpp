@@ -57,7 +57,7 @@ const std::vector<Flag>& flags() {
       {"--script", "FILE", "play the timed input and debug actions of a JSON script", [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }},
       {"--record", "FILE", "write every input of the run as a script FILE (at exit), which --script plays back", [](Options& o, const std::string& v) { o.record = v; return !v.empty(); }},
       {"--report", "FILE", "write a JSON report of the run at its end", [](Options& o, const std::string& v) { o.report = v; return !v.empty(); }},
-      {"--report-every", "S", "also write the report every S game seconds", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
+      {"--report-every", "S", "also sample the run every S game seconds (into FILE.samples) and rewrite the report", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
       {"--autopilot", nullptr, "let a bot play through the input", [](Options& o, const std::string&) { return o.autopilot = true; }},
       {"--soak", nullptr, "check as it runs that values stay finite, nothing is lost below the world, counts stay bounded and memory flat; exit 1 on a failure", [](Options& o, const std::string&) { return o.soak = true; }},
       {"--mission-driver", nullptr, "a test driver steers the player's car to the mission checkpoints", [](Options& o, const std::string&) { return o.missionDriver = true; }},
