@@ -20,8 +20,8 @@ struct InputEvent;
 // that handles it, and the real seconds the frame is about to step, which a playback
 // steps again (its "frameTimes"), so a run made at an uneven frame rate replays exactly. The file is written atomically at the end; on a crash signal a copy of
 // what was recorded so far is written with plain system calls (unless the crash hit
-// while the recording itself was being extended), and Ctrl-C or a termination request
-// ends the run normally so the file is complete (a third one ends it at once).
+// while the recording itself was being extended); Ctrl-C or a termination request ends
+// the run normally (StopSignals), so the file is complete.
 class InputRecorder {
  public:
   // The script's "name" and "comment" (how to play it back); its "settings" are the
@@ -35,9 +35,6 @@ class InputRecorder {
   // the real seconds that frame steps.
   void capture(const std::vector<InputEvent>& queued, double now, int screenWidth, int screenHeight, float frameTime);
   void debugCommand(const std::string& command, const nlohmann::json& args, double now);
-
-  // An interrupt or termination request came: the run should end now.
-  static bool stopAsked() { return stopAsked_ != 0; }
 
   // Writes the script, ending with a quit at the last frame's time so a playback runs as
   // many frames. Empty on success, else why not.
@@ -55,7 +52,6 @@ class InputRecorder {
   void writeHead();
   void installSignals();
   static void onCrash(int sig);
-  static void onStop(int sig);
   void writeCrashCopy() const;
 
   std::string path_;
@@ -72,6 +68,5 @@ class InputRecorder {
   volatile std::sig_atomic_t busy_ = 0;  // body_ may be moving in memory
 
   static inline InputRecorder* active_ = nullptr;
-  static inline volatile std::sig_atomic_t stopAsked_ = 0;
   static inline std::atomic<int> crashing_{0};  // lock-free, so safe in a signal handler
 };
