@@ -57,7 +57,16 @@ void Player::onStart() {
   Time::timeScale = 1.0f;
   ignoreOwnRagdoll();
   for (SceneObject* ledge : scene().findAllWithTag("FixeHold")) ledges_.emplace_back(ledge);
+  registerWithHub();
   registerProbes();
+}
+
+// In the same frame as the report's player fields, so a debug command that needs the
+// player works as soon as a script can see one.
+void Player::registerWithHub() {
+  if (!input_) return;
+  if (!input_->_Player) input_->_Player = &object();
+  if (!InputManager::player && input_->_Player.get() == &object()) InputManager::player = this;
 }
 
 void Player::onDestroy() { removeProbes(); }

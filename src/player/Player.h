@@ -154,6 +154,7 @@ class Player : public Component {
   void out_vehicle();
   SceneObject* carRoot() const;
 
+  void registerWithHub();
   void registerProbes();
   void removeProbes();
   void registerLedgeProbes();

@@ -115,15 +115,25 @@ LightSource& hangLight(Scene& scene, SceneObject& pivot, const char* name, float
 
 UiText& buildHourLabel(Scene& scene) {
   SceneObject& canvas = scene.create("ClockCanvas");
-  canvas.add<Canvas>();
+  auto& c = canvas.add<Canvas>();
+  c.matchWidthOrHeight = 1.0f;  // laid out as the HUD around it
+  c.fitSafeArea = true;
   canvas.add<UiRect>();
-  SceneObject& label = scene.create("Hour", &canvas);
-  label.add<UiRect>().place({0.5f, 1}, {0, -24}, {220, 60}, {0.5f, 1});
+  // A dark plate behind the hour and a rim round its figures: white alone washes out
+  // against a bright sky.
+  SceneObject& plate = scene.create("HourPlate", &canvas);
+  plate.add<UiRect>().place({0.5f, 1}, {0, -24}, {220, 64}, {0.5f, 1});
+  auto& backing = plate.add<UiImage>();
+  backing.color = {0, 0, 0, 0.45f};
+  backing.raycastTarget = false;
+  SceneObject& label = scene.create("Hour", &plate);
+  label.add<UiRect>().stretch();
   auto& text = label.add<UiText>();
   text.fontSize = 44.0f;
   text.alignment = UiTextAnchor::MiddleCenter;
   text.wrap = false;
-  text.color = {1, 1, 1, 0.9f};
+  text.color = {1, 1, 1, 0.95f};
+  text.outline = {0, 0, 0, 0.8f};
   return text;
 }
 
