@@ -66,7 +66,7 @@ const std::vector<std::string>& RunReport::standardFields() {
       "player.door", "player.lane", "player.laneToTarget", "player.carDamage", "player.carLamps",
       "mission.target", "mission.guide", "traffic.indicators", "traffic.offLane", "traffic.waits", "traffic.busPoints",
       "spawn.carsLow", "spawn.walkersLow", "spawn.handedOver", "spawn.retired", "spawn.fullCars", "spawn.liveObjects",
-      "radio.position", "radio.timeRadio", "world.polesDown", "world.propsMoved",
+      "radio.position", "radio.timeRadio", "world.polesDown", "world.propsMoved", "camera.fightView",
   };
   return f;
 }

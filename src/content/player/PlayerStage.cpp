@@ -22,6 +22,7 @@
 #include "core/ui/Canvas.h"
 #include "core/ui/UiImage.h"
 #include "core/ui/UiRect.h"
+#include "player/FightView.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 #include "player/SystemCamera.h"
@@ -78,6 +79,8 @@ void buildRigs(Scene& scene, SystemCamera& system, InputManager& input, float ya
   for (OrbitCamera* c : {&near, &far, &close, &car}) c->takeOverBehind = true;
   car.binding = OrbitCamera::Binding::LockToTarget;
   car.damping = 0.3f;
+  // In a fight the three views rise over the player's head to show the one fought.
+  system.object().add<FightView>().rigs = {&near, &far, &close};
   system.CamPlayer1 = &near.object();
   system.CamPlayer2 = &far.object();
   system.CamPlayer3 = &close.object();
