@@ -114,7 +114,10 @@ void IA::SystemCombat() {
     fight_.atv_attack = false;
     return;
   }
-  if (DistanceTarget_ < CloseFight) {
+  // A fighter whose steps in keep ending short (someone stands between) goes round on
+  // the agent until the foe is within reach, instead of hovering just out of it.
+  const bool goRound = fight_.stalled() && DistanceEnemy_ > NpcCombat::StepInRange;
+  if (DistanceTarget_ < CloseFight && !goRound) {
     Intelligence(false, nullptr);
     Combat();
     return;
