@@ -87,7 +87,7 @@ class Player : public Component {
   // Who the player fights now: alive, near and struck or striking lately; else null.
   SceneObject* fightOpponent() const;
   static constexpr float FightSeconds = 4.0f;  // a fight lasts this long after its last blow
-  static constexpr float FightGap = 1.05f;     // m the fighters' centres keep apart
+  static constexpr float FightGap = 0.85f;     // m the fighters' centres keep apart: a fist still reaches
   static constexpr float FightReach = 7.0f;    // m beyond which a fight is over
 
   // Steps that the jump, ledge, combat and car features fill.

@@ -52,7 +52,7 @@ TEST_F(Enemies, AFightRaisesTheViewAndKeepsTheFightersApart) {
     closest = std::min(closest, e["distance"].get<double>());
   }
   EXPECT_GT(fighting, 20) << "the view rose for the fight";
-  EXPECT_GE(closest, 0.95) << "the fighters' bodies passed into each other";
+  EXPECT_GE(closest, 0.8) << "the fighters' bodies passed into each other";
 }
 
 TEST_F(Enemies, APunchedEnemyFightsBackHurtsThePlayerAndFallsAsARagdollThenGoes) {

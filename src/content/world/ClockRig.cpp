@@ -43,7 +43,7 @@ constexpr Rgba SkyTint{0.18f, 0.29f, 0.49f, 1};
 constexpr Rgba SkyHorizon{0.42f, 0.44f, 0.48f, 1};
 constexpr Rgba SkyGround{0.2f, 0.19f, 0.18f, 1};
 constexpr int StarCount = 4000;
-constexpr float StarSize = 0.0032f;             // of the sky dome's diameter: whole pixels, so smoothing keeps them bright
+constexpr float StarSize = 0.0011f;             // of the sky dome's diameter: two or three pixels on a phone's height, points not blobs
 constexpr unsigned StarSeed = 1907;
 constexpr float PathTilt = 25.0f;  // degrees the sun and moon pass beside the zenith
 constexpr Rgba FairClouds{1.0f, 1.0f, 1.0f, 1};
@@ -88,7 +88,7 @@ MeshRef starMesh() {
     const float height = std::asin(unit(gen) * 2.0f - 1.0f) * Mathf::Rad2Deg;  // even over the sphere
     const Quat facing = Quat::euler(-height, yaw, 0);
     const Vec3 at = facing * Vec3{0, 0, 0.49f};
-    const float size = StarSize * (0.5f + unit(gen));
+    const float size = StarSize * (0.6f + 0.8f * unit(gen));
     mesh->append(*quad, at, facing, {size, size, size});
   }
   mesh->markChanged();
