@@ -117,7 +117,7 @@ GraphicSystem& buildGamePanel(Scene& scene, SceneObject& mainCamera, SceneObject
   keys.get<UiRect>()->anchorMin.x = 0;
   keys.get<UiRect>()->anchorMax.x = 1;
   keys.get<UiRect>()->sizeDelta.x = -60;
-  UiText& keyText = label(scene, keys, "menu.keys", true, 21, MenuLook::Dim);
+  UiText& keyText = label(scene, keys, "menu.keys", true, 20, MenuLook::Dim);
   keyText.wrap = true;  // two lines on a squarer screen
   keyText.lineSpacing = 0.95f;
   button(scene, panel, "Resume", {0.5f, 0}, {-330, 52}, {300, 84}, "menu.resume", &g, "OnConfing", MenuLook::Accent);
