@@ -6,9 +6,11 @@
 #include "app/Options.h"
 #include "menus/GameVersion.h"
 #include "app/Services.h"
+#include "app/StopSignals.h"
 #include "app/WindowedRun.h"
 #include "content/city/CityMapImage.h"
 #include "content/scenes/CityScene.h"
+#include "app/script/SampleLog.h"
 #include "app/script/ScriptedRun.h"
 #include "content/scenes/GameScenes.h"
 #include "content/traffic/CitySpawners.h"
@@ -31,7 +33,19 @@ bool haveDisplay() {
 
 }  // namespace
 
+// The keys, for whoever plays at a keyboard (the pause panel shows them too).
+constexpr const char* ControlsText =
+    "\ncontrols (in a window; the mouse is a finger on the on-screen controls):\n"
+    "  w a s d, arrows      walk (left shift: run)\n"
+    "  space                jump (at a ledge: catch it; hanging: climb)\n"
+    "  e                    attack (punches and kicks in a chain)\n"
+    "  f                    get into the car at whose door you stand, or out of the one you drive\n"
+    "  p                    start the rain\n"
+    "  escape               pause and resume (the settings panel)\n"
+    "  return               play, on the main menu\n";
+
 int main(int argc, char** argv) {
+  StopSignals::install();
   ParseResult parsed = parseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "boulevard: %s\n%s", parsed.error.c_str(), usageText().c_str());
@@ -40,6 +54,7 @@ int main(int argc, char** argv) {
   Options options = parsed.options;
   if (options.help) {
     std::fputs(usageText().c_str(), stdout);
+    std::fputs(ControlsText, stdout);
     return 0;
   }
   if (options.citySeed) useCitySeed(*options.citySeed);
@@ -49,7 +64,8 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 1;
   }
   // Refused before the run, so a long run never ends unable to write what it was for.
-  for (const std::string* out : {&options.report, &options.screenshot, &options.record})
+  std::string samples = options.reportEvery > 0 && !options.report.empty() ? SampleLog::pathFor(options.report) : "";
+  for (const std::string* out : {&options.report, &options.screenshot, &options.record, &samples})
     if (!out->empty())
       if (std::string why = AtomicFile::checkTarget(*out); !why.empty()) {
         std::fprintf(stderr, "boulevard: cannot write %s: %s\n", out->c_str(), why.c_str());
@@ -92,7 +108,7 @@ int main(int argc, char** argv) {
 
   if (!options.headless) {
     int code = runWindowed(runtime, options, scripted.get());
-    if (code >= 0) return code;
+    if (code >= 0) return StopSignals::exitCode(code);
     if (!options.screenshot.empty()) {
       std::fprintf(stderr, "boulevard: could not open a window, so there is no screenshot\n");
       SettingsStore::flushGlobal();
@@ -101,5 +117,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "boulevard: could not open a window; running headless\n");
     Application::setHeadless(true);
   }
-  return runHeadless(runtime, options, scripted.get());
+  return StopSignals::exitCode(runHeadless(runtime, options, scripted.get()));
 }

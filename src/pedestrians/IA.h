@@ -217,6 +217,7 @@ class IA : public Component {
   void CheckEnemyAttack();
   void Combat();
   bool enemyGone() const;
+  bool someoneBetween();
   void ragdollStep();
   void SystemDead();
   void DropObject();

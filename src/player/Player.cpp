@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/scene/DrawnPoses.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/anim/AnimController.h"
@@ -23,6 +24,8 @@
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
 #include "core/ui/UiImage.h"
+#include "pedestrians/Enemy.h"
+#include "pedestrians/IA.h"
 #include "player/InputManager.h"
 #include "player/SystemCamera.h"
 #include "vehicles/DoorCollision.h"
@@ -33,6 +36,7 @@ namespace {
 
 constexpr float RestRadius = 3.21f;  // mover radius in the body's own units, once hooks let go
 constexpr float TakeOffWait = 0.5f;  // s on the ground after a jump starts by which its impulse has come
+constexpr double MaxLedgeDistance = 1000.0;  // m out from a ledge that placePlayerAtLedge stands the player
 
 // Keeps the yaw of a rotation, dropping pitch and roll.
 Quat yawOnly(const Quat& q) { return Quat::euler(0.0f, q.eulerAngles().y, 0.0f); }
@@ -57,7 +61,16 @@ void Player::onStart() {
   Time::timeScale = 1.0f;
   ignoreOwnRagdoll();
   for (SceneObject* ledge : scene().findAllWithTag("FixeHold")) ledges_.emplace_back(ledge);
+  registerWithHub();
   registerProbes();
+}
+
+// In the same frame as the report's player fields, so a debug command that needs the
+// player works as soon as a script can see one.
+void Player::registerWithHub() {
+  if (!input_) return;
+  if (!input_->_Player) input_->_Player = &object();
+  if (!InputManager::player && input_->_Player.get() == &object()) InputManager::player = this;
 }
 
 void Player::onDestroy() { removeProbes(); }
@@ -74,6 +87,7 @@ void Player::ignoreOwnRagdoll() {
 
 void Player::onFrame() {
   if (timeEnterCar > 0.0f) timeEnterCar = std::fmax(0.0f, timeEnterCar - Time::deltaTime());
+  if (fightLeft_ > 0.0f) fightLeft_ = std::fmax(0.0f, fightLeft_ - Time::deltaTime());
   ani->setBool("Driving", drivingAnimation_);
   if (!input_->_Player) input_->_Player = &object();
   if (!driving) {
@@ -89,6 +103,7 @@ void Player::rideSeat() {
   if (Input::getKeyDown("f") && timeEnterCar <= 0.0f) ExitingCar();
   if (!driving) return;  // put on the roof: the seat lets go this frame
   object().setPositionAndRotation(chair_->position(), chair_->rotation());
+  DrawnPoses::rideAlong(object(), *chair_);
   setCollidersEnabled(false);
 }
 
@@ -183,6 +198,7 @@ void Player::moveGrounded() {
   const Vec3 ahead = ForwardCam->forward() * (Input_Axis_.z * (speed + 2.5f * a2) * dt);
   const Vec3 knock = object().forward() * (-force_ * dt);
   CC->move(sideways + fall + ahead + knock);
+  keepApartFromOpponent();
   const float a3 = input_->Acceleration();
   forceJump_ = input_->mag * (speed + 2.5f * a3);
 }
@@ -282,6 +298,46 @@ void Player::Damage(SceneObject& Enemy, float value) {
   }
   force_ = 5.0f;
   faceToward(Enemy.position());
+  if (&Enemy != &object()) foughtWith(Enemy);
+}
+
+void Player::foughtWith(SceneObject& other) {
+  // A blow lands on a limb: the fight is with the body it belongs to.
+  SceneObject* body = &other;
+  while (body->parent() && !body->get<IA>() && !body->get<Enemy>()) body = body->parent();
+  opponent_ = body->get<IA>() || body->get<Enemy>() ? body : &other;
+  fightLeft_ = FightSeconds;
+}
+
+// The fight goes on while the last blow is recent or the one fought is still after the
+// player.
+SceneObject* Player::fightOpponent() const {
+  if (!opponent_ || !opponent_->activeInHierarchy() || driving || life <= 0.0f) return nullptr;
+  bool after = false;
+  if (const IA* ia = opponent_->get<IA>()) {
+    if (ia->life <= 0.0f) return nullptr;
+    after = ia->Myemotion == IA::emotion::attack && ia->MyEnemy.get() == &object();
+  }
+  if (const Enemy* e = opponent_->get<Enemy>()) {
+    if (e->life <= 0.0f) return nullptr;
+    after = e->Myemotion == Enemy::emotion::attack && e->MyEnemy.get() == &object();
+  }
+  if (fightLeft_ <= 0.0f && !after) return nullptr;
+  if (Vec3::distance(opponent_->position(), object().position()) > FightReach) return nullptr;
+  return opponent_.get();
+}
+
+// The movers of the player and the townspeople do not push each other, so in a fight the
+// player stands off the one it fights instead of stepping into their body.
+void Player::keepApartFromOpponent() {
+  SceneObject* other = fightOpponent();
+  if (!other) return;
+  Vec3 away = object().position() - other->position();
+  away.y = 0.0f;
+  const float gap = away.magnitude();
+  if (gap >= FightGap) return;
+  const Vec3 dir = gap > 1e-4f ? away / gap : -object().forward();
+  CC->move(dir * (FightGap - gap));
 }
 
 void Player::faceToward(const Vec3& point) {
@@ -585,13 +641,17 @@ void Player::registerProbes() {
   DebugCommands::add(*this, "placePlayer", [self](const nlohmann::json& args) -> std::string {
     return self ? self->place(args) : "placePlayer: there is no player in this scene";
   });
-  DebugCommands::add(*this, "placePlayerAtDoor", [self](const nlohmann::json&) -> std::string {
+  DebugCommands::add(*this, "placePlayerAtDoor", [self](const nlohmann::json& args) -> std::string {
+    if (DebugArgs a("placePlayerAtDoor", args, {}); !a.ok()) return a.error();
     return self ? self->placeAtNearestDoor() : "placePlayerAtDoor: there is no player in this scene";
   });
   DebugCommands::add(*this, "damagePlayer", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "damagePlayer: there is no player in this scene";
-    if (!args.contains("amount") || !args["amount"].is_number()) return "damagePlayer needs \"amount\", a number";
-    self->Damage(self->object(), args["amount"].get<float>());
+    DebugArgs a("damagePlayer", args, {"amount"});
+    const float amount = a.number("amount", 0, DebugArgs::maxMagnitude);
+    if (a.ok() && amount <= 0) a.refuse("\"amount\" must be above 0");
+    if (!a.ok()) return a.error();
+    self->Damage(self->object(), amount);
     return "";
   });
   registerLedgeProbes();
@@ -599,17 +659,15 @@ void Player::registerProbes() {
 
 std::string Player::place(const nlohmann::json& args) {
   Vec3 at;
-  if (args.contains("position")) {
-    const auto& p = args["position"];
-    if (!p.is_array() || p.size() != 3) return "placePlayer: \"position\" must be [x, y, z]";
-    at = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
-  } else if (args.contains("near") && args["near"].is_string()) {
-    const std::string name = args["near"].get<std::string>();
+  DebugArgs a("placePlayer", args, {"position", "near"});
+  if (a.has("position") == a.has("near")) a.refuse("give \"position\" [x, y, z] or \"near\", an object's name");
+  if (a.has("position")) at = a.point("position");
+  const std::string name = a.has("near") ? a.text("near") : std::string();
+  if (!a.ok()) return a.error();
+  if (!name.empty()) {
     SceneObject* target = scene().findByName(name);
     if (!target) return "placePlayer: no object named \"" + name + "\" in the scene";
     at = target->position() + target->right() * 2.0f;
-  } else {
-    return "placePlayer needs \"position\" [x, y, z] or \"near\", an object's name";
   }
   object().setPosition(at);
   time_air_ = 0.0f;  // a teleport is not a fall
@@ -720,12 +778,12 @@ nlohmann::json Player::ledgeReport() const {
 // Stands the player on the ground `distance` metres out from the ledge's middle, facing
 // it, with the on-foot views turned the same way so the stick runs straight at it.
 std::string Player::placeAtLedge(const nlohmann::json& args) {
-  if (!args.contains("distance") || !args["distance"].is_number() || args["distance"].get<float>() < 0.0f)
-    return "placePlayerAtLedge needs \"distance\", metres >= 0 in front of the ledge";
+  DebugArgs a("placePlayerAtLedge", args, {"distance", "name"});
+  const float distance = a.number("distance", 0, MaxLedgeDistance);
+  const std::string name = a.text("name", "");
+  if (!a.ok()) return a.error();
   SceneObject* ledge = nullptr;
-  if (args.contains("name")) {
-    if (!args["name"].is_string()) return "placePlayerAtLedge: \"name\" must be a ledge's name";
-    const std::string name = args["name"].get<std::string>();
+  if (!name.empty()) {
     for (const Ref<SceneObject>& l : ledges_)
       if (l && l->name == name) ledge = l.get();
     if (!ledge) return "placePlayerAtLedge: no ledge named \"" + name + "\" in the scene";
@@ -736,7 +794,7 @@ std::string Player::placeAtLedge(const nlohmann::json& args) {
   Vec3 facing = ledge->forward();
   facing.y = 0.0f;
   facing = facing.normalized();
-  Vec3 at = ledge->position() - facing * args["distance"].get<float>();
+  Vec3 at = ledge->position() - facing * distance;
   RayHit ground;
   QueryFilter filter;
   filter.ignore = &object();
