@@ -208,10 +208,7 @@ void PhysicsWorld::addBody(BodyEntry& e) {
   b.setFlags(e.gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
   world.addRigidBody(&b, GBody, e.empty ? 0 : GAll);
   if (!e.gravity) b.setGravity(btVector3(0, 0, 0));
-  if (e.kinematic && e.empty) {
-    // Nothing to meet (a living person's ragdoll bones): Bullet leaves its bounds alone.
-    b.forceActivationState(ISLAND_SLEEPING);
-  } else if (e.kinematic) {
+  if (e.kinematic) {
     b.setActivationState(DISABLE_DEACTIVATION);
   } else {
     b.forceActivationState(ACTIVE_TAG);
