@@ -26,6 +26,7 @@
 namespace {
 
 constexpr Rgba HouseNight{0.07f, 0.06f, 0.045f, 1};  // a faint glow over the walls
+constexpr Rgba ShopNight{0.52f, 0.38f, 0.21f, 1};    // warm light behind the shop panes
 constexpr Rgba RoomNight{1.0f, 0.78f, 0.42f, 1};     // the rooms behind the windows
 constexpr Rgba RoomColour{0.1f, 0.1f, 0.12f, 1};
 constexpr Rgba LampColour{1.0f, 0.82f, 0.55f, 1};
@@ -92,6 +93,7 @@ MeshVisual& show(SceneObject& o, std::shared_ptr<Mesh> mesh, std::vector<Materia
   auto& v = o.add<MeshVisual>();
   v.mesh = std::move(mesh);
   v.materials = std::move(materials);
+  v.isStatic = true;  // rooms, panes, lamps and shelters stand where the city put them
   return v;
 }
 
@@ -316,6 +318,7 @@ void buildCityLights(Scene& scene, const CityObjects& city, const CityPlan& plan
   const MaterialRef& glass = city.materials.glass;
   houseLights(scene, "HouseLights", {city.materials.houses.begin(), city.materials.houses.end()}, HouseNight, glass);
   LightInternal& rooms = houseLights(scene, "RoomLights", {looks.room}, RoomNight, glass);
+  houseLights(scene, "ShopLights", {city.materials.shopFront}, ShopNight, glass);
   lightBlocks(scene, city, plan, looks);
   glazeWindowMarkers(scene, city, plan, looks);
   publishLightsOn(rooms, lightStreets(scene, city, plan, looks));
