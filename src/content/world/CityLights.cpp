@@ -156,8 +156,8 @@ void lightBlocks(Scene& scene, const CityObjects& city, const CityPlan& plan, co
     if (!near) continue;
     MeshBatch rooms, panes;
     addFacadeWindows(plan, static_cast<int>(i), looks, rooms, panes, near->position());
-    show(child(scene, *near, "WindowRooms", {0, 0, 0}), std::make_shared<Mesh>(rooms.build()), {looks.room});
-    show(child(scene, *near, "WindowGlass", {0, 0, 0}), std::make_shared<Mesh>(panes.build()), {looks.city.glass});
+    show(child(scene, *near, "WindowRooms", {0, 0, 0}), std::make_shared<Mesh>(rooms.build()), {looks.room}).layer = WallDetailLayer;
+    show(child(scene, *near, "WindowGlass", {0, 0, 0}), std::make_shared<Mesh>(panes.build()), {looks.city.glass}).layer = WallDetailLayer;
     auto& lod = block.add<LOD_block>();
     lod.limit = plan.blocks[i].farLimit;
     lod.close = near;
@@ -174,10 +174,10 @@ void glazeWindowMarkers(Scene& scene, const CityObjects& city, const CityPlan& p
     const float width = 2.0f + 0.6f * static_cast<float>(plan.markers[i].variant);
     SceneObject& room = child(scene, marker, "Room", {0, 0, -0.02f}, back);
     room.setLocalScale({width, 1.8f, 1});
-    show(room, looks.quad, {looks.room});
+    show(room, looks.quad, {looks.room}).layer = WallDetailLayer;
     SceneObject& glass = child(scene, marker, "Glass", {0, 0, 0.01f}, back);
     glass.setLocalScale({width, 1.8f, 1});
-    show(glass, looks.quad, {looks.city.glass});
+    show(glass, looks.quad, {looks.city.glass}).layer = WallDetailLayer;
   }
 }
 

@@ -216,11 +216,20 @@ void VisualCollector::collectCaster(const Record& r, const ShadowMap& shadow, Gl
   if (!shadow.reaches(p.centre, p.radius)) return;
   const Mesh& mesh = *v.mesh;
   GlAssets::GlMesh& glMesh = assets.mesh(v.mesh);
+  // Depth needs no material: submeshes that follow on in the index list draw as one.
+  const std::size_t before = casters.size();
   int subs = mesh.subMeshCount();
   for (int i = 0; i < subs; ++i) {
     const MaterialRef& m = v.materials[static_cast<std::size_t>(std::min(i, static_cast<int>(v.materials.size()) - 1))];
     SubMesh range = mesh.subMesh(i);
     if (!m || range.indexCount == 0 || m->blend != BlendMode::Opaque || m->shader != MaterialShader::Lit) continue;
+    if (casters.size() > before) {
+      SubMesh& last = casters.back().range;
+      if (last.firstIndex + last.indexCount == range.firstIndex) {
+        last.indexCount += range.indexCount;
+        continue;
+      }
+    }
     casters.push_back({&glMesh, range, m.get(), p.model, 0});
   }
 }
