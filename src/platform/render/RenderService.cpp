@@ -78,6 +78,7 @@ struct RenderService::Impl {
     }
   };
   std::unique_ptr<GlState> gl;
+  FrameCounters lastFrame;  // kept when the GL objects go, for the run's last report
 
   // Scratch kept from frame to frame so a steady frame allocates nothing.
   std::vector<Camera*> cameraOrder;
@@ -137,10 +138,7 @@ void RenderService::finish() {
 
 int RenderService::drawCalls() const { return counters().drawCalls; }
 
-const FrameCounters& RenderService::counters() const {
-  static const FrameCounters none;
-  return impl_->gl ? impl_->gl->counters : none;
-}
+const FrameCounters& RenderService::counters() const { return impl_->lastFrame; }
 
 void RenderService::attach(Scene& scene) {
   scene_ = &scene;
@@ -311,6 +309,7 @@ void RenderService::Impl::presentToWindow(int screenW, int screenH) {
     g.sprites.dropEmptyGroups();
   }
   countMemory();
+  lastFrame = g.counters;
 }
 
 void RenderService::Impl::countMemory() {
