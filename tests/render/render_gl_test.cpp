@@ -482,3 +482,86 @@ TEST_F(RenderGlTest, TheSunCastsShadowsWhereThePresetAsksForThem) {
   EXPECT_LT(half, contrast(2, 1.0f) - 50) << "strength sets how dark";
   QualitySettings::setQualityLevel(saved);
 }
+
+// Static things out of every pass's reach are not looked at, nor are pooled (inactive)
+// ones; a pooled one that comes live is drawn, and goes again when it is put back.
+TEST_F(RenderGlTest, OnlyLiveVisualsWhereAPassReachesAreVisited) {
+  render();
+  const int plain = renderer_->counters().visualsVisited;
+  auto cube = Mesh::box();
+  auto grey = MaterialRef::create({0.5f, 0.5f, 0.5f, 1});
+  for (int i = 0; i < 40; ++i) {  // a street of houses 300 m behind the camera
+    SceneObject& o = scene_->create("House");
+    o.setPosition({static_cast<float>(i % 8) * 10, 0.5f, -300.0f - static_cast<float>(i / 8) * 10});
+    o.add<MeshVisual>(cube, grey).isStatic = true;
+  }
+  std::vector<SceneObject*> pooled;
+  for (int i = 0; i < 20; ++i) {
+    SceneObject& o = scene_->create("Pooled");
+    o.setPosition({1.5f, 0.25f, -1.5f});
+    o.setLocalScale({0.5f, 0.5f, 0.5f});
+    o.add<MeshVisual>(cube, MaterialRef::create(Rgba::blue()));
+    o.setActive(false);
+    pooled.push_back(&o);
+  }
+  auto spot = project({1.5f, 0.5f, -1.5f});
+  Pixel before = at(render(), spot);
+  EXPECT_EQ(renderer_->counters().visualsVisited, plain);
+  pooled[3]->setActive(true);
+  Pixel shown = at(render(), spot);
+  EXPECT_EQ(renderer_->counters().visualsVisited, plain + 1);
+  EXPECT_GT(shown.b, shown.r + 50);
+  EXPECT_LT(before.b, before.r + 20);
+  pooled[3]->setActive(false);
+  render();
+  EXPECT_EQ(renderer_->counters().visualsVisited, plain);
+
+  // Turned round, the camera sees the street: its houses are visited and drawn.
+  camera_->object().setPosition({35, 3, -250});
+  camera_->object().lookAt({35, 0.5f, -320});
+  render();
+  EXPECT_GE(renderer_->counters().visualsVisited, 40);
+  EXPECT_LT(renderer_->counters().visualsVisited, 40 + plain + 1);
+}
+
+// Separate meshes with the same contents share one copy and draw as one instanced call;
+// the triangles count every copy.
+TEST_F(RenderGlTest, MeshesAlikeDrawAsOneCallAndTheFrameIsCounted) {
+  render();
+  const FrameCounters plain = renderer_->counters();
+  EXPECT_GT(plain.textureBytes, 0);
+  EXPECT_GT(plain.bufferBytes, 0);
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& o = scene_->create("Post");
+    o.setPosition({1.5f, 0.25f, -1.5f + 1.2f * static_cast<float>(i)});
+    o.setLocalScale({0.5f, 0.5f, 0.5f});
+    o.add<MeshVisual>(Mesh::box(), MaterialRef::create(Rgba::green()));  // a mesh of its own each
+  }
+  render();
+  const FrameCounters& now = renderer_->counters();
+  EXPECT_EQ(now.drawCalls, plain.drawCalls + 1);
+  EXPECT_EQ(now.triangles, plain.triangles + 3 * 12);
+  EXPECT_EQ(now.bufferBytes - plain.bufferBytes,
+            static_cast<std::int64_t>(Mesh::box()->vertices.size() * sizeof(MeshVertex) + Mesh::box()->indices.size() * 4 + 3 * 96));
+}
+
+// An emission masked by the texture's alpha lights only where the alpha is full.
+TEST_F(RenderGlTest, AMaskedEmissionGlowsOnlyWhereTheTextureSays) {
+  auto mask = Texture::fromPixels(2, 1, {40, 40, 40, 0, 40, 40, 40, 255});  // dark both halves; the right one glows
+  mask->smooth = false;
+  mask->repeat = false;
+  auto shop = MaterialRef::create(Rgba::white());
+  shop->mainTexture = mask;
+  shop->emission = {0.8f, 0.6f, 0.3f, 1};
+  shop->emissionMasked = true;
+  box_->setMaterialAt(0, shop);
+  box_->setMaterialAt(1, shop);
+  // The -X face toward the camera runs from z -0.5 (left on the picture) to +0.5.
+  auto px = render();
+  Pixel left = at(px, project({-0.5f, 0.5f, -0.3f})), right = at(px, project({-0.5f, 0.5f, 0.3f}));
+  EXPECT_GT(right.sum(), left.sum() + 100) << "left " << left.sum() << " right " << right.sum();
+  shop->emissionMasked = false;
+  px = render();
+  left = at(px, project({-0.5f, 0.5f, -0.3f}));
+  EXPECT_GT(left.sum(), at(px, project({-0.5f, 0.5f, 0.3f})).sum() - 40) << "unmasked, both halves glow";
+}

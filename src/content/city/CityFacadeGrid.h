@@ -8,6 +8,10 @@ constexpr float WindowSpacing = 4.0f;  // metres between windows along a wall
 constexpr float WindowWidth = 1.4f, WindowHeight = 1.6f;
 constexpr float SillHeight = 0.7f;     // metres from a floor to the bottom of its windows
 
+// The layer of what lies flat on the walls (lit rooms, panes, shop windows): the map,
+// looking straight down, leaves it out.
+constexpr int WallDetailLayer = 10;
+
 // Windows across a wall this wide.
 constexpr int windowsAcross(float wallWidth) { return wallWidth > 2.0f ? static_cast<int>((wallWidth - 2.0f) / WindowSpacing) : 0; }
 }  // namespace CityFacadeGrid

@@ -68,6 +68,19 @@ void CityFacades::add(int buildingIndex, int houseLook) {
   clutter(b, buildingIndex, top);
 }
 
+void CityFacades::addFar(int buildingIndex, int houseLook) {
+  const Building& b = plan_.buildings[static_cast<std::size_t>(buildingIndex)];
+  const float base = plan_.params.curbHeight, top = base + b.height;
+  const GroundRect& f = b.footprint;
+  const bool kiosk = b.block >= 0 && plan_.blocks[b.block].plaza;
+  const int slot = kiosk ? Kiosk : FirstHouse + std::clamp(houseLook, 0, HouseLooks - 1);
+  for (const Side& s : sidesOf(b)) wallPiece(s, base, base, top, -s.width * 0.5f, s.width * 0.5f, slot);
+  const Vec3 roofAt[4] = {{f.minX, top, f.minZ}, {f.maxX, top, f.minZ}, {f.maxX, top, f.maxZ}, {f.minX, top, f.maxZ}};
+  std::array<Vec2, 4> roofUv;
+  for (int i = 0; i < 4; ++i) roofUv[static_cast<std::size_t>(i)] = {roofAt[i].x / RoofPitch, roofAt[i].z / RoofPitch};
+  quad(Roof, roofAt[0], roofAt[1], roofAt[2], roofAt[3], Vec3::up(), roofUv);
+}
+
 // Texture u counts window bays from the wall's middle, so the painted windows sit where
 // the lit panes do; v counts floors from the foot. Behind a shop front only its edges are
 // wall: the front covers the rest.

@@ -19,6 +19,9 @@ class CityFacades {
   static int paletteOf(const CityPlan& plan, const CityBlock& block);
   // Adds a house in look `houseLook` (0..HouseLooks-1); kiosks are plain painted boxes.
   void add(int buildingIndex, int houseLook);
+  // The same house seen from afar: its four walls in its look with their painted windows
+  // (shop fronts included) and its roof, ten triangles in all.
+  void addFar(int buildingIndex, int houseLook);
   Mesh build() const;
 
  private:

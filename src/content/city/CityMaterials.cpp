@@ -40,13 +40,13 @@ CityMaterials CityMaterials::create() {
   m.water->reflectivity = 0.6f;
   m.water->renderQueue = 1;
   m.pier = MaterialRef::create({0.5f, 0.38f, 0.25f}, "Pier");
-  m.far = MaterialRef::create({0.55f, 0.55f, 0.6f}, "FarBlock");
   m.kiosk = MaterialRef::create({0.8f, 0.4f, 0.3f}, "Kiosk");
   m.glass = MaterialRef::create({0.6f, 0.75f, 0.85f, 0.8f}, "WindowGlass");
   m.glass->blend = BlendMode::Alpha;
   m.glass->renderQueue = 2;
   m.shopFront = textured(Rgba::white(), "ShopFronts", CityTextures::shopFronts());
   m.shopFront->specular = 0.3f;
+  m.shopFront->emissionMasked = true;
   m.trim = MaterialRef::create({0.8f, 0.79f, 0.76f}, "Cornice");
   m.roof = laid({0.4f, 0.4f, 0.42f}, "Roof", CityTextures::roofing(), 8);
   m.kerb = MaterialRef::create({0.82f, 0.81f, 0.78f}, "Kerb");

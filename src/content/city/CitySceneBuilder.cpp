@@ -94,6 +94,7 @@ MeshVisual& CitySceneBuilder::show(SceneObject& o, Mesh mesh, std::vector<Materi
   MeshVisual& v = o.add<MeshVisual>();
   v.mesh = std::move(shared);
   v.materials = std::move(materials);
+  v.isStatic = true;  // the city's ground and houses never move
   return v;
 }
 
@@ -212,13 +213,14 @@ void CitySceneBuilder::makeSidewalkSlabs(SceneObject& parent) {
 void CitySceneBuilder::makeWater(SceneObject& parent) {
   const GroundRect& w = plan_.water;
   box("Water", parent, {w.centerX(), plan_.params.waterLevel, w.centerZ()}, {w.width(), 0.1f, w.depth()})
-      .add<MeshVisual>(Mesh::box(), objects_.materials.water);
+      .add<MeshVisual>(Mesh::box(), objects_.materials.water)
+      .isStatic = true;
   for (const GroundRect& p : plan_.piers) {
     const float top = plan_.params.curbHeight;  // level with the quay
     Vec3 centre{p.centerX(), (top - 3) * 0.5f, p.centerZ()}, size{p.width(), 3 + top, p.depth()};
     SceneObject& pier = solid("Pier", parent, centre, size);
     pier.setTag("chao");
-    pier.add<MeshVisual>(Mesh::box(), objects_.materials.pier);
+    pier.add<MeshVisual>(Mesh::box(), objects_.materials.pier).isStatic = true;
     walkable_->addBox(centre, size * 0.5f);
   }
 }
@@ -273,17 +275,15 @@ std::vector<MaterialRef> CitySceneBuilder::houseLooks() const {
   return looks;
 }
 
+// The block beyond its far limit: each house's walls and roof in the near model's looks,
+// so a far street keeps its colours and painted windows for a tenth of the triangles.
 void CitySceneBuilder::makeFarModel(int index, SceneObject& block) {
   SceneObject& far = scene_.create("Far", &block);
-  MeshBatch look;
-  auto unit = Mesh::box();
-  Vec3 origin = block.position();
-  for (int bi : plan_.blocks[index].buildings) {
-    const GroundRect& f = plan_.buildings[bi].footprint;
-    float h = plan_.buildings[bi].height;
-    look.add(*unit, Vec3{f.centerX(), h * 0.5f, f.centerZ()} - origin, Quat::identity(), {f.width(), h, f.depth()}, 0);
-  }
-  show(far, look.build(), {objects_.materials.far});
+  const CityBlock& b = plan_.blocks[index];
+  CityFacades look(plan_, block.position());
+  const int palette = CityFacades::paletteOf(plan_, b);
+  for (int bi : b.buildings) look.addFar(bi, plan_.buildings[bi].style + 4 * palette);
+  show(far, look.build(), houseLooks()).castShadows = false;  // beyond every preset's shadow square
   far.setActive(false);
 }
 
@@ -383,6 +383,7 @@ void CitySceneBuilder::makeMarker(const Marker& m, SceneObject& parent) {
     MeshVisual& v = s.add<MeshVisual>();
     v.mesh = shelter;
     v.materials = {objects_.materials.shelter, objects_.materials.shelterGlass};
+    v.isStatic = true;
   }
   objects_.markers.push_back(&o);
 }
@@ -399,6 +400,7 @@ void CitySceneBuilder::makeTrees(SceneObject& parent) {
     MeshVisual& v = o.add<MeshVisual>();
     v.mesh = tree;
     v.materials = {m.bark, m.leaves, m.treePit};
+    v.isStatic = true;
     o.add<DetailGroup>().levels = {{TreeReach, {Ref<MeshVisual>(&v)}}};
   }
 }

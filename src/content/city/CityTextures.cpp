@@ -37,7 +37,15 @@ float valueNoise(float x, float y, int period, std::uint32_t seed) {
 class Canvas {
  public:
   Canvas(int w, int h, float widthMetres, float heightMetres)
-      : w_(w), h_(h), sx_(static_cast<float>(w) / widthMetres), sy_(static_cast<float>(h) / heightMetres), px_(static_cast<std::size_t>(w * h)) {}
+      : w_(w), h_(h), sx_(static_cast<float>(w) / widthMetres), sy_(static_cast<float>(h) / heightMetres), px_(static_cast<std::size_t>(w * h)),
+        glow_(px_.size(), 255) {}
+
+  // From now on only what `glows` marks carries emission (the texture's alpha).
+  void glowOnlyMarked() { std::fill(glow_.begin(), glow_.end(), std::uint8_t{0}); }
+  void glows(float x0, float y0, float x1, float y1) {
+    for (int y = row(y0); y < row(y1); ++y)
+      for (int x = column(x0); x < column(x1); ++x) glow_[index(x, y)] = 255;
+  }
 
   void fill(const Tone& t) { std::fill(px_.begin(), px_.end(), t); }
   // Paints metres [x0, x1) x [y0, y1).
@@ -73,7 +81,7 @@ class Canvas {
     std::vector<std::uint8_t> out(px_.size() * 4);
     for (std::size_t i = 0; i < px_.size(); ++i) {
       out[i * 4] = byte(px_[i].r), out[i * 4 + 1] = byte(px_[i].g), out[i * 4 + 2] = byte(px_[i].b);
-      out[i * 4 + 3] = 255;
+      out[i * 4 + 3] = glow_[i];
     }
     return Texture::fromPixels(w_, h_, std::move(out));
   }
@@ -87,6 +95,7 @@ class Canvas {
   int w_, h_;
   float sx_, sy_;
   std::vector<Tone> px_;
+  std::vector<std::uint8_t> glow_;
 };
 
 // The window opening of a bay, in metres from its bottom left.
@@ -172,17 +181,20 @@ TextureRef shopFronts() {
   const Tone signs[4] = {{0.12f, 0.2f, 0.45f}, {0.1f, 0.36f, 0.2f}, {0.42f, 0.1f, 0.12f}, {0.1f, 0.34f, 0.4f}};
   const Tone shopGlass{0.2f, 0.24f, 0.3f};
   c.fill(stone);
+  c.glowOnlyMarked();  // at night the panes glow, lit from inside; frames and signs do not
   for (int b = 0; b < 4; ++b) {
     const float x = bay * static_cast<float>(b);
     c.rect(x + 0.2f, 0, x + bay - 0.2f, 0.4f, kick);
     c.framed(x + 0.2f, 0.4f, x + bay - 0.2f, 2.45f, 0.07f, frame, shopGlass);
     c.glass(x + 0.27f, 0.47f, x + bay - 0.27f, 2.38f, shopGlass);
+    c.glows(x + 0.27f, 0.47f, x + bay - 0.27f, 2.38f);
     c.framed(x + 0.2f, 2.55f, x + bay - 0.2f, 3.02f, 0.04f, frame, signs[b]);
     for (float k = 0; k < 5; ++k) c.rect(x + 1.1f + k * 0.38f, 2.68f, x + 1.36f + k * 0.38f, 2.9f, grey(0.92f));  // lettering
     if (b == 1) continue;  // a bay of window only
     const float door = b == 3 ? x + bay - 1.4f : x + 0.45f;
     c.framed(door, 0, door + 1.0f, 2.3f, 0.09f, frame, {0.28f, 0.22f, 0.18f});
     c.glass(door + 0.2f, 0.9f, door + 0.8f, 2.1f, shopGlass);
+    c.glows(door + 0.2f, 0.9f, door + 0.8f, 2.1f);
     c.rect(door + 0.78f, 1.0f, door + 0.86f, 1.15f, grey(0.8f));  // handle
   }
   return c.texture();

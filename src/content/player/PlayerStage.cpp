@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/city/CityFacadeGrid.h"
 #include "content/city/CityPlan.h"
 #include "content/hud/PlayerHud.h"
 #include "content/menus/GamePanel.h"
@@ -116,6 +117,7 @@ SceneObject& buildMapCamera(Scene& scene) {
   lens.depth = -1;
   lens.redrawEvery = 2;  // the whole city from above again: at half rate it costs half
   lens.minPixelRadius = 3.0f;  // cars and trees stay; wheels, lamps and people's limbs go
+  lens.cullingMask = ~(1u << CityFacadeGrid::WallDetailLayer);
   return pivot;
 }
 

@@ -26,6 +26,7 @@
 namespace {
 
 constexpr Rgba HouseNight{0.07f, 0.06f, 0.045f, 1};  // a faint glow over the walls
+constexpr Rgba ShopNight{0.52f, 0.38f, 0.21f, 1};    // warm light behind the shop panes
 constexpr Rgba RoomNight{1.0f, 0.78f, 0.42f, 1};     // the rooms behind the windows
 constexpr Rgba RoomColour{0.1f, 0.1f, 0.12f, 1};
 constexpr Rgba LampColour{1.0f, 0.82f, 0.55f, 1};
@@ -92,6 +93,7 @@ MeshVisual& show(SceneObject& o, std::shared_ptr<Mesh> mesh, std::vector<Materia
   auto& v = o.add<MeshVisual>();
   v.mesh = std::move(mesh);
   v.materials = std::move(materials);
+  v.isStatic = true;  // rooms, panes, lamps and shelters stand where the city put them
   return v;
 }
 
@@ -154,8 +156,8 @@ void lightBlocks(Scene& scene, const CityObjects& city, const CityPlan& plan, co
     if (!near) continue;
     MeshBatch rooms, panes;
     addFacadeWindows(plan, static_cast<int>(i), looks, rooms, panes, near->position());
-    show(child(scene, *near, "WindowRooms", {0, 0, 0}), std::make_shared<Mesh>(rooms.build()), {looks.room});
-    show(child(scene, *near, "WindowGlass", {0, 0, 0}), std::make_shared<Mesh>(panes.build()), {looks.city.glass});
+    show(child(scene, *near, "WindowRooms", {0, 0, 0}), std::make_shared<Mesh>(rooms.build()), {looks.room}).layer = WallDetailLayer;
+    show(child(scene, *near, "WindowGlass", {0, 0, 0}), std::make_shared<Mesh>(panes.build()), {looks.city.glass}).layer = WallDetailLayer;
     auto& lod = block.add<LOD_block>();
     lod.limit = plan.blocks[i].farLimit;
     lod.close = near;
@@ -172,10 +174,10 @@ void glazeWindowMarkers(Scene& scene, const CityObjects& city, const CityPlan& p
     const float width = 2.0f + 0.6f * static_cast<float>(plan.markers[i].variant);
     SceneObject& room = child(scene, marker, "Room", {0, 0, -0.02f}, back);
     room.setLocalScale({width, 1.8f, 1});
-    show(room, looks.quad, {looks.room});
+    show(room, looks.quad, {looks.room}).layer = WallDetailLayer;
     SceneObject& glass = child(scene, marker, "Glass", {0, 0, 0.01f}, back);
     glass.setLocalScale({width, 1.8f, 1});
-    show(glass, looks.quad, {looks.city.glass});
+    show(glass, looks.quad, {looks.city.glass}).layer = WallDetailLayer;
   }
 }
 
@@ -316,6 +318,7 @@ void buildCityLights(Scene& scene, const CityObjects& city, const CityPlan& plan
   const MaterialRef& glass = city.materials.glass;
   houseLights(scene, "HouseLights", {city.materials.houses.begin(), city.materials.houses.end()}, HouseNight, glass);
   LightInternal& rooms = houseLights(scene, "RoomLights", {looks.room}, RoomNight, glass);
+  houseLights(scene, "ShopLights", {city.materials.shopFront}, ShopNight, glass);
   lightBlocks(scene, city, plan, looks);
   glazeWindowMarkers(scene, city, plan, looks);
   publishLightsOn(rooms, lightStreets(scene, city, plan, looks));

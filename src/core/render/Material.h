@@ -34,6 +34,9 @@ struct Material {
   Vec2 detailTextureOffset{0, 0};
   Vec2 detailTextureScale{1, 1};
   Rgba emission{0, 0, 0, 1};    // added after lighting
+  // The main texture's alpha says where the emission shows (a shop's panes, not its
+  // frames and signs); the surface itself stays solid.
+  bool emissionMasked = false;
   float specular = 0.1f;        // strength of the sun's highlight, 0..1
   float reflectivity = 0.0f;    // how much sky the surface mirrors, times the scene's reflection intensity
   bool fog = true;              // takes the scene's fog

@@ -9,7 +9,6 @@ class Material;
 // One submesh of one visual to draw this pass.
 struct DrawItem {
   GlAssets::GlMesh* mesh;
-  const Mesh* source;
   SubMesh range;
   const Material* material;
   Mat4 model;
@@ -18,3 +17,5 @@ struct DrawItem {
   Vec3 centre{};  // the bounding sphere in the world, for the lights that reach it
   float radius = 0;
 };
+
+inline bool sameRange(const SubMesh& a, const SubMesh& b) { return a.firstIndex == b.firstIndex && a.indexCount == b.indexCount; }

@@ -17,14 +17,11 @@ GlAssets::~GlAssets() { release(); }
 void GlAssets::release() {
   if (released_) return;
   released_ = true;
-  for (auto& [k, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
-  meshes_.clear();
+  for (auto& [k, use] : meshUses_) letGo(use);
+  meshUses_.clear();
   for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
   textures_.clear();
+  imageBytes_ = instanceBytes_ = 0;
   for (auto& [k, t] : targets_) t.release();
   targets_.clear();
   glDeleteBuffers(1, &instances_);
@@ -32,18 +29,46 @@ void GlAssets::release() {
 }
 
 GlAssets::GlMesh& GlAssets::mesh(const MeshRef& m) {
-  GlMesh& g = meshes_[m.get()];
-  if (g.vao && g.version == m->version() && !g.source.expired()) return g;
-  if (!g.vao) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
+  MeshUse& use = meshUses_[m.get()];
+  if (use.gl && use.version == m->version() && !use.source.expired()) return *use.gl;
+  letGo(use);
+  use.version = m->version();
+  use.source = m;
+  const std::uint64_t contents = contentsOf(*m);
+  std::unique_ptr<GlMesh>& shared = meshes_[contents];
+  if (!shared) {
+    shared = std::make_unique<GlMesh>();
+    shared->contents = contents;
+    upload(*shared, *m);
   }
-  g.version = m->version();
-  g.source = m;
+  ++shared->users;
+  use.gl = shared.get();
+  return *shared;
+}
+
+// FNV-1a over the vertex and index bytes, with the counts: meshes alike share one copy.
+std::uint64_t GlAssets::contentsOf(const Mesh& m) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto eat = [&](const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  const std::size_t counts[2] = {m.vertices.size(), m.indices.size()};
+  eat(counts, sizeof counts);
+  eat(m.vertices.data(), m.vertices.size() * sizeof(MeshVertex));
+  eat(m.indices.data(), m.indices.size() * sizeof(std::uint32_t));
+  return h;
+}
+
+void GlAssets::upload(GlMesh& g, const Mesh& m) {
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  g.bytes = static_cast<std::int64_t>(m.vertices.size() * sizeof(MeshVertex) + m.indices.size() * sizeof(std::uint32_t));
+  meshBytes_ += g.bytes;
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(MeshVertex)), m->vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
@@ -51,14 +76,25 @@ GlAssets::GlMesh& GlAssets::mesh(const MeshRef& m) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)), m->indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(), GL_STATIC_DRAW);
   for (GLuint i = 0; i < kInstanceVec4s; ++i) {
     glEnableVertexAttribArray(3 + i);
     glVertexAttribDivisor(3 + i, 1);
   }
   pointInstances(g, 0);
   glBindVertexArray(0);
-  return g;
+}
+
+// The use's copy loses a user; the last takes it off the card.
+void GlAssets::letGo(MeshUse& use) {
+  GlMesh* g = use.gl;
+  use.gl = nullptr;
+  if (!g || --g->users > 0) return;
+  glDeleteVertexArrays(1, &g->vao);
+  glDeleteBuffers(1, &g->vbo);
+  glDeleteBuffers(1, &g->ibo);
+  meshBytes_ -= g->bytes;
+  meshes_.erase(g->contents);
 }
 
 void GlAssets::pointInstances(GlMesh& m, std::size_t byteOffset) const {
@@ -78,6 +114,12 @@ GLuint GlAssets::texture(const Texture* t) {
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+  g.opaque = true;
+  const auto& px = t->pixels();
+  for (std::size_t i = 3; i < px.size() && g.opaque; i += 4) g.opaque = px[i] == 255;
+  imageBytes_ -= g.bytes;
+  g.bytes = static_cast<std::int64_t>(t->width()) * t->height() * 4 * (t->smooth ? 4 : 3) / 3;  // mip levels add a third
+  imageBytes_ += g.bytes;
   GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -90,6 +132,12 @@ GLuint GlAssets::texture(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
   return g.id;
+}
+
+bool GlAssets::opaque(const Texture* t) {
+  if (!t || t->isRenderTarget()) return true;
+  texture(t);  // uploads it when new or changed
+  return textures_[t->id()].opaque;
 }
 
 GLuint GlAssets::textureById(int id) {
@@ -118,12 +166,10 @@ GlTarget& GlAssets::target(int id, int width, int height) {
 }
 
 void GlAssets::sweep() {
-  for (auto it = meshes_.begin(); it != meshes_.end();) {
+  for (auto it = meshUses_.begin(); it != meshUses_.end();) {
     if (it->second.source.expired()) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
-      it = meshes_.erase(it);
+      letGo(it->second);
+      it = meshUses_.erase(it);
     } else {
       ++it;
     }
@@ -140,9 +186,22 @@ void GlAssets::sweep() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (!Texture::find(it->first)) {
       glDeleteTextures(1, &it->second.id);
+      imageBytes_ -= it->second.bytes;
       it = textures_.erase(it);
     } else {
       ++it;
     }
   }
+}
+
+void GlAssets::uploadInstances(const float* data, std::size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+  instanceBytes_ = static_cast<std::int64_t>(bytes);
+}
+
+std::int64_t GlAssets::textureBytes() const {
+  std::int64_t bytes = imageBytes_;
+  for (const auto& [id, t] : targets_) bytes += t.bytes();
+  return bytes;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <cstdint>
+
 // A colour texture with an optional depth buffer to draw into; or, multisampled, a colour
 // buffer that is resolved into a plain target before anything reads it.
 struct GlTarget {
@@ -13,6 +15,11 @@ struct GlTarget {
   // Averages a multisampled target's samples into `into` (same size, single-sampled).
   void resolveInto(const GlTarget& into) const;
   void release();
+  // Held on the card: colour (each sample) and depth.
+  std::int64_t bytes() const {
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * height * (samples > 0 ? samples : 1);
+    return pixels * 4 * ((fbo ? 1 : 0) + (depth ? 1 : 0));
+  }
   void bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);

@@ -42,8 +42,9 @@ std::size_t MeshBatcher::sortItems() {
   numberDrawStates(items.begin(), firstBlended);
   std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
     if (a.state != b.state) return a.state < b.state;
-    if (a.source != b.source) return a.source < b.source;
-    return a.range.firstIndex < b.range.firstIndex;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.range.firstIndex != b.range.firstIndex) return a.range.firstIndex < b.range.firstIndex;
+    return a.range.indexCount < b.range.indexCount;
   });
   std::sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
@@ -74,7 +75,7 @@ std::vector<DrawItem>::iterator MeshBatcher::opaqueFirst(std::vector<DrawItem>& 
   blendedScratch_.clear();
   std::size_t kept = 0;
   for (DrawItem& d : list) {
-    if (d.material->blend == BlendMode::Opaque) list[kept++] = d;
+    if (drawsOpaque(*d.material)) list[kept++] = d;
     else blendedScratch_.push_back(d);
   }
   std::copy(blendedScratch_.begin(), blendedScratch_.end(), list.begin() + static_cast<std::ptrdiff_t>(kept));
@@ -109,14 +110,12 @@ void MeshBatcher::drawItems(std::size_t first, std::size_t last, FrameLights& li
   const Material* bound = nullptr;
   for (std::size_t i = first; i < last;) {
     const DrawItem& d = items[i];
-    bool blended = d.material->blend != BlendMode::Opaque;
+    // Blended copies side by side in the far-to-near order draw as one call too: a call
+    // draws its copies in order.
     std::size_t n = 1;
-    if (!blended)
-      while (i + n < last && items[i + n].source == d.source && items[i + n].range.firstIndex == d.range.firstIndex &&
-             items[i + n].state == d.state)
-        ++n;
+    while (i + n < last && items[i + n].mesh == d.mesh && sameRange(items[i + n].range, d.range) && items[i + n].state == d.state) ++n;
     if (d.material != bound) {
-      setMaterial(*d.material);
+      setMaterial(*d.material, drawsOpaque(*d.material));
       bound = d.material;
     }
     if (d.material->shader == MaterialShader::Lit) lights.use(lit_, lights.reaching(items, i, n));
@@ -125,7 +124,15 @@ void MeshBatcher::drawItems(std::size_t first, std::size_t last, FrameLights& li
   }
 }
 
-void MeshBatcher::setMaterial(const Material& m) {
+// A surface blended only to fade, while it is wholly solid (its colour's and texture's
+// alpha full), draws with the opaque ones: the same picture, in the same batches.
+bool MeshBatcher::drawsOpaque(const Material& m) {
+  if (m.blend == BlendMode::Opaque) return true;
+  if (m.blend != BlendMode::Alpha || m.color.a < 1.0f || m.detailTexture) return false;
+  return !m.mainTexture || assets_.opaque(m.mainTexture.get());
+}
+
+void MeshBatcher::setMaterial(const Material& m, bool opaque) {
   GlProgram& p = lit_;
   glUniform4f(p.uniform("uMainST"), m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y);
   glUniform4f(p.uniform("uDetailST"), m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
@@ -135,13 +142,14 @@ void MeshBatcher::setMaterial(const Material& m) {
   glUniform1f(p.uniform("uSpecular"), m.specular);
   glUniform1f(p.uniform("uReflectivity"), m.reflectivity);
   glUniform1i(p.uniform("uUseDetail"), m.detailTexture ? 1 : 0);
+  glUniform1i(p.uniform("uEmissionMasked"), m.emissionMasked ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, assets_.texture(m.mainTexture.get()));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.detailTexture ? assets_.texture(m.detailTexture.get()) : assets_.white());
   if (m.doubleSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
-  if (m.blend == BlendMode::Opaque) {
+  if (opaque) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   } else {
@@ -163,8 +171,7 @@ void MeshBatcher::fillInstances(const std::vector<DrawItem>& list) {
     const float extra[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 0.0f};
     std::copy(extra, extra + 8, out + 16);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, assets_.instanceBuffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(), GL_STREAM_DRAW);
+  assets_.uploadInstances(instanceData_.data(), instanceData_.size() * sizeof(float));
 }
 
 void MeshBatcher::drawInstanced(const DrawItem& d, std::size_t first, std::size_t count) {
@@ -172,5 +179,5 @@ void MeshBatcher::drawInstanced(const DrawItem& d, std::size_t first, std::size_
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ibo);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
                           reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) * 4), static_cast<GLsizei>(count));
-  ++counters_.drawCalls;
+  counters_.countDraw(static_cast<std::int64_t>(d.range.indexCount / 3) * static_cast<std::int64_t>(count));
 }

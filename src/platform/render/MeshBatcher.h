@@ -19,7 +19,7 @@ struct ViewPass;
 // instance, so materials that differ only in those draw together.
 inline auto drawStateKey(const Material& m) {
   return std::make_tuple(m.mainTexture.get(), m.detailTexture.get(), static_cast<int>(m.shader), static_cast<int>(m.blend), m.doubleSided,
-                         m.fog, m.worldMapped, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
+                         m.fog, m.worldMapped, m.emissionMasked, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
                          m.mainTextureScale.y, m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
 }
 
@@ -46,7 +46,8 @@ class MeshBatcher {
   std::vector<DrawItem>::iterator opaqueFirst(std::vector<DrawItem>& list);
   void setLitUniforms(const ViewPass& pass, FrameLights& lights, ShadowPass& shadows);
   void drawItems(std::size_t first, std::size_t last, FrameLights& lights);
-  void setMaterial(const Material& m);
+  bool drawsOpaque(const Material& m);
+  void setMaterial(const Material& m, bool opaque);
 
   GlAssets& assets_;
   FrameCounters& counters_;

@@ -62,6 +62,7 @@ void PostChain::pass(GlProgram& p, GLuint src, GlTarget& dst, int width, int hei
   glUniform2f(p.uniform("uTexel"), 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++passes_;
 }
 
 void PostChain::blurInto(GLuint src, GlTarget& dst, float size, int iterations, int width, int height) {
@@ -79,6 +80,7 @@ void PostChain::blurInto(GLuint src, GlTarget& dst, float size, int iterations, 
 GlTarget& PostChain::other(GLuint current) { return ping_[0].color == current ? ping_[1] : ping_[0]; }
 
 GLuint PostChain::run(GLuint source, int width, int height, std::vector<ScreenEffect*>& effects, const Sun& sun) {
+  passes_ = 0;
   if (effects.empty()) return source;
   for (GlTarget* t : {&ping_[0], &ping_[1], &scratch_[0], &scratch_[1]}) t->ensure(width, height, false);
   // Stable, and with a handful of effects needs no buffer (std::stable_sort takes one).

@@ -24,6 +24,9 @@ class PostChain {
   // Returns the texture holding the finished picture (the source when no effect runs).
   // Puts `effects` in their running order.
   GLuint run(GLuint source, int width, int height, std::vector<ScreenEffect*>& effects, const Sun& sun);
+  // Full-picture draws of the last run.
+  int passes() const { return passes_; }
+  std::int64_t bytes() const { return ping_[0].bytes() + ping_[1].bytes() + scratch_[0].bytes() + scratch_[1].bytes(); }
   // Draws a texture over the whole bound target.
   void copy(GLuint texture);
 
@@ -36,4 +39,5 @@ class PostChain {
   GlProgram copy_, blur_, grey_, curves_, bright_, add_, shafts_, contrast_;
   GlTarget ping_[2], scratch_[2];
   GLuint vao_ = 0;
+  int passes_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/ReportProbes.h"
 #include "core/Screen.h"
 #include "core/render/Camera.h"
 #include "core/render/DetailGroup.h"
@@ -77,6 +78,7 @@ struct RenderService::Impl {
     }
   };
   std::unique_ptr<GlState> gl;
+  FrameCounters lastFrame;  // kept when the GL objects go, for the run's last report
 
   // Scratch kept from frame to frame so a steady frame allocates nothing.
   std::vector<Camera*> cameraOrder;
@@ -88,16 +90,44 @@ struct RenderService::Impl {
   void drawMainView(Camera& mainCam, int screenW, int screenH);
   PostChain::Sun sunOnPicture(const Camera& cam, int width, int height) const;
   void presentToWindow(int screenW, int screenH);
+  void countMemory();
   bool redrawsNow(const Camera& cam) const;
   void drawView(const Camera& cam, GlTarget& target);
   std::vector<ScreenEffect*>& effectsOn(const SceneObject& cameraObject);
 };
 
-RenderService::RenderService() : impl_(std::make_unique<Impl>()) {}
+namespace {
+
+// The report's names of the counters, and where each lives.
+struct CounterField {
+  const char* name;
+  std::int64_t (*read)(const FrameCounters&);
+};
+constexpr CounterField kCounterFields[] = {
+    {"render.drawCalls", [](const FrameCounters& c) -> std::int64_t { return c.drawCalls; }},
+    {"render.triangles", [](const FrameCounters& c) -> std::int64_t { return c.triangles; }},
+    {"render.visualsVisited", [](const FrameCounters& c) -> std::int64_t { return c.visualsVisited; }},
+    {"render.textureBytes", [](const FrameCounters& c) -> std::int64_t { return c.textureBytes; }},
+    {"render.bufferBytes", [](const FrameCounters& c) -> std::int64_t { return c.bufferBytes; }},
+    {"render.shadow.drawCalls", [](const FrameCounters& c) -> std::int64_t { return c.shadow.drawCalls; }},
+    {"render.shadow.triangles", [](const FrameCounters& c) -> std::int64_t { return c.shadow.triangles; }},
+    {"render.shadow.visualsVisited", [](const FrameCounters& c) -> std::int64_t { return c.shadow.visualsVisited; }},
+};
+
+}  // namespace
+
+RenderService::RenderService() : impl_(std::make_unique<Impl>()) {
+  for (const CounterField& f : kCounterFields)
+    ReportProbes::add(f.name, [this, read = f.read] { return nlohmann::json(read(counters())); });
+}
 
 RenderService::~RenderService() {
-  if (scene_) scene_->removeObserver(this);
+  if (scene_) {
+    scene_->removeObserver(this);
+    MeshVisual::watch(*scene_, nullptr);
+  }
   releaseGl();
+  for (const CounterField& f : kCounterFields) ReportProbes::remove(f.name);
 }
 
 void RenderService::releaseGl() { impl_->gl.reset(); }
@@ -106,10 +136,13 @@ void RenderService::finish() {
   if (impl_->gl) glFinish();
 }
 
-int RenderService::drawCalls() const { return impl_->gl ? impl_->gl->counters.drawCalls : 0; }
+int RenderService::drawCalls() const { return counters().drawCalls; }
+
+const FrameCounters& RenderService::counters() const { return impl_->lastFrame; }
 
 void RenderService::attach(Scene& scene) {
   scene_ = &scene;
+  MeshVisual::watch(scene, &impl_->collector);
   scene.addObserver(this);
 }
 
@@ -117,26 +150,29 @@ void RenderService::detach(Scene& scene) {
   scene.removeObserver(this);
   scene_ = nullptr;
   Impl& s = *impl_;
-  s.collector.visuals.clear(), s.lights.all.clear(), s.cameras.clear(), s.particles.clear();
-  s.trails.clear(), s.texts.clear(), s.collector.detailGroups.clear(), s.effects.clear();
+  MeshVisual::watch(scene, nullptr);
+  s.collector.clear(), s.lights.all.clear(), s.cameras.clear(), s.particles.clear();
+  s.trails.clear(), s.texts.clear(), s.effects.clear();
 }
 
 void RenderService::componentAdded(Component& c) {
   Impl& s = *impl_;
-  if (auto* v = dynamic_cast<MeshVisual*>(&c)) s.collector.visuals.push_back(v);
+  if (auto* v = dynamic_cast<MeshVisual*>(&c)) s.collector.add(*v);
   else if (auto* l = dynamic_cast<LightSource*>(&c)) s.lights.all.push_back(l);
   else if (auto* cam = dynamic_cast<Camera*>(&c)) s.cameras.push_back(cam);
   else if (auto* p = dynamic_cast<ParticleEmitter*>(&c)) s.particles.push_back(p);
   else if (auto* t = dynamic_cast<TrailEmitter*>(&c)) s.trails.push_back(t);
   else if (auto* w = dynamic_cast<WorldText*>(&c)) s.texts.push_back(w);
-  else if (auto* d = dynamic_cast<DetailGroup*>(&c)) s.collector.detailGroups.push_back(d);
+  else if (auto* d = dynamic_cast<DetailGroup*>(&c)) s.collector.addGroup(*d);
   else if (auto* e = dynamic_cast<ScreenEffect*>(&c)) s.effects.push_back(e);
 }
 
 void RenderService::componentRemoved(Component& c) {
   Impl& s = *impl_;
-  removeFrom(s.collector.visuals, c), removeFrom(s.lights.all, c), removeFrom(s.cameras, c), removeFrom(s.particles, c);
-  removeFrom(s.trails, c), removeFrom(s.texts, c), removeFrom(s.collector.detailGroups, c), removeFrom(s.effects, c);
+  if (auto* v = dynamic_cast<MeshVisual*>(&c)) s.collector.remove(*v);
+  else if (auto* d = dynamic_cast<DetailGroup*>(&c)) s.collector.removeGroup(*d);
+  removeFrom(s.lights.all, c), removeFrom(s.cameras, c), removeFrom(s.particles, c);
+  removeFrom(s.trails, c), removeFrom(s.texts, c), removeFrom(s.effects, c);
 }
 
 void RenderService::present(Scene& scene) {
@@ -165,7 +201,7 @@ std::vector<std::uint8_t> RenderService::readPixels(int& width, int& height) {
 }
 
 void RenderService::Impl::prepareFrame(const Vec3& eye) {
-  collector.chooseDetail(eye);
+  collector.prepare(eye);
   // Particles move with the frame's game time; presets without particles show none.
   bool particlesOn = QualitySettings::current().particles;
   for (ParticleEmitter* p : particles) {
@@ -191,7 +227,7 @@ void RenderService::Impl::drawFrame(Scene& scene) {
   SceneObject* mainObj = scene.mainCamera();
   Camera* mainCam = mainObj ? mainObj->get<Camera>() : nullptr;
   prepareFrame(mainObj ? mainObj->position() : Vec3{});
-  if (mainCam && mainCam->isActiveAndEnabled()) g.shadows.draw(*mainCam, lights.lighting, collector, g.meshes);
+  if (mainCam && mainCam->isActiveAndEnabled()) g.shadows.draw(*mainCam, lights.lighting, collector, g.meshes, g.counters);
   else g.shadows.off();
 
   drawTextureCameras();
@@ -238,7 +274,9 @@ void RenderService::Impl::drawMainView(Camera& mainCam, int screenW, int screenH
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   g.post.copy(picture);
-  ++g.counters.drawCalls;
+  g.counters.drawCalls += g.post.passes();
+  g.counters.triangles += g.post.passes();
+  g.counters.countDraw(1);
 }
 
 // Where the sun stands on the picture, for the effects that glow round it.
@@ -260,6 +298,7 @@ void RenderService::Impl::presentToWindow(int screenW, int screenH) {
   g.presentTarget.bind();
   g.ui.draw(UiDrawList::frame(), screenW, screenH, g.assets);
   g.counters.drawCalls += g.ui.drawCalls();
+  g.counters.triangles += g.ui.triangles();
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, g.presentTarget.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -269,6 +308,15 @@ void RenderService::Impl::presentToWindow(int screenW, int screenH) {
     g.assets.sweep();
     g.sprites.dropEmptyGroups();
   }
+  countMemory();
+  lastFrame = g.counters;
+}
+
+void RenderService::Impl::countMemory() {
+  GlState& g = *gl;
+  g.counters.textureBytes = g.assets.textureBytes() + g.sceneTarget.bytes() + g.sceneResolved.bytes() + g.presentTarget.bytes() +
+                            g.post.bytes() + g.shadows.bytes() + g.ui.atlasBytes();
+  g.counters.bufferBytes = g.assets.bufferBytes() + g.sprites.bufferBytes();
 }
 
 bool RenderService::Impl::redrawsNow(const Camera& cam) const {
@@ -292,7 +340,7 @@ void RenderService::Impl::drawView(const Camera& cam, GlTarget& target) {
     L.skyTop = L.skyHorizon = L.ground = bg;
     L.exposure = 1.0f;
   }
-  collector.collect(pass, g.assets, g.meshes.items);
+  g.counters.visualsVisited += collector.collect(pass, g.assets, g.meshes.items);
   g.meshes.drawOpaque(pass, lights, g.shadows);
   if (RenderSettings::skybox) g.sky.draw(pass, lights.lighting);
   g.meshes.drawBlended(lights);

@@ -5,6 +5,7 @@
 
 #include "core/Service.h"
 #include "core/scene/Scene.h"
+#include "platform/render/FrameCounters.h"
 
 class Camera;
 
@@ -28,8 +29,10 @@ class RenderService : public Service, private SceneObserver {
   void finish();
   // Frees the GL objects; call while the context is still current.
   void releaseGl();
-  // Draw calls of the last frame (meshes, sprites, effects and canvas).
+  // Draw calls of the last frame (shadows, meshes, sky, sprites, effects and canvas).
   int drawCalls() const;
+  // The last frame's counts (the report's "render.*" fields).
+  const FrameCounters& counters() const;
   // False once the renderer met a GL failure it reported (shaders, targets).
   bool healthy() const { return healthy_; }
 

@@ -74,6 +74,7 @@ uniform float uShadowTexel;
 uniform sampler2D uDetailTex;
 uniform sampler2D uCookie;
 uniform int uUseDetail;
+uniform int uEmissionMasked;
 uniform int uLit;
 uniform int uUseFog;
 uniform float uSpecular;
@@ -125,7 +126,13 @@ float sunShadow() {
 vec3 skyColor(vec3 d) { return mix(uSkyHorizon, uSkyTop, sqrt(clamp(d.y, 0.0, 1.0))); }
 
 void main() {
-  vec4 albedo = texture(uMainTex, vUv) * vColor;
+  vec4 tex = texture(uMainTex, vUv);
+  vec4 albedo = tex * vColor;
+  float glow = 1.0;  // where the emission shows
+  if (uEmissionMasked == 1) {
+    glow = tex.a;
+    albedo.a = vColor.a;
+  }
   if (uUseDetail == 1) albedo.rgb *= texture(uDetailTex, vDetailUv).rgb * 2.0;
   vec3 c = albedo.rgb;
   vec3 toEye = uCameraPos - vWorld;
@@ -164,7 +171,7 @@ void main() {
     }
     c = c * light + spec + skyColor(reflect(-v, n)) * (uReflectivity * uReflection);
   }
-  c += vEmission;
+  c += vEmission * glow;
   if (uUseFog == 1) c = applyFog(c, dist);
   fragColor = vec4(c, albedo.a);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <cstdint>
+
 #include "core/math/Vec3.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/Mat4.h"
@@ -28,6 +30,7 @@ class ShadowMap {
   GLuint texture() const { return texture_; }
   // World to the picture's texture coordinates and depth, all 0..1.
   const Mat4& lookup() const { return lookup_; }
+  std::int64_t bytes() const { return static_cast<std::int64_t>(size_) * size_ * 4; }
   float texel() const { return 1.0f / static_cast<float>(size_); }
   float metresPerTexel() const { return 2.0f * radius_ / static_cast<float>(size_); }
 

@@ -11,7 +11,7 @@
 #include "platform/render/MeshBatcher.h"
 #include "platform/render/VisualCollector.h"
 
-void ShadowPass::draw(const Camera& cam, const Lighting& lighting, const VisualCollector& collector, MeshBatcher& batcher) {
+void ShadowPass::draw(const Camera& cam, const Lighting& lighting, VisualCollector& collector, MeshBatcher& batcher, FrameCounters& counters) {
   const QualitySettings::Level& q = QualitySettings::current();
   const LightSource* key = lighting.sun;
   const float height = lighting.sunToward.y;
@@ -23,21 +23,25 @@ void ShadowPass::draw(const Camera& cam, const Lighting& lighting, const VisualC
   ahead.y = 0;
   ahead = ahead.sqrMagnitude() > 1e-6f ? ahead.normalized() : Vec3::forward();
   map_.fit(eye.position(), ahead, lighting.sunToward, q.shadowDistance, q.shadowResolution);
-  collector.collectCasters(cam, map_, assets_, casters_);
+  const FrameCounters before = counters;
+  const int visited = collector.collectCasters(cam, map_, assets_, casters_);
   std::sort(casters_.begin(), casters_.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.source != b.source) return a.source < b.source;
-    return a.range.firstIndex < b.range.firstIndex;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.range.firstIndex != b.range.firstIndex) return a.range.firstIndex < b.range.firstIndex;
+    return a.range.indexCount < b.range.indexCount;
   });
   map_.begin();
   if (!casters_.empty()) batcher.fillInstances(casters_);
   for (std::size_t i = 0; i < casters_.size();) {
     const DrawItem& d = casters_[i];
     std::size_t n = 1;
-    while (i + n < casters_.size() && casters_[i + n].source == d.source && casters_[i + n].range.firstIndex == d.range.firstIndex) ++n;
+    while (i + n < casters_.size() && casters_[i + n].mesh == d.mesh && sameRange(casters_[i + n].range, d.range)) ++n;
     batcher.drawInstanced(d, i, n);
     i += n;
   }
   map_.end();
+  counters.visualsVisited += visited;
+  counters.shadow = {counters.drawCalls - before.drawCalls, counters.triangles - before.triangles, visited};
 }
 
 void ShadowPass::setLookupUniforms(GlProgram& p) {

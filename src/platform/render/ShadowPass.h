@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/render/DrawItem.h"
+#include "platform/render/FrameCounters.h"
 #include "platform/render/ShadowMap.h"
 
 class Camera;
@@ -17,12 +18,13 @@ class ShadowPass {
  public:
   ShadowPass(GlAssets& assets) : assets_(assets) {}
 
-  void draw(const Camera& cam, const Lighting& lighting, const VisualCollector& collector, MeshBatcher& batcher);
+  void draw(const Camera& cam, const Lighting& lighting, VisualCollector& collector, MeshBatcher& batcher, FrameCounters& counters);
   // This frame's strength, 0 when the key light casts none.
   float strength() const { return strength_; }
   void off() { strength_ = 0; }
   // The map, its lookup and its strength for the lit program.
   void setLookupUniforms(GlProgram& lit);
+  std::int64_t bytes() const { return map_.bytes(); }
 
  private:
   GlAssets& assets_;

@@ -45,5 +45,5 @@ void SkyPass::draw(const ViewPass& pass, const Lighting& lighting) {
   glUniform1f(p.uniform("uExposure"), lighting.exposure);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++counters_.drawCalls;
+  counters_.countDraw(1);
 }

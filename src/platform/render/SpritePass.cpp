@@ -81,8 +81,9 @@ void SpritePass::draw(const ViewPass& pass, const std::vector<ParticleEmitter*>&
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
+    bufferBytes_ = std::max<std::int64_t>(bufferBytes_, static_cast<std::int64_t>(verts.size() * sizeof(SpriteVertex)));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-    ++counters_.drawCalls;
+    counters_.countDraw(static_cast<std::int64_t>(verts.size() / 3));
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

@@ -27,6 +27,7 @@ class SpritePass {
             const std::vector<WorldText*>& texts);
   // Forgets groups that stayed empty (now and then, not every frame).
   void dropEmptyGroups();
+  std::int64_t bufferBytes() const { return bufferBytes_; }
 
  private:
   struct SpriteGroup {
@@ -44,4 +45,5 @@ class SpritePass {
   GLuint vao_ = 0, vbo_ = 0;
   TextureRef softDisc_ = Texture::softDisc(32);
   std::vector<SpriteGroup> groups_;
+  std::int64_t bufferBytes_ = 0;  // the largest group a draw uploaded
 };

@@ -61,11 +61,12 @@ void UiPass::flush(GLuint image) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex));
   ++drawCalls_;
+  triangles_ += static_cast<int>(vertices_.size() / kFloatsPerVertex / 3);
   vertices_.clear();
 }
 
 void UiPass::draw(const UiDrawList& list, int width, int height, GlAssets& assets) {
-  drawCalls_ = 0;
+  drawCalls_ = triangles_ = 0;
   if (list.quads.empty()) return;
   uploadAtlas(list);
   glViewport(0, 0, width, height);

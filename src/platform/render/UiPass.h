@@ -17,6 +17,8 @@ class UiPass {
   void release();
   void draw(const UiDrawList& list, int width, int height, GlAssets& assets);
   int drawCalls() const { return drawCalls_; }
+  int triangles() const { return triangles_; }
+  std::int64_t atlasBytes() const { return static_cast<std::int64_t>(atlasW_) * atlasH_ * 4; }
 
  private:
   void uploadAtlas(const UiDrawList& list);
@@ -28,5 +30,5 @@ class UiPass {
   std::uint32_t atlasVersion_ = 0;
   int atlasW_ = 0, atlasH_ = 0;
   std::vector<float> vertices_;
-  int drawCalls_ = 0;
+  int drawCalls_ = 0, triangles_ = 0;
 };
