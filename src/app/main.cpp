@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/GameSettings.h"
 #include "app/HeadlessRun.h"
@@ -20,10 +21,16 @@
 #include "core/SettingsStore.h"
 #include "core/scene/Scene.h"
 #include "core/time/Random.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebRun.h"
+#endif
 
 namespace {
 
 bool haveDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
   // A video driver named on purpose (SDL_VIDEODRIVER=offscreen) opens its window with no screen.
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
@@ -59,7 +66,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<ScriptedRun> scripted = ScriptedRun::prepare(options, scriptError);
   if (!scriptError.empty()) {
     std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
+#ifdef __EMSCRIPTEN__
+    // The page has shown why; the game goes on without the script.
+    options.script.clear();
+    scriptError.clear();
+    scripted = ScriptedRun::prepare(options, scriptError);
+#else
     return 2;
+#endif
   }
   if (!options.headless && !haveDisplay() && options.screenshot.empty()) {
     std::fprintf(stderr, "boulevard: no display found; running headless\n");
@@ -73,7 +87,11 @@ int main(int argc, char** argv) {
   setCrowdDensity(options.density);
   CameraTour::requested = options.tour;
 
+#ifdef __EMSCRIPTEN__
+  Runtime& runtime = *new Runtime;  // the page's loop outlives main
+#else
   Runtime runtime;
+#endif
   Application::setHeadless(options.headless);
   GameVersion::baseAddress = options.versionUrl;
   GameVersion::storePage = options.storeUrl;
@@ -90,6 +108,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+#ifdef __EMSCRIPTEN__
+  // A frame time on the page's query steps every frame by it; otherwise frames follow the clock.
+  bool fixedFrameTime = false;
+  for (int i = 1; i < argc; ++i) fixedFrameTime = fixedFrameTime || std::string(argv[i]) == "--frame-time";
+  runWeb(runtime, options, fixedFrameTime, std::move(scripted));
+#endif
   if (!options.headless) {
     int code = runWindowed(runtime, options, scripted.get());
     if (code >= 0) return code;

@@ -51,7 +51,12 @@ void NavigationService::prepare(Scene& incoming) {
     preparing_ = {};
     return;
   }
-  preparing_ = std::async(std::launch::async, [input = gatherNavInput(live, settings_.agentMaxSlope),
+#ifdef __EMSCRIPTEN__
+  const auto policy = std::launch::deferred;  // no threads in the page: built when adopted
+#else
+  const auto policy = std::launch::async;
+#endif
+  preparing_ = std::async(policy, [input = gatherNavInput(live, settings_.agentMaxSlope),
                                                 settings = settings_]() {
     Built built;
     built.first = buildNavMesh(input, settings, built.second);
@@ -61,7 +66,7 @@ void NavigationService::prepare(Scene& incoming) {
 
 bool NavigationService::prepared(const Scene& incoming) const {
   if (preparedFor_ != &incoming || !preparing_.valid()) return true;
-  return preparing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
 }
 
 void NavigationService::attach(Scene& scene) {

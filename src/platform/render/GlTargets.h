@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 // A colour texture with an optional depth buffer to draw into; or, multisampled, a colour
 // buffer that is resolved into a plain target before anything reads it.

@@ -1,0 +1,12 @@
+#pragma once
+#include <memory>
+
+struct Options;
+class Runtime;
+class ScriptedRun;
+
+// The game in a browser page: the page's frame callback runs one frame at a time and
+// never waits. Hands control to the browser and does not return to the caller; the
+// runtime and the options must outlive main (they live on the heap).
+[[noreturn]] void runWeb(Runtime& runtime, const Options& options, bool fixedFrameTime,
+                         std::unique_ptr<ScriptedRun> scripted);
