@@ -87,11 +87,15 @@ void frame() {
     // Every mesh, texture and target of the lost context is made again on the next draw.
     g.contextRestored = false;
     g.contextLost = false;
-    g.renderer->releaseGl();
-    g.runtime->setPresenting(true);
+    if (g.renderer) {
+      g.renderer->releaseGl();
+      g.runtime->setPresenting(true);
+    }
   }
-  EventPump::pump();
-  fitCanvas();
+  if (g.window) {
+    EventPump::pump();
+    fitCanvas();
+  }
   if (g.fixedFrameTime) dt = g.options.frameTime;
   if (g.scripted) g.scripted->beforeFrame(*g.runtime);
   g.runtime->frame(static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(Time::maximumDeltaTime))));
@@ -168,12 +172,16 @@ EMSCRIPTEN_KEEPALIVE void boulevard_set_hidden(int hidden) {
 EMSCRIPTEN_KEEPALIVE void boulevard_context_lost() {
   if (!game) return;
   game->contextLost = true;
-  game->runtime->setPresenting(false);
+  if (game->renderer) game->runtime->setPresenting(false);
 }
 
 EMSCRIPTEN_KEEPALIVE void boulevard_context_restored() {
   if (game) game->contextRestored = true;
 }
+}
+
+void showOnPage(const std::string& message) {
+  EM_ASM({ if (Module.boulevardShow) Module.boulevardShow(UTF8ToString($0)); }, message.c_str());
 }
 
 void runWeb(Runtime& runtime, const Options& options, bool fixedFrameTime, std::unique_ptr<ScriptedRun> scripted) {
@@ -182,15 +190,18 @@ void runWeb(Runtime& runtime, const Options& options, bool fixedFrameTime, std::
   game->options = options;
   game->fixedFrameTime = fixedFrameTime;
   game->scripted = std::move(scripted);
-  GameWindow::Config config;
-  std::string error;
-  game->window = GameWindow::open(config, error);
-  if (!game->window) {
-    std::fprintf(stderr, "boulevard: no WebGL 2: %s\n", error.c_str());
-    emscripten_force_exit(1);
+  // ?headless runs the game's logic alone, drawing nothing (to measure it beside the desktop's).
+  if (!options.headless) {
+    GameWindow::Config config;
+    std::string error;
+    game->window = GameWindow::open(config, error);
+    if (!game->window) {
+      showOnPage("boulevard: this browser gives no WebGL 2: " + error);
+      emscripten_force_exit(1);
+    }
+    game->renderer = runtime.service<RenderService>();
+    runtime.setPresenting(true);
   }
-  game->renderer = runtime.service<RenderService>();
-  runtime.setPresenting(true);
   // The page's report is the script's own when it keeps one.
   if (game->scripted && game->scripted->report()) {
     game->report = game->scripted->report();

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 struct Options;
 class Runtime;
@@ -10,3 +11,6 @@ class ScriptedRun;
 // runtime and the options must outlive main (they live on the heap).
 [[noreturn]] void runWeb(Runtime& runtime, const Options& options, bool fixedFrameTime,
                          std::unique_ptr<ScriptedRun> scripted);
+
+// A message the player should see: on the page (a line over the game) and in the console.
+void showOnPage(const std::string& message);

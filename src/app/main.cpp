@@ -22,6 +22,8 @@
 #include "core/scene/Scene.h"
 #include "core/time/Random.h"
 #ifdef __EMSCRIPTEN__
+#include <sys/stat.h>
+
 #include "app/WebRun.h"
 #endif
 
@@ -65,13 +67,14 @@ int main(int argc, char** argv) {
   std::string scriptError;
   std::unique_ptr<ScriptedRun> scripted = ScriptedRun::prepare(options, scriptError);
   if (!scriptError.empty()) {
-    std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
 #ifdef __EMSCRIPTEN__
-    // The page has shown why; the game goes on without the script.
+    // The page shows why; the game goes on without the script.
+    showOnPage("boulevard: " + scriptError + "; the game goes on without it");
     options.script.clear();
     scriptError.clear();
     scripted = ScriptedRun::prepare(options, scriptError);
 #else
+    std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
     return 2;
 #endif
   }
@@ -80,6 +83,10 @@ int main(int argc, char** argv) {
     options.headless = true;
   }
 
+#ifdef __EMSCRIPTEN__
+  // The page's file system starts with a umask that leaves new files unreadable.
+  ::umask(022);
+#endif
   SettingsStore::openGlobal(options.configDir.empty() ? SettingsStore::defaultConfigDir() : options.configDir,
                             gameSettingKinds());
   Random::seed(options.seed);
@@ -104,8 +111,13 @@ int main(int argc, char** argv) {
   }
   runtime.setScene(std::move(scene));
   if (scripted && !scripted->start(runtime, scriptError)) {
+#ifdef __EMSCRIPTEN__
+    showOnPage("boulevard: " + scriptError + "; the game goes on without it");
+    scripted.reset();
+#else
     std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
     return 2;
+#endif
   }
 
 #ifdef __EMSCRIPTEN__

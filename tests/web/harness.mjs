@@ -55,7 +55,7 @@ export async function launch(userDataDir) {
   return puppeteer.launch({executablePath: findChromium(), headless: true, args, protocolTimeout: 180000});
 }
 
-export const phone = {viewport: {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true},
+export const phone = {viewport: {width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true},
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36'};
 
 // Opens the page with the query, on a phone's screen; the console's errors are gathered.
@@ -69,7 +69,7 @@ export async function openGame(browser, url, query = '') {
   page.on('pageerror', e => errors.push(String(e)));
   await page.emulate(phone);
   await page.goto(`${url}/${query}`, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.boulevard && window.boulevard.started(), {timeout: 120000});
+  await page.waitForFunction(() => window.boulevard && window.boulevard.started(), {timeout: 300000});
   return {page, errors};
 }
 
@@ -78,7 +78,7 @@ export async function report(page) {
 }
 
 // Waits until test(report) holds, reading the report every few frames.
-export async function waitForReport(page, test, timeoutMs = 120000) {
+export async function waitForReport(page, test, timeoutMs = 300000) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {

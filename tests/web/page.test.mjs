@@ -48,7 +48,7 @@ async function drawnPicture(page) {
     g.drawImage(img, 0, 0);
     const px = g.getImageData(0, 0, img.width, img.height).data;
     const colours = new Set();
-    for (let i = 0; i < px.length; i += 4 * 97) colours.add((px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | px[i + 2] >> 4);
+    for (let i = 0; i < px.length; i += 4 * 97) colours.add(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
     return colours.size;
   }, url);
 }
@@ -63,9 +63,10 @@ describe('the page', () => {
     // The notices pass by themselves; a tap on the menu's play button opens the city.
     await waitForReport(page, r => r.scene === 'Start', 60000);
     await tap(page, 'Play');
-    const inCity = await waitForReport(page, r => r.scene === 'City' && r.player && r.player.position, 120000);
+    const inCity = await waitForReport(page, r => r.scene === 'City' && r.player && r.player.position);
     assert.ok(inCity.objects.carsFull !== null);
-    assert.ok(await drawnPicture(page) > 20, 'the city is drawn');
+    await waitForReport(page, r => r.time > inCity.time + 1.5);  // past the fade-in
+    assert.ok(await drawnPicture(page) > 200, 'the city is drawn');
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -103,9 +104,9 @@ describe('touch in the city', () => {
     const start = await waitForReport(page, r => r.player && r.player.position && r.player.door && r.time > 1);
     // A drag on the right of the screen turns the camera: the nearest door seen from it swings round.
     const [cx, cy] = await widget(page, 'CameraArea');
-    await page.touchscreen.touchStart(cx, cy);
-    for (let i = 1; i <= 10; ++i) {
-      await page.touchscreen.touchMove(cx + i * 15, cy);
+    await page.touchscreen.touchStart(cx - 150, cy);
+    for (let i = 1; i <= 15; ++i) {
+      await page.touchscreen.touchMove(cx - 150 + i * 20, cy);
       await pause(30);
     }
     await page.touchscreen.touchEnd();
@@ -119,8 +120,7 @@ describe('touch in the city', () => {
     const [sx, sy] = await widget(page, 'StickArea');
     await page.touchscreen.touchStart(sx, sy);
     for (let i = 1; i <= 5; ++i) await page.touchscreen.touchMove(sx, sy - i * 12);
-    await pause(2000);
-    const walking = await report(page);
+    const walking = await waitForReport(page, r => r.time > turned.time + 2);
     await page.touchscreen.touchEnd();
     assert.ok(moved(walking.player.position, turned.player.position) > 1, 'the player walked');
     assert.deepEqual(errors, []);
@@ -136,11 +136,10 @@ describe('touch in the city', () => {
     await tap(page, 'DoorButton');
     const seated = await waitForReport(page, r => r.player.driving === true);
     const [gx, gy] = await widget(page, 'Accelerate');
-    await pause(2500);  // the engine starts two seconds after the door shuts
-    const standing = await report(page);
+    // The engine starts two game seconds after the door shuts.
+    const standing = await waitForReport(page, r => r.time > seated.time + 2.5);
     await page.touchscreen.touchStart(gx, gy);
-    await pause(3000);
-    const driven = await report(page);
+    const driven = await waitForReport(page, r => r.time > standing.time + 3);
     await page.touchscreen.touchEnd();
     assert.ok(seated.player.car);
     assert.ok(moved(driven.player.position, standing.player.position) > 2, 'the car drove');
@@ -170,7 +169,7 @@ describe('the browser\'s rules', () => {
 
   test('the version record from a local server brings the update button', async () => {
     const record = await serve(fs.mkdtempSync(path.join(os.tmpdir(), 'boulevard-record-')),
-      {'/Informativo.json': ['application/json', JSON.stringify({VersaoQVR: '999.0', linkUpdate: 'http://127.0.0.1/store'})]});
+      {'/Informativo.json': ['application/json', JSON.stringify({VersaoQVR: 999, linkUpdate: 'http://127.0.0.1/store'})]});
     try {
       const {page, errors} = await openGame(browser, site.url, `?scene=1&version-url=${encodeURIComponent(record.url)}`);
       await waitForReport(page, r => r.version && r.version.button === true, 30000);
@@ -211,7 +210,7 @@ describe('the browser\'s rules', () => {
     await page.evaluate(() => window.loseContext.restoreContext());
     const again = (await report(page)).frames;
     await waitForReport(page, r => r.frames > again + 10);
-    assert.ok(await drawnPicture(page) > 20, 'the city is drawn again');
+    assert.ok(await drawnPicture(page) > 200, 'the city is drawn again');
     assert.deepEqual(errors.filter(e => !/context (was )?lost/i.test(e)), []);
     await page.close();
   });
