@@ -1,8 +1,10 @@
 #include <cmath>
 #include <vector>
 
+#include "core/physics/CharacterMover.h"
 #include "core/physics/ConeTwistJoint.h"
 #include "core/physics/HingeJoint.h"
+#include "core/physics/PhysicsWheel.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -98,6 +100,56 @@ TEST_F(PhysicsTest, RagdollOfTenBodiesCollapsesAndComesToRest) {
     const float now = Vec3::distance(parts[i]->object().position(), parts[bones[i].parent]->object().position());
     EXPECT_NEAR(now, rest, 0.15f) << bones[i].name;
   }
+}
+
+
+// A pooled copy (a car with wheels, a hinged door and a mover beside it) costs nothing
+// per step while put away, and comes back simulated when handed out.
+TEST_F(PhysicsTest, APooledBodyIsNeverVisitedByAStepAndComesBackWhenHandedOut) {
+  floor();
+  SceneObject& pool = object("pool", {});
+  std::vector<SceneObject*> copies;
+  for (int i = 0; i < 50; ++i) {
+    SceneObject& car = object("copy", {3.0f * static_cast<float>(i), 2, 0}, &pool);
+    car.add<CollisionShape>().setBox({1, 0.5f, 2});
+    body(car, 100);
+    car.add<PhysicsWheel>();
+    SceneObject& door = object("door", car.position() + Vec3{0.6f, 0, 0}, &car);
+    door.add<CollisionShape>().setBox({0.1f, 0.5f, 1});
+    body(door, 10);
+    door.add<HingeJoint>().connectedBody = car.get<RigidBody>();
+    object("driver", car.position() + Vec3{0, 0, 3}, &car).add<CharacterMover>();
+    car.setActive(false);
+    copies.push_back(&car);
+  }
+  RigidBody& live = dynamicBox("live", {0, 5, 20});
+  steps(5);
+  auto v = physics->lastStepVisits();
+  EXPECT_EQ(v.bodies, 1);
+  EXPECT_EQ(v.wheels, 0);
+  EXPECT_EQ(v.joints, 0);
+  EXPECT_EQ(v.movers, 0);
+  EXPECT_LT(live.object().position().y, 5.0f);
+
+  SceneObject& out = *copies[7];
+  const float startY = out.position().y;
+  out.setActive(true);
+  steps(10);
+  v = physics->lastStepVisits();
+  EXPECT_EQ(v.bodies, 3);
+  EXPECT_EQ(v.wheels, 1);
+  EXPECT_EQ(v.joints, 1);
+  EXPECT_EQ(v.movers, 1);
+  EXPECT_LT(out.position().y, startY);  // falls: it is simulated again
+  EXPECT_EQ(physics->counts().joints, 1);
+
+  out.setActive(false);
+  steps(1);
+  v = physics->lastStepVisits();
+  EXPECT_EQ(v.bodies, 1);
+  EXPECT_EQ(v.joints + v.wheels + v.movers, 0);
+  EXPECT_EQ(physics->counts().joints, 0);
+  EXPECT_EQ(physics->counts().bodies, 1);
 }
 
 }  // namespace

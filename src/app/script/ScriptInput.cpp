@@ -1,7 +1,5 @@
 #include "app/script/ScriptInput.h"
 
-#include <SDL_keyboard.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -9,6 +7,7 @@
 #include "core/scene/Scene.h"
 #include "core/ui/UiDropdown.h"
 #include "core/ui/UiRect.h"
+#include "platform/input/KeyNames.h"
 
 void ScriptInput::holdKey(const std::string& key) {
   Input::injectKey(key, true);
@@ -28,7 +27,7 @@ bool ScriptInput::knowsKey(const std::string& key) {
   }
   // The window names keys by the keyboard library's names in lower case; it reads them
   // back in any case.
-  return SDL_GetKeyFromName(key.c_str()) != SDLK_UNKNOWN;
+  return isKnownKeyName(key);
 }
 
 std::string ScriptInput::keyOfButton(const std::string& button) {

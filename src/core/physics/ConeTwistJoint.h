@@ -1,5 +1,6 @@
 #pragma once
 #include "core/math/Vec3.h"
+#include "core/physics/Physics.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
@@ -16,4 +17,7 @@ class ConeTwistJoint : public Component {
   float swingLimit2 = 45.0f;     // degrees
   float twistLimit = 20.0f;      // degrees
   bool enableCollision = false;
+
+  void onActivate() override { Physics::activityChanged(*this); }
+  void onDeactivate() override { Physics::activityChanged(*this); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/math/Vec3.h"
+#include "core/physics/Physics.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
@@ -16,4 +17,7 @@ class HingeJoint : public Component {
   float minAngle = -90.0f;       // degrees
   float maxAngle = 90.0f;        // degrees
   bool enableCollision = false;  // the two bodies collide with each other
+
+  void onActivate() override { Physics::activityChanged(*this); }
+  void onDeactivate() override { Physics::activityChanged(*this); }
 };

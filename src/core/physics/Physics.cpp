@@ -33,6 +33,10 @@ void Physics::colliderChanged(CollisionShape& s) {
   if (backend_) backend_->colliderChanged(s);
 }
 
+void Physics::activityChanged(Component& c) {
+  if (backend_) backend_->componentActivity(c);
+}
+
 Physics::Key Physics::keyOf(const CollisionShape& a, const CollisionShape& b) {
   return &a < &b ? Key{&a, &b} : Key{&b, &a};
 }

@@ -11,6 +11,7 @@
 #include "core/scene/Ref.h"
 
 class CollisionShape;
+class Component;
 class PhysicsBackend;
 
 // The game's way into the physics world: queries, ignore-pairs and gravity. Without a
@@ -46,6 +47,8 @@ class Physics {
 
   // A collider's fields or switches changed (see CollisionShape::refresh).
   static void colliderChanged(CollisionShape& s);
+  // A body, joint or wheel came on or went off: the world keeps only live ones in its step.
+  static void activityChanged(Component& c);
 
   static void setBackend(PhysicsBackend* b) { backend_ = b; }
   static PhysicsBackend* backend() { return backend_; }

@@ -6,6 +6,7 @@
 #include "core/physics/RayHit.h"
 
 class CollisionShape;
+class Component;
 class SceneObject;
 struct QueryFilter;
 
@@ -18,4 +19,6 @@ class PhysicsBackend {
   virtual std::vector<CollisionShape*> overlapSphere(const Vec3& center, float radius, const QueryFilter& filter) = 0;
   virtual CollisionFlags moveCharacter(CharacterMover& mover, const Vec3& displacement) = 0;
   virtual void colliderChanged(CollisionShape& shape) {}
+  // A body, joint or wheel came on or went off (its object's activation or its switch).
+  virtual void componentActivity(Component& c) {}
 };

@@ -1,6 +1,7 @@
 #include "core/physics/PhysicsWheel.h"
 
 #include "core/math/Mathf.h"
+#include "core/physics/Physics.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/SceneObject.h"
 
@@ -20,3 +21,7 @@ void PhysicsWheel::getWorldPose(Vec3& position, Quat& rotation) const {
 float PhysicsWheel::rpm() const { return state.spin * 60.0f / (2.0f * Mathf::PI); }
 
 RigidBody* PhysicsWheel::attachedBody() const { return object().getInParent<RigidBody>(); }
+
+void PhysicsWheel::onActivate() { Physics::activityChanged(*this); }
+
+void PhysicsWheel::onDeactivate() { Physics::activityChanged(*this); }

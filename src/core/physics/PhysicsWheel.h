@@ -32,6 +32,9 @@ class PhysicsWheel : public Component {
   float rpm() const;
   RigidBody* attachedBody() const;
 
+  void onActivate() override;
+  void onDeactivate() override;
+
   // Written by the physics service every step.
   struct State {
     bool grounded = false;

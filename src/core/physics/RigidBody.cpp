@@ -1,6 +1,15 @@
 #include "core/physics/RigidBody.h"
 
+#include "core/physics/Physics.h"
 #include "core/scene/SceneObject.h"
+
+void RigidBody::onActivate() { Physics::activityChanged(*this); }
+
+void RigidBody::onDeactivate() {
+  // Pushes given to a body put away are dropped, as a step would have dropped them.
+  pending_ = Pending{};
+  Physics::activityChanged(*this);
+}
 
 void RigidBody::setCenterOfMass(const Vec3& local) {
   centerOfMass_ = local;

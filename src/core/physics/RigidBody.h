@@ -53,6 +53,10 @@ class RigidBody : public Component {
   bool takeSleepRequest();
   bool takeWakeRequest();
 
+  // The physics world steps only live bodies; it hears of each change here.
+  void onActivate() override;
+  void onDeactivate() override;
+
   // For the physics service: what it worked out for the body.
   void setSimulatedCenterOfMass(const Vec3& local) { if (automaticCenterOfMass_) centerOfMass_ = local; }
   void setSleeping(bool on) { sleeping_ = on; }

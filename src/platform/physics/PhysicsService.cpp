@@ -60,6 +60,16 @@ void PhysicsService::colliderChanged(CollisionShape& shape) {
   if (world_) world_->noteChanged(shape);
 }
 
+void PhysicsService::componentActivity(Component& c) {
+  if (world_) world_->noteActivity(c);
+}
+
+PhysicsService::Visits PhysicsService::lastStepVisits() const {
+  if (!world_) return {};
+  const auto& v = world_->visits;
+  return {v.bodies, v.movers, v.wheels, v.joints};
+}
+
 void PhysicsService::objectMoved(SceneObject& o) {
   if (world_) world_->noteMoved(o);
 }

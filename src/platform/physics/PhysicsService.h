@@ -31,12 +31,18 @@ class PhysicsService : public Service, public SceneObserver, public PhysicsBacke
   std::vector<CollisionShape*> overlapSphere(const Vec3& center, float radius, const QueryFilter& filter) override;
   CollisionFlags moveCharacter(CharacterMover& mover, const Vec3& displacement) override;
   void colliderChanged(CollisionShape& shape) override;
+  void componentActivity(Component& c) override;
 
   // Engine objects in the world, for tests and benchmarks.
   struct Counts {
     int bodies = 0, statics = 0, triggers = 0, movers = 0, joints = 0;
   };
   Counts counts() const;
+  // Bodies, movers, wheels and joints the last step looked at: only live ones.
+  struct Visits {
+    long bodies = 0, movers = 0, wheels = 0, joints = 0;
+  };
+  Visits lastStepVisits() const;
 
  private:
   std::unique_ptr<PhysicsWorld> world_;

@@ -28,6 +28,17 @@ void PhysicsWorld::removeAll() {
   statics.clear();
   movers.clear();
   wheels.clear();
+  jointOf.clear();
+  wheelOf.clear();
+  liveBodies.clear();
+  liveMovers.clear();
+  liveWheels.clear();
+  liveJoints.clear();
+  bodyActivity.clear();
+  moverActivity.clear();
+  wheelActivity.clear();
+  jointActivity.clear();
+  writeOrder.clear();
   bodyOf.clear();
   staticOf.clear();
   memberOf.clear();
@@ -63,10 +74,18 @@ void PhysicsWorld::noteAdded(Component& c) {
   } else if (auto* s = dynamic_cast<CollisionShape*>(&c)) {
     pendingShapes.push_back(s);
   } else if (auto* w = dynamic_cast<PhysicsWheel*>(&c)) {
-    wheels.push_back(WheelEntry{w});
+    auto e = std::make_unique<WheelEntry>();
+    e->wheel = w;
+    e->order = seqOf[&c];
+    wheelOf[w] = e.get();
+    queueActivity(*e, wheelActivity);
+    wheels.push_back(std::move(e));
   } else {
     auto j = std::make_unique<JointEntry>();
     j->joint = &c;
+    j->order = seqOf[&c];
+    jointOf[&c] = j.get();
+    queueActivity(*j, jointActivity);
     joints.push_back(std::move(j));
   }
 }
@@ -80,6 +99,7 @@ void PhysicsWorld::noteRemoved(Component& c) {
     if (auto it = moverOf.find(m); it != moverOf.end()) {
       MoverEntry* e = it->second;
       removeMover(*e);
+      forgetLive(*e, liveMovers, moverActivity);
       moverOf.erase(it);
       std::erase(moversToBuild, e);
       std::erase_if(movers, [&](const std::unique_ptr<MoverEntry>& x) { return x.get() == e; });
@@ -87,18 +107,80 @@ void PhysicsWorld::noteRemoved(Component& c) {
   } else if (auto* s = dynamic_cast<CollisionShape*>(&c)) {
     removeShapeEntry(*s);
   } else if (auto* w = dynamic_cast<PhysicsWheel*>(&c)) {
-    std::erase_if(wheels, [&](const WheelEntry& x) { return x.wheel == w; });
+    if (auto it = wheelOf.find(w); it != wheelOf.end()) {
+      forgetLive(*it->second, liveWheels, wheelActivity);
+      wheelOf.erase(it);
+    }
+    std::erase_if(wheels, [&](const std::unique_ptr<WheelEntry>& x) { return x->wheel == w; });
   } else {
-    for (auto& j : joints)
-      if (j->joint == &c) removeJoint(*j);
+    if (auto it = jointOf.find(&c); it != jointOf.end()) {
+      removeJoint(*it->second);
+      forgetLive(*it->second, liveJoints, jointActivity);
+      jointOf.erase(it);
+    }
     std::erase_if(joints, [&](const std::unique_ptr<JointEntry>& j) { return j->joint == &c; });
   }
   seqOf.erase(&c);
 }
 
 void PhysicsWorld::noteChanged(CollisionShape& s) {
-  if (auto it = staticOf.find(&s); it != staticOf.end()) markDirty(*it->second);
-  else if (auto m = memberOf.find(&s); m != memberOf.end()) markToBuild(*m->second);
+  if (auto it = staticOf.find(&s); it != staticOf.end()) {
+    markDirty(*it->second);
+  } else if (auto m = memberOf.find(&s); m != memberOf.end()) {
+    markToBuild(*m->second);
+  } else if (auto* mover = dynamic_cast<CharacterMover*>(&s)) {
+    if (auto e = moverOf.find(mover); e != moverOf.end()) {
+      queueActivity(*e->second, moverActivity);
+      queriesStale = true;
+    }
+  }
+}
+
+void PhysicsWorld::noteActivity(Component& c) {
+  if (auto* rb = dynamic_cast<RigidBody*>(&c)) {
+    if (auto it = bodyOf.find(rb); it != bodyOf.end()) queueActivity(*it->second, bodyActivity);
+  } else if (auto* w = dynamic_cast<PhysicsWheel*>(&c)) {
+    if (auto it = wheelOf.find(w); it != wheelOf.end()) queueActivity(*it->second, wheelActivity);
+  } else if (auto it = jointOf.find(&c); it != jointOf.end()) {
+    queueActivity(*it->second, jointActivity);
+  }
+  queriesStale = true;
+}
+
+// Bodies, movers, wheels and joints that came on join the live lists; those that went
+// off leave the world and the lists, so a pooled car or person costs nothing per step.
+void PhysicsWorld::refreshActivity() {
+  for (BodyEntry* b : bodyActivity) {
+    b->activityQueued = false;
+    const bool on = !b->rb->destroyed() && b->rb->object().activeInHierarchy();
+    if (on == b->live) continue;
+    setLive(*b, liveBodies, on);
+    writeOrderDirty = true;
+    if (on) markToBuild(*b);
+    else removeBody(*b);
+  }
+  bodyActivity.clear();
+  for (MoverEntry* m : moverActivity) {
+    m->activityQueued = false;
+    const bool on = m->mover->isActiveAndEnabled();
+    setLive(*m, liveMovers, on);
+    if (!on) removeMover(*m);
+  }
+  moverActivity.clear();
+  for (WheelEntry* w : wheelActivity) {
+    w->activityQueued = false;
+    const bool on = w->wheel->isActiveAndEnabled();
+    setLive(*w, liveWheels, on);
+    if (!on) w->wheel->state.grounded = false;
+  }
+  wheelActivity.clear();
+  for (JointEntry* j : jointActivity) {
+    j->activityQueued = false;
+    const bool on = j->joint->isActiveAndEnabled();
+    setLive(*j, liveJoints, on);
+    if (!on) removeJoint(*j);
+  }
+  jointActivity.clear();
 }
 
 void PhysicsWorld::noteMoved(SceneObject& o) {
@@ -112,19 +194,23 @@ void PhysicsWorld::noteMoved(SceneObject& o) {
 void PhysicsWorld::syncForQueries() {
   if (delivering || !queriesStale) return;
   queriesStale = false;
+  refreshActivity();
   syncStatics();
   for (BodyEntry* b : bodiesToBuild) {
     b->queued = false;
-    syncBody(*b, Time::fixedDeltaTime);
+    if (b->live) syncBody(*b, Time::fixedDeltaTime);
   }
   bodiesToBuild.clear();
-  for (MoverEntry* m : moversToBuild) syncMover(*m);
+  for (MoverEntry* m : moversToBuild)
+    if (m->live) syncMover(*m);
   moversToBuild.clear();
 }
 
 void PhysicsWorld::syncBeforeStep(float dt) {
+  refreshActivity();
   checkBodyMembers();
   syncStatics();
+  if (writeOrderDirty) sortWriteOrder();
   for (BodyEntry* b : bodiesToBuild) b->queued = false;
   bodiesToBuild.clear();
   moversToBuild.clear();
@@ -133,8 +219,15 @@ void PhysicsWorld::syncBeforeStep(float dt) {
     gravity = Physics::gravity();
     world.setGravity(toBt(gravity));
   }
-  for (auto& b : bodies) syncBody(*b, dt);
-  for (auto& m : movers) syncMover(*m);
+  visits = {};
+  for (BodyEntry* b : liveBodies) {
+    ++visits.bodies;
+    syncBody(*b, dt);
+  }
+  for (MoverEntry* m : liveMovers) {
+    ++visits.movers;
+    syncMover(*m);
+  }
   syncJoints();
 }
 
@@ -162,7 +255,7 @@ void PhysicsWorld::writeBackAfterStep() {
 
 void PhysicsWorld::step(float dt) {
   syncBeforeStep(dt);
-  for (auto& b : bodies) applyPending(*b, dt);
+  for (BodyEntry* b : liveBodies) applyPending(*b, dt);
   simulateWheels(dt);
   world.stepSimulation(dt, 0, dt);
   writeBackAfterStep();

@@ -3,6 +3,7 @@
 // records that tie its objects to the scene's components.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,14 @@ struct StaticEntry {  // a collider without a body, or any trigger
   std::size_t slot = 0;       // where it sits in the world's list
 };
 
+// A body, mover, wheel or joint the step may visit: on the world's live list while its
+// object is active (and, for movers, wheels and joints, while it is switched on).
+struct LiveEntry {
+  long order = 0;               // creation number: live lists keep this order
+  bool live = false;
+  bool activityQueued = false;  // waits to be looked at before the next step or query
+};
+
 struct BodyChild {
   CollisionShape* shape = nullptr;
   SceneObject* parentAtBuild = nullptr;
@@ -86,7 +95,7 @@ struct BodyChild {
   float friction = 0, bounciness = 0;
 };
 
-struct BodyEntry {
+struct BodyEntry : LiveEntry {
   RigidBody* rb = nullptr;
   int depth = 0;
   std::vector<CollisionShape*> members;       // solid shapes in the body, creation order
@@ -112,7 +121,7 @@ struct BodyEntry {
   Quat lastRot;
 };
 
-struct MoverEntry {
+struct MoverEntry : LiveEntry {
   CharacterMover* mover = nullptr;
   std::unique_ptr<btCapsuleShape> capsule;
   std::unique_ptr<btRigidBody> object;
@@ -122,7 +131,7 @@ struct MoverEntry {
   bool inWorld = false;
 };
 
-struct WheelEntry {
+struct WheelEntry : LiveEntry {
   PhysicsWheel* wheel = nullptr;
   BodyEntry* body = nullptr;           // the body it pushes, looked up again when bodies or its parent change
   BodyEntry* stepBody = nullptr;       // the same while the wheel is switched on, this step
@@ -130,7 +139,7 @@ struct WheelEntry {
   long bodiesVersion = -1;
 };
 
-struct JointEntry {
+struct JointEntry : LiveEntry {
   Component* joint = nullptr;
   std::unique_ptr<btTypedConstraint> constraint;
   btRigidBody* a = nullptr;
@@ -222,7 +231,7 @@ struct PhysicsWorld {
   std::vector<std::unique_ptr<StaticEntry>> statics;    // in no particular order
   std::vector<std::unique_ptr<MoverEntry>> movers;
   std::vector<std::unique_ptr<JointEntry>> joints;
-  std::vector<WheelEntry> wheels;           // creation order
+  std::vector<std::unique_ptr<WheelEntry>> wheels;  // creation order
   long bodiesVersion = 0;                   // counts bodies coming and going
   std::vector<BodyChild> wantedScratch;     // scratch: the compound a body asks for
   std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
@@ -230,6 +239,23 @@ struct PhysicsWorld {
   std::unordered_map<const CollisionShape*, BodyEntry*> memberOf;
   std::unordered_multimap<const SceneObject*, StaticEntry*> staticsOn;  // by the object they sit on
   std::unordered_map<const CharacterMover*, MoverEntry*> moverOf;
+  std::unordered_map<const Component*, JointEntry*> jointOf;
+  std::unordered_map<const PhysicsWheel*, WheelEntry*> wheelOf;
+
+  // What a step visits: the live ones, in creation order. Pooled and inactive bodies,
+  // movers, wheels and joints wait off these lists and cost nothing per step.
+  std::vector<BodyEntry*> liveBodies;
+  std::vector<MoverEntry*> liveMovers;
+  std::vector<WheelEntry*> liveWheels;
+  std::vector<JointEntry*> liveJoints;
+  std::vector<BodyEntry*> bodyActivity;  // came on or went off since the last look
+  std::vector<MoverEntry*> moverActivity;
+  std::vector<WheelEntry*> wheelActivity;
+  std::vector<JointEntry*> jointActivity;
+  // Entries the last step visited, for tests that check pooled ones are left alone.
+  struct Visits {
+    long bodies = 0, movers = 0, wheels = 0, joints = 0;
+  } visits;
   Vec3 gravity;
 
   // Pairs touching after the last step, sorted by pair; scratch of the step being delivered.
@@ -246,6 +272,8 @@ struct PhysicsWorld {
   void noteRemoved(Component& c);
   void noteChanged(CollisionShape& s);
   void noteMoved(SceneObject& o);
+  void noteActivity(Component& c);
+  void refreshActivity();
   void syncForQueries();
   void syncBeforeStep(float dt);
   void writeBackAfterStep();
@@ -308,6 +336,30 @@ struct PhysicsWorld {
   void syncStatics();
   void sortWriteOrder();
 };
+
+// Live-list keeping, shared by bodies, movers, wheels and joints.
+template <class E>
+void queueActivity(E& e, std::vector<E*>& queue) {
+  if (e.activityQueued) return;
+  e.activityQueued = true;
+  queue.push_back(&e);
+}
+
+template <class E>
+void setLive(E& e, std::vector<E*>& list, bool on) {
+  if (e.live == on) return;
+  e.live = on;
+  auto at = std::lower_bound(list.begin(), list.end(), e.order, [](const E* x, long o) { return x->order < o; });
+  if (on) list.insert(at, &e);
+  else if (at != list.end() && *at == &e) list.erase(at);
+}
+
+template <class E>
+void forgetLive(E& e, std::vector<E*>& list, std::vector<E*>& queue) {
+  setLive(e, list, false);
+  if (e.activityQueued) std::erase(queue, &e);
+  e.activityQueued = false;
+}
 
 Proxy* proxyOf(const btCollisionObject* o);
 bool passesFilter(const CollisionShape& s, const QueryFilter& f);

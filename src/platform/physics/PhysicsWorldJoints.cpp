@@ -48,7 +48,7 @@ void PhysicsWorld::removeJoint(JointEntry& j) {
 
 void PhysicsWorld::dropJointsOf(const btRigidBody* b) {
   if (!b) return;
-  for (auto& j : joints)
+  for (JointEntry* j : liveJoints)  // only live joints hold a constraint
     if (j->constraint && (j->a == b || j->b == b)) removeJoint(*j);
 }
 
@@ -58,13 +58,10 @@ void PhysicsWorld::syncJoints() {
     const auto at = bodyOf.find(rb);
     return at == bodyOf.end() ? nullptr : at->second;
   };
-  for (auto& jp : joints) {
+  // The joints of pooled people and put-away cars are off the live list: never looked at.
+  for (JointEntry* jp : liveJoints) {
     JointEntry& j = *jp;
-    // The joints of pooled people and put-away cars wait inactive: nothing to look up.
-    if (!j.joint->isActiveAndEnabled()) {
-      if (j.constraint) removeJoint(j);
-      continue;
-    }
+    ++visits.joints;
     const JointSpec s = specOf(*j.joint);
     BodyEntry* own = entryOf(s.own);
     BodyEntry* other = entryOf(s.other);

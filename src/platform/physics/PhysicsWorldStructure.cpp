@@ -29,7 +29,9 @@ void PhysicsWorld::addBodyEntry(RigidBody& rb) {
   e->proxy.body = &rb;
   e->proxy.children = &e->childShapes;
   e->proxy.seq = seq(rb);
+  e->order = e->proxy.seq;
   bodyOf[&rb] = e.get();
+  queueActivity(*e, bodyActivity);
   // Colliders already below it (or on its object) join it when it is placed.
   pendingBodies.push_back(e.get());
   markToBuild(*e);
@@ -45,7 +47,9 @@ void PhysicsWorld::addMoverEntry(CharacterMover& m) {
   e->proxy.mover = &m;
   e->proxy.shape = &m;
   e->proxy.seq = seq(m);
+  e->order = e->proxy.seq;
   moverOf[&m] = e.get();
+  queueActivity(*e, moverActivity);
   moversToBuild.push_back(e.get());
   movers.push_back(std::move(e));
   queriesStale = true;
@@ -65,6 +69,7 @@ void PhysicsWorld::removeBodyEntry(RigidBody& rb) {
   for (auto& j : joints)
     if (j->connected == &rb) j->connected = nullptr;
   bodyOf.erase(it);
+  forgetLive(*e, liveBodies, bodyActivity);
   eraseOne(pendingBodies, e);
   eraseOne(bodiesToBuild, e);
   eraseOne(writeOrder, e);
@@ -205,7 +210,7 @@ void PhysicsWorld::markToBuild(BodyEntry& b) {
 // A collider of a body that turned into a trigger, or that moved to another parent, may
 // belong somewhere else now.
 void PhysicsWorld::checkBodyMembers() {
-  for (auto& b : bodies) {
+  for (BodyEntry* b : liveBodies) {
     for (CollisionShape* s : b->members)
       if (s->isTrigger) pendingShapes.push_back(s);
     for (auto& child : b->built)
@@ -236,9 +241,9 @@ void PhysicsWorld::syncStatics() {
 void PhysicsWorld::sortWriteOrder() {
   writeOrderDirty = false;
   writeOrder.clear();
-  for (auto& b : bodies) {
+  for (BodyEntry* b : liveBodies) {
     b->depth = depthOf(b->rb->object());
-    writeOrder.push_back(b.get());
+    writeOrder.push_back(b);
   }
   // Parents before children, so a child body reads its parent's new pose.
   std::stable_sort(writeOrder.begin(), writeOrder.end(),

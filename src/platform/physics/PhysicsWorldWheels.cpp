@@ -42,9 +42,11 @@ float solveLongitudinal(const TyreInput& in, float dt, float& spin) {
 }  // namespace
 
 void PhysicsWorld::simulateWheels(float dt) {
-  if (wheels.empty() || dt <= 0) return;
+  if (liveWheels.empty() || dt <= 0) return;
   gatherWheelBodies();
-  for (WheelEntry& we : wheels) {
+  for (WheelEntry* wp : liveWheels) {
+    WheelEntry& we = *wp;
+    ++visits.wheels;
     PhysicsWheel* w = we.wheel;
     PhysicsWheel::State& st = w->state;
     if (!w->isActiveAndEnabled()) {
@@ -149,7 +151,8 @@ void PhysicsWorld::simulateWheels(float dt) {
 // Each wheel's body, how many of its wheels stood on the ground after the last step
 // (each pushes its share), and whether a motor asks a sleeping body to move.
 void PhysicsWorld::gatherWheelBodies() {
-  for (WheelEntry& we : wheels) {
+  for (WheelEntry* wp : liveWheels) {
+    WheelEntry& we = *wp;
     PhysicsWheel& w = *we.wheel;
     if (we.bodiesVersion != bodiesVersion || w.object().parent() != we.parent) {
       RigidBody* rb = w.attachedBody();
@@ -161,8 +164,9 @@ void PhysicsWorld::gatherWheelBodies() {
     we.stepBody = w.isActiveAndEnabled() ? we.body : nullptr;
     if (we.stepBody) we.stepBody->groundedWheels = 0;
   }
-  for (WheelEntry& we : wheels) {
-    BodyEntry* e = we.stepBody;
+  for (WheelEntry* wp : liveWheels) {
+    BodyEntry* e = wp->stepBody;
+    WheelEntry& we = *wp;
     if (!e) continue;
     if (we.wheel->state.grounded) ++e->groundedWheels;
     if (!e->inWorld || e->kinematic) continue;

@@ -91,53 +91,60 @@ GLuint PostChain::run(GLuint source, int width, int height, std::vector<ScreenEf
   GLuint current = source;
   for (ScreenEffect* e : effects) {
     GlTarget& next = other(current);
-    if (auto* g = dynamic_cast<Greyscale*>(e)) {
-      grey_.use();
-      glUniform1f(grey_.uniform("uRampOffset"), g->rampOffset);
-      pass(grey_, current, next, width, height);
-    } else if (auto* b = dynamic_cast<Blur*>(e)) {
-      blurInto(current, next, b->blurSize, b->iterations, width, height);
-    } else if (auto* c = dynamic_cast<ColorCurves*>(e)) {
-      curves_.use();
-      glUniform3f(curves_.uniform("uLift"), c->lift.r, c->lift.g, c->lift.b);
-      glUniform3f(curves_.uniform("uGamma"), c->gamma.r, c->gamma.g, c->gamma.b);
-      glUniform3f(curves_.uniform("uGain"), c->gain.r, c->gain.g, c->gain.b);
-      glUniform1f(curves_.uniform("uSaturation"), c->saturation);
-      pass(curves_, current, next, width, height);
-    } else if (auto* bl = dynamic_cast<BloomFilter*>(e)) {
-      bright_.use();
-      glUniform1f(bright_.uniform("uThreshold"), bl->threshold);
-      pass(bright_, current, scratch_[1], width, height);
-      blurInto(scratch_[1].color, scratch_[1], bl->blurSize, 2, width, height);
-      add_.use();
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, scratch_[1].color);
-      glUniform1i(add_.uniform("uOther"), 1);
-      glUniform1f(add_.uniform("uIntensity"), bl->intensity);
-      pass(add_, current, next, width, height);
-    } else if (auto* s = dynamic_cast<SunShafts*>(e)) {
-      if (!sun.visible) continue;
-      shafts_.use();
-      glUniform2f(shafts_.uniform("uSunUv"), sun.uv.x, sun.uv.y);
-      glUniform1f(shafts_.uniform("uThreshold"), s->threshold);
-      glUniform1f(shafts_.uniform("uLength"), s->length);
-      glUniform3f(shafts_.uniform("uShaftColor"), s->color.r, s->color.g, s->color.b);
-      glUniform1f(shafts_.uniform("uIntensity"), s->intensity);
-      pass(shafts_, current, next, width, height);
-    } else if (auto* k = dynamic_cast<ContrastEnhance*>(e)) {
-      blurInto(current, scratch_[1], k->blurSpread, 1, width, height);
-      contrast_.use();
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, scratch_[1].color);
-      glUniform1i(contrast_.uniform("uOther"), 1);
-      glUniform1f(contrast_.uniform("uIntensity"), k->intensity);
-      glUniform1f(contrast_.uniform("uThreshold"), k->threshold);
-      pass(contrast_, current, next, width, height);
-    } else {
-      continue;
-    }
-    current = next.color;
+    if (apply(*e, current, next, width, height, sun)) current = next.color;
   }
   glActiveTexture(GL_TEXTURE0);
   return current;
+}
+
+// One effect from `current` into `next`; false when it draws nothing (a sun shaft with
+// the sun out of the picture, an effect of no kind here).
+bool PostChain::apply(ScreenEffect& effect, GLuint current, GlTarget& next, int width, int height, const Sun& sun) {
+  ScreenEffect* e = &effect;
+  if (auto* g = dynamic_cast<Greyscale*>(e)) {
+    grey_.use();
+    glUniform1f(grey_.uniform("uRampOffset"), g->rampOffset);
+    pass(grey_, current, next, width, height);
+  } else if (auto* b = dynamic_cast<Blur*>(e)) {
+    blurInto(current, next, b->blurSize, b->iterations, width, height);
+  } else if (auto* c = dynamic_cast<ColorCurves*>(e)) {
+    curves_.use();
+    glUniform3f(curves_.uniform("uLift"), c->lift.r, c->lift.g, c->lift.b);
+    glUniform3f(curves_.uniform("uGamma"), c->gamma.r, c->gamma.g, c->gamma.b);
+    glUniform3f(curves_.uniform("uGain"), c->gain.r, c->gain.g, c->gain.b);
+    glUniform1f(curves_.uniform("uSaturation"), c->saturation);
+    pass(curves_, current, next, width, height);
+  } else if (auto* bl = dynamic_cast<BloomFilter*>(e)) {
+    bright_.use();
+    glUniform1f(bright_.uniform("uThreshold"), bl->threshold);
+    pass(bright_, current, scratch_[1], width, height);
+    blurInto(scratch_[1].color, scratch_[1], bl->blurSize, 2, width, height);
+    add_.use();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scratch_[1].color);
+    glUniform1i(add_.uniform("uOther"), 1);
+    glUniform1f(add_.uniform("uIntensity"), bl->intensity);
+    pass(add_, current, next, width, height);
+  } else if (auto* s = dynamic_cast<SunShafts*>(e)) {
+    if (!sun.visible) return false;
+    shafts_.use();
+    glUniform2f(shafts_.uniform("uSunUv"), sun.uv.x, sun.uv.y);
+    glUniform1f(shafts_.uniform("uThreshold"), s->threshold);
+    glUniform1f(shafts_.uniform("uLength"), s->length);
+    glUniform3f(shafts_.uniform("uShaftColor"), s->color.r, s->color.g, s->color.b);
+    glUniform1f(shafts_.uniform("uIntensity"), s->intensity);
+    pass(shafts_, current, next, width, height);
+  } else if (auto* k = dynamic_cast<ContrastEnhance*>(e)) {
+    blurInto(current, scratch_[1], k->blurSpread, 1, width, height);
+    contrast_.use();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scratch_[1].color);
+    glUniform1i(contrast_.uniform("uOther"), 1);
+    glUniform1f(contrast_.uniform("uIntensity"), k->intensity);
+    glUniform1f(contrast_.uniform("uThreshold"), k->threshold);
+    pass(contrast_, current, next, width, height);
+  } else {
+    return false;
+  }
+  return true;
 }

@@ -28,6 +28,7 @@ class PostChain {
   void copy(GLuint texture);
 
  private:
+  bool apply(ScreenEffect& effect, GLuint current, GlTarget& next, int width, int height, const Sun& sun);
   void pass(GlProgram& p, GLuint src, GlTarget& dst, int width, int height);
   void blurInto(GLuint src, GlTarget& dst, float size, int iterations, int width, int height);
   GlTarget& other(GLuint current);
