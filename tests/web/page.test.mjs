@@ -8,7 +8,10 @@ import {after, before, describe, test} from 'node:test';
 
 import {launch, openGame, report, serve, waitForReport, webDir} from './harness.mjs';
 
+// Frames step a fixed time where a test counts frames or times; the touch tests step the
+// real time of each frame, so a slow software renderer still plays whole game seconds.
 const city = '?scene=2&seed=1&frame-time=0.0166667';
+const cityRealTime = '?scene=2&seed=1';
 let browser, site;
 const extra = {};
 
@@ -100,7 +103,7 @@ describe('the page', () => {
 
 describe('touch in the city', () => {
   test('the floating stick walks the player and a drag turns the camera', async () => {
-    const {page, errors} = await openGame(browser, site.url, city);
+    const {page, errors} = await openGame(browser, site.url, cityRealTime);
     const start = await waitForReport(page, r => r.player && r.player.position && r.player.door && r.time > 1);
     // A drag on the right of the screen turns the camera: the nearest door seen from it swings round.
     const [cx, cy] = await widget(page, 'CameraArea');
@@ -131,7 +134,7 @@ describe('touch in the city', () => {
     extra['/to-the-door.json'] = ['application/json', JSON.stringify({actions: [
       {do: 'wait', until: 'player.position != null', timeout: 30},
       {at: 0.5, do: 'debug', command: 'placePlayerAtDoor'}]})];
-    const {page, errors} = await openGame(browser, site.url, city + '&script=/to-the-door.json');
+    const {page, errors} = await openGame(browser, site.url, cityRealTime + '&script=/to-the-door.json');
     await waitForReport(page, r => r.player && r.player.door && r.player.door.distance < 1.5 && r.time > 1);
     await tap(page, 'DoorButton');
     const seated = await waitForReport(page, r => r.player.driving === true);
