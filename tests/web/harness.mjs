@@ -50,7 +50,9 @@ export function findChromium() {
 export async function launch(userDataDir) {
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-    '--autoplay-policy=user-gesture-required', `--user-data-dir=${userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'boulevard-chromium-'))}`];
+    '--autoplay-policy=user-gesture-required',
+    // Every page a test opens keeps its frames coming, in front or not.
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows', `--user-data-dir=${userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'boulevard-chromium-'))}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath: findChromium(), headless: true, args, protocolTimeout: 180000});
 }
@@ -68,6 +70,7 @@ export async function openGame(browser, url, query = '') {
   });
   page.on('pageerror', e => errors.push(String(e)));
   await page.emulate(phone);
+  await page.bringToFront();
   await page.goto(`${url}/${query}`, {waitUntil: 'load'});
   await page.waitForFunction(() => window.boulevard && window.boulevard.started(), {timeout: 300000});
   return {page, errors};
