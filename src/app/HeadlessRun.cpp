@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FrameLoop.h"
 #include "app/Options.h"
 #include "app/script/ScriptedRun.h"
 #include "core/Application.h"
@@ -42,13 +43,13 @@ int runHeadless(Runtime& runtime, const Options& options, ScriptedRun* scripted)
   if (options.seconds) limit = static_cast<long>(*options.seconds / options.frameTime + 0.5);
   // A script with no length given runs to its last action.
   bool scriptLength = scripted && scripted->hasScript() && !options.frames && !options.seconds;
+  FrameLoop loop(runtime, options, scripted, false);
+  auto frameStart = std::chrono::steady_clock::now();
   for (long i = 0; (scriptLength || i < limit) && !Application::quitRequested(); ++i) {
-    if (scripted) scripted->beforeFrame(runtime);
-    auto start = std::chrono::steady_clock::now();
-    runtime.frame(options.frameTime);
-    SettingsStore::flushGlobal();
-    if (scripted) scripted->afterFrame(runtime, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (scripted && scripted->stopRequested()) break;
+    const auto now = std::chrono::steady_clock::now();
+    loop.runFrame(std::chrono::duration<double>(now - frameStart).count());
+    frameStart = now;
+    if (loop.stopRequested()) break;
   }
   SettingsStore::flushGlobal();
   printSummary(runtime);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameLoop.h"
 #include "app/Options.h"
 #include "app/script/RunReport.h"
 #include "app/script/ScriptInput.h"
@@ -28,8 +29,9 @@ namespace {
 struct WebGame {
   Runtime* runtime = nullptr;
   Options options;
-  bool fixedFrameTime = false;
   std::unique_ptr<ScriptedRun> scripted;
+  std::unique_ptr<FrameLoop> loop;
+  bool scriptFinished = false;
   std::unique_ptr<GameWindow> window;
   RenderService* renderer = nullptr;
   std::unique_ptr<RunReport> ownReport;
@@ -80,7 +82,7 @@ void keepSettings() {
 void frame() {
   WebGame& g = *game;
   const double now = emscripten_get_now();
-  double dt = (now - g.last) / 1000.0;
+  const double wallDt = (now - g.last) / 1000.0;
   g.last = now;
   if (g.hidden) return;  // a hidden page's game stands still
   if (g.contextRestored) {
@@ -96,14 +98,12 @@ void frame() {
     EventPump::pump();
     fitCanvas();
   }
-  if (g.fixedFrameTime) dt = g.options.frameTime;
-  if (g.scripted) g.scripted->beforeFrame(*g.runtime);
-  g.runtime->frame(static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(Time::maximumDeltaTime))));
-  SettingsStore::flushGlobal();
+  g.loop->runFrame(wallDt);
   keepSettings();
   if (g.ownReport) g.ownReport->recordFrame(emscripten_get_now() - now);
-  if (g.scripted) g.scripted->afterFrame(*g.runtime, (emscripten_get_now() - now) / 1000.0);
-  if (g.scripted && g.scripted->stopRequested()) {
+  // A script that has ended (or failed) says so once; the game goes on.
+  if (g.scripted && !g.scriptFinished && g.loop->stopRequested()) {
+    g.scriptFinished = true;
     g.scripted->finish(*g.runtime);
   }
 }
@@ -184,12 +184,12 @@ void showOnPage(const std::string& message) {
   EM_ASM({ if (Module.boulevardShow) Module.boulevardShow(UTF8ToString($0)); }, message.c_str());
 }
 
-void runWeb(Runtime& runtime, const Options& options, bool fixedFrameTime, std::unique_ptr<ScriptedRun> scripted) {
+void runWeb(Runtime& runtime, const Options& options, std::unique_ptr<ScriptedRun> scripted) {
   game = new WebGame;
   game->runtime = &runtime;
   game->options = options;
-  game->fixedFrameTime = fixedFrameTime;
   game->scripted = std::move(scripted);
+  game->loop = std::make_unique<FrameLoop>(runtime, game->options, game->scripted.get(), !options.headless);
   // ?headless runs the game's logic alone, drawing nothing (to measure it beside the desktop's).
   if (!options.headless) {
     GameWindow::Config config;

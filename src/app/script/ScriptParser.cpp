@@ -10,7 +10,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/DebugArgs.h"
+#include "core/Screen.h"
 #include "core/RegularFile.h"
+#include "core/time/Time.h"
 
 using nlohmann::json;
 
@@ -157,6 +160,13 @@ std::string text(const json& a, const char* name) {
   return v.get<std::string>();
 }
 
+// A side of the window: whole pixels, no more than the game ever draws at.
+int wholePixels(const json& a, const char* name) {
+  const double v = number(a, name, 1, Screen::largestSide);
+  if (v != std::floor(v)) throw ActionError(std::string("\"") + name + "\" must be a whole number of pixels");
+  return static_cast<int>(v);
+}
+
 void readTiming(const json& a, ScriptAction& out) {
   if (a.contains("at") && a.contains("after")) throw ActionError("give \"at\" or \"after\", not both");
   if (a.contains("at")) out.at = secondsField(a, "at");
@@ -229,6 +239,8 @@ void readDebug(const json& a, ScriptAction& out) {
     out.command = text(a, "command");
     out.args = a.contains("args") ? a["args"] : json::object();
     if (!out.args.is_object()) throw ActionError("\"args\" must be an object");
+    // Each command checks its own fields when it runs; what none takes is refused now.
+    if (std::string why = DebugArgs::checkNumbers(out.args); !why.empty()) throw ActionError("\"args\": " + why);
   }
 }
 
@@ -284,8 +296,8 @@ ScriptAction readAction(const json& a) {
     readTimeout(a, out);
   } else if (n == "window") {
     out.kind = K::Window;
-    out.width = static_cast<int>(number(a, "width", 1, ScriptParser::maxPixels));
-    out.height = static_cast<int>(number(a, "height", 1, ScriptParser::maxPixels));
+    out.width = wholePixels(a, "width");
+    out.height = wholePixels(a, "height");
   } else if (n == "quit") {
     out.kind = K::Quit;
   } else {
@@ -296,6 +308,25 @@ ScriptAction readAction(const json& a) {
 
 std::string located(const std::string& path, int line, const std::string& why) {
   return path + ":" + std::to_string(line) + ": " + why;
+}
+
+// A recording's real seconds of each frame, as the runtime steps them.
+bool readFrameTimes(const json& list, std::vector<float>& out, std::string& error) {
+  if (!list.is_array()) {
+    error = "\"frameTimes\" must be a list of seconds, one a frame";
+    return false;
+  }
+  out.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const json& v = list[i];
+    const double s = v.is_number() ? v.get<double>() : -1.0;
+    if (!(s >= 0.0 && s <= Time::maximumDeltaTime + 1e-6)) {
+      error = "\"frameTimes\" entry " + std::to_string(i + 1) + " is " + v.dump() + "; each must be a number of seconds from 0 to 1/3";
+      return false;
+    }
+    out.push_back(static_cast<float>(s));
+  }
+  return true;
 }
 
 }  // namespace
@@ -319,9 +350,9 @@ bool ScriptParser::parseText(const std::string& source, const std::string& path,
     return false;
   }
   for (auto& [k, v] : doc.items())
-    if (k != "actions" && k != "name" && k != "comment" && k != "settings") {
+    if (k != "actions" && k != "name" && k != "comment" && k != "settings" && k != "frameTimes") {
       error = located(path, 1, "unknown top-level field \"" + k +
-                                   "\" (a script has \"actions\", \"name\", \"comment\", \"settings\")");
+                                   "\" (a script has \"actions\", \"name\", \"comment\", \"settings\", \"frameTimes\")");
       return false;
     }
   if (doc.contains("settings") && !doc["settings"].is_object()) {
@@ -331,6 +362,10 @@ bool ScriptParser::parseText(const std::string& source, const std::string& path,
   Script script;
   script.path = path;
   if (doc.contains("settings")) script.settings = doc["settings"];
+  if (doc.contains("frameTimes") && !readFrameTimes(doc["frameTimes"], script.frameTimes, error)) {
+    error = located(path, lineAt(source, source.find("\"frameTimes\"")), error);
+    return false;
+  }
   const json& actions = doc["actions"];
   script.actions.reserve(actions.size());
   for (std::size_t i = 0; i < actions.size(); ++i) {

@@ -5,7 +5,6 @@
 #include "app/Options.h"
 #include "app/script/ScriptParser.h"
 #include "content/scenes/CityScene.h"
-#include "core/Application.h"
 #include "core/Runtime.h"
 #include "core/ReportProbes.h"
 #include "core/Screen.h"
@@ -51,10 +50,9 @@ void warnOfOtherSettings(const Script& script) {
 std::unique_ptr<InputRecorder> recorderFor(const Options& o) {
   char how[512];
   std::snprintf(how, sizeof how,
-                "recorded with --seed %llu --city-seed %llu --frame-time %.9g; play it back with the same flags and "
-                "--script (without --autopilot or --mission-driver, whose input is in here already)",
-                static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(currentCitySeed()),
-                static_cast<double>(o.frameTime));
+                "recorded with --seed %llu --city-seed %llu; play it back with the same flags and --script (without "
+                "--autopilot or --mission-driver, whose input is in here already, as are the frame times)",
+                static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(currentCitySeed()));
   return std::make_unique<InputRecorder>(o.record, "recorded run", how);
 }
 
@@ -103,6 +101,7 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
 
 bool ScriptedRun::start(const Runtime& runtime, std::string& error) {
   report_ = std::make_unique<RunReport>(runtime, seed_);
+  if (reportEvery_ > 0) report_->keepSamplesIn(SampleLog::pathFor(reportPath_));
   if (soak_) soak_->start();
   if ((runner_ || autopilot_) && !runtime.service<InputSystem>())
     std::fprintf(stderr, "boulevard: this build runs no input system; scripted input reaches nothing\n");
@@ -122,13 +121,17 @@ bool ScriptedRun::start(const Runtime& runtime, std::string& error) {
 
 double ScriptedRun::now() { return static_cast<double>(Time::time()); }
 
-void ScriptedRun::beforeFrame(const Runtime& runtime) {
+const std::vector<float>& ScriptedRun::recordedFrameTimes() const {
+  static const std::vector<float> none;
+  return runner_ ? runner_->script().frameTimes : none;
+}
+
+void ScriptedRun::beforeFrame(const Runtime& runtime, float frameTime) {
   if (autopilot_) autopilot_->update(now());
   if (missionDriver_) missionDriver_->update(now());
   if (runner_) runner_->update(now(), runtime.scene());
   if (!recorder_) return;
-  if (InputRecorder::stopAsked()) Application::quit();
-  recorder_->capture(Input::queued(), now(), Screen::width, Screen::height);
+  recorder_->capture(Input::queued(), now(), Screen::width, Screen::height, frameTime);
 }
 
 void ScriptedRun::afterFrame(const Runtime& runtime, double realSeconds) {
@@ -136,10 +139,15 @@ void ScriptedRun::afterFrame(const Runtime& runtime, double realSeconds) {
   if (!report_) return;
   report_->recordFrame(realSeconds * 1000.0);
   if (reportEvery_ <= 0 || now() + 1e-4 < nextSample_) return;
-  report_->sample();
+  if (std::string why = report_->sample(); !why.empty()) std::fprintf(stderr, "boulevard: %s\n", why.c_str());
   nextSample_ += reportEvery_;
   std::string error;
-  if (!report_->write(reportPath_, error)) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+  if (!report_->writeProgress(reportPath_, error)) {
+    if (!progressFailed_) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+    progressFailed_ = true;
+  } else {
+    progressFailed_ = false;
+  }
 }
 
 bool ScriptedRun::stopRequested() const {
@@ -164,10 +172,15 @@ int ScriptedRun::finish(const Runtime& runtime) {
       code = 1;
     }
   }
+  if (report_->samples() && report_->samples()->failed()) code = 1;
   if (!reportPath_.empty()) {
     std::string error;
-    if (!report_->write(reportPath_, error)) {
+    if (report_->write(reportPath_, error)) {
+      report_->removeSamplesFile();
+    } else {
       std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+      if (report_->samples() && report_->samples()->count() > 0)
+        std::fprintf(stderr, "boulevard: the samples taken are in %s, one a line\n", report_->samples()->path().c_str());
       code = 1;
     }
   }
