@@ -27,6 +27,16 @@ void printSpawnSummary() {
               over["cars"].dump().c_str(), over["walkers"].dump().c_str(), over["drivers"].dump().c_str(),
               retired["cars"].dump().c_str(), retired["turnedBack"].dump().c_str());
 }
+
+// What the bot did, in words, when it played.
+void printAutopilotSummary() {
+  const nlohmann::json t = ReportProbes::read("autopilot.trips");
+  if (!t.is_object()) return;
+  std::printf("boulevard: the autopilot took %s car trips (%s m driven, %s back-outs), drove %s missions (%s passed), "
+              "had %s fights and caught %s ledges\n",
+              t["cars"].dump().c_str(), t["driven"].dump().c_str(), t["reversals"].dump().c_str(), t["missions"].dump().c_str(),
+              t["missionsPassed"].dump().c_str(), t["fights"].dump().c_str(), t["ledges"].dump().c_str());
+}
 }  // namespace
 
 void printSummary(const Runtime& runtime) {
@@ -35,6 +45,7 @@ void printSummary(const Runtime& runtime) {
               runtime.frames(), runtime.physicsSteps(), static_cast<double>(Time::time()),
               s ? s->liveObjectCount() : 0u, s ? s->name().c_str() : "");
   printSpawnSummary();
+  printAutopilotSummary();
 }
 
 int runHeadless(Runtime& runtime, const Options& options, ScriptedRun* scripted) {

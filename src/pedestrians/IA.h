@@ -216,6 +216,7 @@ class IA : public Component {
   void CheckEnemyAttack();
   void Combat();
   bool enemyGone() const;
+  bool someoneBetween();
   void ragdollStep();
   void SystemDead();
   void DropObject();

@@ -51,7 +51,10 @@ void ObjectDamage::hurt(SceneObject& victim) {
     landed = true;
   }
   if (landed && Me)
-    if (Player* attacker = Me->get<Player>()) attacker->countBlow();
+    if (Player* attacker = Me->get<Player>()) {
+      attacker->countBlow();
+      attacker->foughtWith(victim);
+    }
 }
 
 void ObjectDamage::splash() { Resources::instantiate("sangue", scene(), object().position(), Quat::identity()); }

@@ -24,6 +24,8 @@
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
 #include "core/ui/UiImage.h"
+#include "pedestrians/Enemy.h"
+#include "pedestrians/IA.h"
 #include "player/InputManager.h"
 #include "player/SystemCamera.h"
 #include "vehicles/DoorCollision.h"
@@ -59,7 +61,16 @@ void Player::onStart() {
   Time::timeScale = 1.0f;
   ignoreOwnRagdoll();
   for (SceneObject* ledge : scene().findAllWithTag("FixeHold")) ledges_.emplace_back(ledge);
+  registerWithHub();
   registerProbes();
+}
+
+// In the same frame as the report's player fields, so a debug command that needs the
+// player works as soon as a script can see one.
+void Player::registerWithHub() {
+  if (!input_) return;
+  if (!input_->_Player) input_->_Player = &object();
+  if (!InputManager::player && input_->_Player.get() == &object()) InputManager::player = this;
 }
 
 void Player::onDestroy() { removeProbes(); }
@@ -76,6 +87,7 @@ void Player::ignoreOwnRagdoll() {
 
 void Player::onFrame() {
   if (timeEnterCar > 0.0f) timeEnterCar = std::fmax(0.0f, timeEnterCar - Time::deltaTime());
+  if (fightLeft_ > 0.0f) fightLeft_ = std::fmax(0.0f, fightLeft_ - Time::deltaTime());
   ani->setBool("Driving", drivingAnimation_);
   if (!input_->_Player) input_->_Player = &object();
   if (!driving) {
@@ -186,6 +198,7 @@ void Player::moveGrounded() {
   const Vec3 ahead = ForwardCam->forward() * (Input_Axis_.z * (speed + 2.5f * a2) * dt);
   const Vec3 knock = object().forward() * (-force_ * dt);
   CC->move(sideways + fall + ahead + knock);
+  keepApartFromOpponent();
   const float a3 = input_->Acceleration();
   forceJump_ = input_->mag * (speed + 2.5f * a3);
 }
@@ -285,6 +298,46 @@ void Player::Damage(SceneObject& Enemy, float value) {
   }
   force_ = 5.0f;
   faceToward(Enemy.position());
+  if (&Enemy != &object()) foughtWith(Enemy);
+}
+
+void Player::foughtWith(SceneObject& other) {
+  // A blow lands on a limb: the fight is with the body it belongs to.
+  SceneObject* body = &other;
+  while (body->parent() && !body->get<IA>() && !body->get<Enemy>()) body = body->parent();
+  opponent_ = body->get<IA>() || body->get<Enemy>() ? body : &other;
+  fightLeft_ = FightSeconds;
+}
+
+// The fight goes on while the last blow is recent or the one fought is still after the
+// player.
+SceneObject* Player::fightOpponent() const {
+  if (!opponent_ || !opponent_->activeInHierarchy() || driving || life <= 0.0f) return nullptr;
+  bool after = false;
+  if (const IA* ia = opponent_->get<IA>()) {
+    if (ia->life <= 0.0f) return nullptr;
+    after = ia->Myemotion == IA::emotion::attack && ia->MyEnemy.get() == &object();
+  }
+  if (const Enemy* e = opponent_->get<Enemy>()) {
+    if (e->life <= 0.0f) return nullptr;
+    after = e->Myemotion == Enemy::emotion::attack && e->MyEnemy.get() == &object();
+  }
+  if (fightLeft_ <= 0.0f && !after) return nullptr;
+  if (Vec3::distance(opponent_->position(), object().position()) > FightReach) return nullptr;
+  return opponent_.get();
+}
+
+// The movers of the player and the townspeople do not push each other, so in a fight the
+// player stands off the one it fights instead of stepping into their body.
+void Player::keepApartFromOpponent() {
+  SceneObject* other = fightOpponent();
+  if (!other) return;
+  Vec3 away = object().position() - other->position();
+  away.y = 0.0f;
+  const float gap = away.magnitude();
+  if (gap >= FightGap) return;
+  const Vec3 dir = gap > 1e-4f ? away / gap : -object().forward();
+  CC->move(dir * (FightGap - gap));
 }
 
 void Player::faceToward(const Vec3& point) {

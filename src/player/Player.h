@@ -82,6 +82,13 @@ class Player : public Component {
   // A hit volume of this player landed a blow.
   void countBlow() { ++attacks_; }
   int attacks() const { return attacks_; }
+  // A blow given or taken starts (or keeps up) a fight with that one for a few seconds.
+  void foughtWith(SceneObject& other);
+  // Who the player fights now: alive, near and struck or striking lately; else null.
+  SceneObject* fightOpponent() const;
+  static constexpr float FightSeconds = 4.0f;  // a fight lasts this long after its last blow
+  static constexpr float FightGap = 0.85f;     // m the fighters' centres keep apart: a fist still reaches
+  static constexpr float FightReach = 7.0f;    // m beyond which a fight is over
 
   // Steps that the jump, ledge, combat and car features fill.
   void Jump_Ok();
@@ -131,6 +138,7 @@ class Player : public Component {
   void setAnimParameters();
   void rideSeat();
   void faceToward(const Vec3& point);
+  void keepApartFromOpponent();
   void ignoreOwnRagdoll();
   std::string place(const nlohmann::json& args);
   std::string placeAtNearestDoor();
@@ -154,6 +162,7 @@ class Player : public Component {
   void out_vehicle();
   SceneObject* carRoot() const;
 
+  void registerWithHub();
   void registerProbes();
   void removeProbes();
   void registerLedgeProbes();
@@ -184,6 +193,8 @@ class Player : public Component {
   std::vector<Ref<SceneObject>> ledges_;  // every ledge of the scene, found at the start
 
   int attacks_ = 0;  // blows landed so far
+  Ref<SceneObject> opponent_;
+  float fightLeft_ = 0.0f;  // s the fight goes on without another blow
 
   std::vector<Ref<CollisionShape>> ragdollShapes_;  // the bones' colliders, found at start
 };

@@ -60,6 +60,13 @@ const std::vector<std::string>& RunReport::standardFields() {
       "pedestrians.offWalk", "pedestrians.nearest", "pedestrians.driving", "enemy.nearest",
       "mission.state", "mission.message",
       "radio.clip", "radio.volume", "world.lightsOn",
+      // Registered later in a run (the main menu's, the city's panel, the autopilot's), so
+      // a script may wait on them from the start.
+      "version.button", "menu.panel", "settings", "locale", "autopilot.state", "autopilot.trips",
+      "player.door", "player.lane", "player.laneToTarget", "player.carDamage", "player.carLamps",
+      "mission.target", "mission.guide", "traffic.indicators", "traffic.offLane", "traffic.waits", "traffic.busPoints",
+      "spawn.carsLow", "spawn.walkersLow", "spawn.handedOver", "spawn.retired", "spawn.fullCars", "spawn.liveObjects",
+      "radio.position", "radio.timeRadio", "world.polesDown", "world.propsMoved", "camera.fightView",
   };
   return f;
 }
