@@ -13,8 +13,13 @@
 #include "core/net/NetworkSystem.h"
 #include "core/ui/LocalizationSystem.h"
 #include "platform/audio/OpenAlAudioService.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/net/FetchHttpClient.h"
+#include "platform/os/WebShell.h"
+#else
 #include "platform/net/CurlHttpClient.h"
 #include "platform/os/DesktopShell.h"
+#endif
 #include "platform/input/SdlInputService.h"
 #include "platform/nav/NavigationService.h"
 #include "platform/physics/PhysicsService.h"
@@ -29,9 +34,15 @@ void installServices(Runtime& runtime, const Options& options) {
   runtime.addService(std::make_unique<InputSystem>());
   runtime.addService(std::make_unique<LocalizationSystem>());
   // Online answers reach the game in the input phase; pages open through the desktop.
+#ifdef __EMSCRIPTEN__
+  HttpClient::install(std::make_unique<FetchHttpClient>());
+  runtime.addService(std::make_unique<NetworkSystem>());
+  installWebShell();
+#else
   HttpClient::install(std::make_unique<CurlHttpClient>());
   runtime.addService(std::make_unique<NetworkSystem>());
   installDesktopShell();
+#endif
   runtime.addService(std::make_unique<PhysicsService>());
   runtime.addService(std::make_unique<NavigationService>());
   runtime.addService(std::make_unique<AnimationService>());

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/GameSettings.h"
 #include "app/HeadlessRun.h"
@@ -22,10 +23,18 @@
 #include "core/SettingsStore.h"
 #include "core/scene/Scene.h"
 #include "core/time/Random.h"
+#ifdef __EMSCRIPTEN__
+#include <sys/stat.h>
+
+#include "app/WebRun.h"
+#endif
 
 namespace {
 
 bool haveDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
   // A video driver named on purpose (SDL_VIDEODRIVER=offscreen) opens its window with no screen.
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
@@ -74,14 +83,26 @@ int main(int argc, char** argv) {
   std::string scriptError;
   std::unique_ptr<ScriptedRun> scripted = ScriptedRun::prepare(options, scriptError);
   if (!scriptError.empty()) {
+#ifdef __EMSCRIPTEN__
+    // The page shows why; the game goes on without the script.
+    showOnPage("boulevard: " + scriptError + "; the game goes on without it");
+    options.script.clear();
+    scriptError.clear();
+    scripted = ScriptedRun::prepare(options, scriptError);
+#else
     std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
     return 2;
+#endif
   }
   if (!options.headless && !haveDisplay() && options.screenshot.empty()) {
     std::fprintf(stderr, "boulevard: no display found; running headless\n");
     options.headless = true;
   }
 
+#ifdef __EMSCRIPTEN__
+  // The page's file system starts with a umask that leaves new files unreadable.
+  ::umask(022);
+#endif
   SettingsStore::openGlobal(options.configDir.empty() ? SettingsStore::defaultConfigDir() : options.configDir,
                             gameSettingKinds());
   Random::seed(options.seed);
@@ -89,7 +110,11 @@ int main(int argc, char** argv) {
   setCrowdDensity(options.density);
   CameraTour::requested = options.tour;
 
+#ifdef __EMSCRIPTEN__
+  Runtime& runtime = *new Runtime;  // the page's loop outlives main
+#else
   Runtime runtime;
+#endif
   Application::setHeadless(options.headless);
   GameVersion::baseAddress = options.versionUrl;
   GameVersion::storePage = options.storeUrl;
@@ -102,10 +127,18 @@ int main(int argc, char** argv) {
   }
   runtime.setScene(std::move(scene));
   if (scripted && !scripted->start(runtime, scriptError)) {
+#ifdef __EMSCRIPTEN__
+    showOnPage("boulevard: " + scriptError + "; the game goes on without it");
+    scripted.reset();
+#else
     std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
     return 2;
+#endif
   }
 
+#ifdef __EMSCRIPTEN__
+  runWeb(runtime, options, std::move(scripted));
+#endif
   if (!options.headless) {
     int code = runWindowed(runtime, options, scripted.get());
     if (code >= 0) return StopSignals::exitCode(code);

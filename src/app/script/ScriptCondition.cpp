@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 using nlohmann::json;
@@ -125,8 +126,15 @@ class ConditionParser {
     } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.') {
       double v = 0;
       const char* from = s_.data() + i_;
+#ifdef __EMSCRIPTEN__
+      // The browser build's library has no floating-point from_chars; the program keeps the "C" locale.
+      char* end = nullptr;
+      v = std::strtod(from, &end);
+      if (end == from || !std::isfinite(v)) fail("bad number");
+#else
       auto [end, ec] = std::from_chars(from, s_.data() + s_.size(), v);
       if (ec != std::errc() || !std::isfinite(v)) fail("bad number");
+#endif
       n->literal = v;
       i_ += static_cast<std::size_t>(end - from);
     } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {

@@ -9,6 +9,7 @@
 #include "content/pedestrians/PedestrianStage.h"
 #include "content/player/PlayerStage.h"
 #include "content/scenes/CityScene.h"
+#include "content/sounds/GameSounds.h"
 #include "content/menus/MenuScenes.h"
 #include "menus/MenuProbes.h"
 #include "content/traffic/CityTraffic.h"
@@ -43,6 +44,13 @@ std::vector<SceneManager::Stage> cityStages() {
         loading->builder->buildGround();
       },
       step([](CitySceneBuilder& b) { b.buildBlocks(); }),
+      // The longest sounds are made in stages of their own, so no frame of the load waits
+      // for all of them (a browser page has one thread for everything).
+      [](Scene&) { GameSounds::get(GameSounds::RadioStation); },
+      [](Scene&) {
+        GameSounds::get(GameSounds::CityAmbience);
+        GameSounds::get(GameSounds::Rain);
+      },
       step([](CitySceneBuilder& b) {
         b.buildRoadNetwork();
         b.buildWalkNetwork();

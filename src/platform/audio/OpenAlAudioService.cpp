@@ -1,7 +1,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL (emscripten's, over Web Audio) has no loopback device.
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, void*, ALCsizei);
+#else
 #include <AL/alext.h>
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +49,9 @@ float heardGain(const AudioChannel& c, const Vec3& listener) {
 // With no sound card, ALSA and OpenAL Soft both print their own error lines while the
 // device is tried; the game says it runs without sound in one line of its own. ALSA's
 // handler is process-wide, so setting it on the library OpenAL Soft loads later is enough.
+#ifdef __EMSCRIPTEN__
+void quietSoundBackends() {}
+#else
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void quietSoundBackends() {
@@ -54,6 +62,7 @@ void quietSoundBackends() {
   if (!alsa) return;
   if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaError);
 }
+#endif
 
 }  // namespace
 
@@ -92,6 +101,9 @@ struct OpenAlAudioService::Impl {
 
 bool OpenAlAudioService::Impl::open(int sourceCount, int loopbackRate) {
   if (output == Output::Loopback) {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openLoopback || !renderSamples) return false;
@@ -100,6 +112,7 @@ bool OpenAlAudioService::Impl::open(int sourceCount, int loopbackRate) {
     const ALCint attrs[] = {ALC_FREQUENCY, loopbackRate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                             ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, 0};
     context = alcCreateContext(device, attrs);
+#endif
   } else {
     quietSoundBackends();
     device = alcOpenDevice(nullptr);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -251,13 +252,18 @@ int bitsFor(int count) {
 
 void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
 
-NavMeshPtr buildNavMesh(const NavInput& input, const NavBuildSettings& settings, std::string& error) {
+namespace {
+
+// The grid of tiles over the input and an empty navmesh to hold them; null with the reason
+// when there is nothing to build or Detour refuses.
+NavMeshPtr setUpMesh(const NavInput& input, const NavBuildSettings& settings, rcConfig& cfg, TileGrid& grid,
+                     std::string& error) {
   if (input.empty()) {
     error = "no walkable surfaces in the scene";
     return nullptr;
   }
-  rcConfig cfg = baseConfig(settings);
-  TileGrid grid{{input.bmin[0], input.bmin[1], input.bmin[2]}, 0, 0, 0};
+  cfg = baseConfig(settings);
+  grid = TileGrid{{input.bmin[0], input.bmin[1], input.bmin[2]}, 0, 0, 0};
   int gw = 0, gh = 0;
   rcCalcGridSize(input.bmin, input.bmax, cfg.cs, &gw, &gh);
   // Tile and polygon ids share 22 bits of a reference: very large areas get larger tiles.
@@ -284,16 +290,84 @@ NavMeshPtr buildNavMesh(const NavInput& input, const NavBuildSettings& settings,
     error = "Detour could not set up the navmesh";
     return nullptr;
   }
+  return mesh;
+}
+
+// Adds a built tile; false when it failed or Detour refused it.
+bool addTile(dtNavMesh& mesh, TileData& t) {
+  if (t.failed) return false;
+  if (!t.data) return true;
+  if (dtStatusFailed(mesh.addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+    dtFree(t.data);
+    return false;
+  }
+  return true;
+}
+
+std::string failedTiles(int failed) {
+  return failed > 0 ? std::to_string(failed) + " navmesh tiles could not be built and are left out" : "";
+}
+
+}  // namespace
+
+NavMeshPtr buildNavMesh(const NavInput& input, const NavBuildSettings& settings, std::string& error) {
+  rcConfig cfg{};
+  TileGrid grid{};
+  NavMeshPtr mesh = setUpMesh(input, settings, cfg, grid, error);
+  if (!mesh) return nullptr;
   std::vector<TileData> tiles = buildTiles(input, cfg, grid, threadCount(settings, grid.columns * grid.rows));
   int failed = 0;
-  for (TileData& t : tiles) {
-    if (t.failed) ++failed;
-    if (!t.data) continue;
-    if (dtStatusFailed(mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-      dtFree(t.data);
-      ++failed;
-    }
-  }
-  if (failed > 0) error = std::to_string(failed) + " navmesh tiles could not be built and are left out";
+  for (TileData& t : tiles)
+    if (!addTile(*mesh, t)) ++failed;
+  error = failedTiles(failed);
   return mesh;
+}
+
+struct NavMeshBuild::State {
+  NavInput input;
+  rcConfig cfg{};
+  TileGrid grid{};
+  Buckets triangles, volumes;
+  std::unique_ptr<TileBuilder> builder;
+  std::size_t next = 0;
+  int failed = 0;
+};
+
+NavMeshBuild::NavMeshBuild(NavInput input, const NavBuildSettings& settings) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.input = std::move(input);
+  mesh_ = setUpMesh(s.input, settings, s.cfg, s.grid, error_);
+  if (!mesh_) return;
+  s.triangles = bucketTriangles(s.input, s.grid, s.cfg.borderSize * s.cfg.cs);
+  s.volumes = bucketVolumes(s.input, s.grid, s.cfg.borderSize * s.cfg.cs);
+  s.builder = std::make_unique<TileBuilder>(s.input, s.cfg, s.grid);
+}
+
+NavMeshBuild::~NavMeshBuild() = default;
+
+bool NavMeshBuild::done() const { return !mesh_ || state_->next >= state_->triangles.size(); }
+
+float NavMeshBuild::progress() const {
+  return done() ? 1.0f : static_cast<float>(state_->next) / static_cast<float>(state_->triangles.size());
+}
+
+bool NavMeshBuild::advance(double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  State& s = *state_;
+  while (!done()) {
+    const std::size_t i = s.next++;
+    if (s.triangles[i].empty()) continue;
+    TileData tile = s.builder->build(static_cast<int>(i % s.grid.columns), static_cast<int>(i / s.grid.columns),
+                                     s.triangles[i], s.volumes[i]);
+    if (!addTile(*mesh_, tile)) ++s.failed;
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  if (done() && mesh_) error_ = failedTiles(s.failed);
+  return done();
+}
+
+NavMeshPtr NavMeshBuild::take(std::string& error) {
+  advance(1e9);
+  error = error_;
+  return std::move(mesh_);
 }

@@ -30,3 +30,26 @@ using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 // Builds a tiled navmesh over the input's bounds. Null with a reason in `error` when
 // there is nothing to build or Recast or Detour refuse it.
 NavMeshPtr buildNavMesh(const NavInput& input, const NavBuildSettings& settings, std::string& error);
+
+// The same navmesh built a few tiles at a time on the calling thread, for a loop that must
+// not stop for the whole build (the browser's). `advance` builds tiles until about
+// `seconds` have passed (at least one) and says whether all are done.
+class NavMeshBuild {
+ public:
+  NavMeshBuild(NavInput input, const NavBuildSettings& settings);
+  ~NavMeshBuild();
+  NavMeshBuild(const NavMeshBuild&) = delete;
+  NavMeshBuild& operator=(const NavMeshBuild&) = delete;
+
+  bool advance(double seconds);
+  bool done() const;
+  float progress() const;  // 0..1 of the tiles
+  // Finishes what is left; null with the reason in `error` as buildNavMesh.
+  NavMeshPtr take(std::string& error);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  NavMeshPtr mesh_;
+  std::string error_;
+};

@@ -17,6 +17,8 @@ namespace {
 constexpr int kQueryNodes = 4096;
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 512;
+// Of each frame, while a navmesh is built on the game's own thread (the browser's).
+constexpr double kBuildSecondsPerFrame = 0.02;
 }  // namespace
 
 void NavigationService::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -49,18 +51,26 @@ void NavigationService::prepare(Scene& incoming) {
   preparedFor_ = &incoming;
   if (live.empty()) {
     preparing_ = {};
+    building_.reset();
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // No threads in the page: a few tiles a frame, between the frames of the shown scene.
+  building_ = std::make_unique<NavMeshBuild>(gatherNavInput(live, settings_.agentMaxSlope), settings_);
+#else
   preparing_ = std::async(std::launch::async, [input = gatherNavInput(live, settings_.agentMaxSlope),
                                                 settings = settings_]() {
     Built built;
     built.first = buildNavMesh(input, settings, built.second);
     return built;
   });
+#endif
 }
 
 bool NavigationService::prepared(const Scene& incoming) const {
-  if (preparedFor_ != &incoming || !preparing_.valid()) return true;
+  if (preparedFor_ != &incoming) return true;
+  if (building_) return building_->done();
+  if (!preparing_.valid()) return true;
   return preparing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
@@ -76,6 +86,12 @@ bool NavigationService::adoptPrepared(const Scene& scene) {
   dirty_ = false;
   release();
   if (preparing_.valid()) adopt(preparing_.get());
+  if (building_) {
+    Built built;
+    built.first = building_->take(built.second);
+    building_.reset();
+    adopt(std::move(built));
+  }
   return true;
 }
 
@@ -109,6 +125,7 @@ void NavigationService::componentRemoved(Component& c) {
 }
 
 void NavigationService::afterFrame(Scene& scene, float dt) {
+  if (building_ && !building_->done()) building_->advance(kBuildSecondsPerFrame);
   if (dirty_) rebuild();
   if (crowd_) crowd_->update(agents_, dt);
 }

@@ -64,4 +64,5 @@ class NavigationService : public Service, public SceneObserver, public NavBacken
   bool dirty_ = false;
   const Scene* preparedFor_ = nullptr;
   std::future<Built> preparing_;
+  std::unique_ptr<NavMeshBuild> building_;  // the page's build, a few tiles a frame
 };

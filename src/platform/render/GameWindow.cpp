@@ -1,7 +1,7 @@
 #include "platform/render/GameWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <cstdlib>
 
@@ -19,6 +19,9 @@ GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GameWindow::~GameWindow() = default;
 
 void GameWindow::preferOffscreenWithoutDisplay() {
+#ifdef __EMSCRIPTEN__
+  return;  // the page's canvas is the screen
+#endif
   auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
@@ -31,9 +34,16 @@ std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string& 
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
+#ifdef __EMSCRIPTEN__
+  // WebGL 2, which is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   // The renderer smooths edges itself, drawing the 3D view multisampled as the quality
@@ -55,10 +65,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string& 
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33) {
     error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
     return nullptr;
   }
+#endif
   SDL_GL_SetSwapInterval(0);  // the loop paces itself to the game's target frame rate
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }

@@ -4,7 +4,14 @@
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2: ES 3.0 wants every sampler kind's precision said.
+const char* kPrelude =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+    "precision highp sampler2DShadow;\n";
+#else
 const char* kPrelude = "#version 330 core\nprecision highp float;\n";
+#endif
 
 GLuint compile(const char* name, GLenum kind, const std::string& body) {
   GLuint s = glCreateShader(kind);

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include "core/math/Rgba.h"
 #include "core/math/Vec3.h"

@@ -1,6 +1,6 @@
 #include "platform/render/RenderService.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <cstdint>

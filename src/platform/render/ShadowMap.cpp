@@ -37,7 +37,8 @@ void ShadowMap::resize(int size) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum noColour = GL_NONE;
+  glDrawBuffers(1, &noColour);
   glReadBuffer(GL_NONE);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) throw std::runtime_error("shadow map incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -89,7 +90,9 @@ void ShadowMap::begin() {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+#ifdef GL_DEPTH_CLAMP  // not in WebGL 2: there the box's near side clips casters behind it
   glEnable(GL_DEPTH_CLAMP);  // casters behind the box's near side still cast
+#endif
   glDisable(GL_CULL_FACE);   // both faces: walls open at one side still cast
   glDisable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -100,7 +103,9 @@ void ShadowMap::begin() {
 
 void ShadowMap::end() {
   glDisable(GL_POLYGON_OFFSET_FILL);
+#ifdef GL_DEPTH_CLAMP
   glDisable(GL_DEPTH_CLAMP);
+#endif
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

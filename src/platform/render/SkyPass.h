@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include "platform/render/FrameCounters.h"
 #include "platform/render/GlProgram.h"
