@@ -46,7 +46,8 @@ void Low_Vehicle::onFrame() {
       ++SpawnStats::get().carsDropped;
     return;
   }
-  if (!blocked() && atv && !atvStopTraffic) Movement();
+  moving_ = !blocked() && atv && !atvStopTraffic;
+  if (moving_) Movement();
   if (target)
     if (const Waypoint* w = target->get<Waypoint>()) atvStopTraffic = w->block && TargetDistance <= BlockReach;
   showLampsAndPaint();

@@ -38,6 +38,8 @@ class Low_Vehicle : public Component {
   static inline std::function<void(Vehicle&)> prepareFullCar;
 
   float distanceToCamera() const { return distance_; }
+  // It drove on this frame: not parked, held at a red point or behind something.
+  bool moving() const { return moving_; }
   // Turns the full car `car` was made from back into this car, parked or driving.
   void takeOverFrom(const Vehicle& car);
 
@@ -57,5 +59,6 @@ class Low_Vehicle : public Component {
   float distance_ = 0.0f;
   Ref<SceneObject> transCamera_;
   RayHit hit_;
+  bool moving_ = false;
   std::string fullPath_;  // the full car's template path, kept so a hand-over makes no string
 };

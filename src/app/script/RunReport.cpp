@@ -67,6 +67,7 @@ const std::vector<std::string>& RunReport::standardFields() {
       "mission.target", "mission.guide", "traffic.indicators", "traffic.offLane", "traffic.waits", "traffic.busPoints",
       "spawn.carsLow", "spawn.walkersLow", "spawn.handedOver", "spawn.retired", "spawn.fullCars", "spawn.liveObjects",
       "radio.position", "radio.timeRadio", "world.polesDown", "world.propsMoved", "camera.fightView",
+      "view.cars", "view.people", "view.carsFull", "view.peopleFull", "view.nearestCar", "world.wetness",
   };
   return f;
 }

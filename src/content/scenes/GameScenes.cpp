@@ -19,6 +19,7 @@
 #include "content/world/CityRadio.h"
 #include "content/world/ClockRig.h"
 #include "content/world/CityProps.h"
+#include "content/world/WetGround.h"
 #include "core/SceneManager.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
@@ -79,6 +80,8 @@ std::vector<SceneManager::Stage> cityStages() {
         buildCitySpawners(scene, cityPlan(), loading->builder->objects());
         // Poles that fall, props that snap back, window rooms, the quay's water, signs.
         buildCityProps(scene, cityPlan(), loading->builder->objects());
+        // The streets darken and shine in the rain.
+        buildWetGround(scene, loading->builder->objects().materials);
         loading->builder.reset();
         // The census of townspeople and the crowd already in view when the city opens.
         buildPedestrians(scene);

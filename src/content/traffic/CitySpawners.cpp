@@ -13,6 +13,7 @@
 #include "traffic/CameraTour.h"
 #include "traffic/InstanceVehicle.h"
 #include "traffic/SpawnStats.h"
+#include "traffic/ViewCensus.h"
 
 namespace {
 float density_ = 1.0f;
@@ -40,6 +41,7 @@ void buildCitySpawners(Scene& scene, const CityPlan& plan, const CityObjects& ob
   SpawnStats::reset();
   SceneObject& spawners = scene.create("Spawners");
   SpawnStats::registerProbes(spawners);
+  spawners.add<ViewCensus>();
   if (CameraTour::requested) startTour(scene, objects);
   const std::vector<const SpawnerPlace*> parkedAtStart = startParkingPlaces(plan);
   const std::size_t n = std::min(plan.spawners.size(), objects.spawners.size());

@@ -6,6 +6,7 @@
 
 #include "content/sounds/GameSounds.h"
 #include "content/world/CloudShade.h"
+#include "content/world/RainCurtain.h"
 #include "content/world/RainSky.h"
 #include "content/world/SkyFlash.h"
 #include "core/audio/AudioChannel.h"
@@ -14,7 +15,6 @@
 #include "core/render/LightSource.h"
 #include "core/render/Mesh.h"
 #include "core/render/MeshVisual.h"
-#include "core/render/ParticleEmitter.h"
 #include "core/render/Texture.h"
 #include "core/render/RenderSettings.h"
 #include "core/scene/Scene.h"
@@ -48,6 +48,8 @@ constexpr unsigned StarSeed = 1907;
 constexpr float PathTilt = 25.0f;  // degrees the sun and moon pass beside the zenith
 constexpr Rgba FairClouds{1.0f, 1.0f, 1.0f, 1};
 constexpr Rgba RainClouds{0.36f, 0.38f, 0.42f, 1};
+constexpr Rgba RainStreaks{0.86f, 0.89f, 0.96f, 0.45f};
+constexpr int RainStreakCount = 260;  // in each nine metres of fall
 constexpr float CloudTiling = 3.0f;     // cloud pictures across the dome
 constexpr unsigned FairCloudSeed = 311;
 constexpr unsigned RainCloudSeed = 947;
@@ -268,11 +270,21 @@ void buildRainSky(SceneObject& pivot, TIME& clock, const MaterialRef& sky, SkyFl
   shade.starColour = clock.star->material()->color;
 }
 
-// Rain falls in a volume over the camera and starts switched off; the city radio plays
-// its sound.
+// Rain falls as a curtain of streaks in front of the camera and starts switched off; the
+// city radio plays its sound. A streak is a metre long and a few centimetres wide, pale
+// against the grey street, so a phone's small screen shows it (a real drop is narrower
+// than a pixel at 720p), and the curtain draws at every graphics preset, the lowest too.
 SceneObject& buildRain(Scene& scene, SkyFlash*& flash) {
   SceneObject& rain = scene.create("Rain");
-  rain.add<ParticleEmitter>().applyPreset(ParticlePreset::Rain);
+  MaterialRef look = MaterialRef::create(RainStreaks, "Rain");
+  look->shader = MaterialShader::Unlit;
+  look->blend = BlendMode::Alpha;
+  look->doubleSided = true;
+  look->fog = false;
+  static const MeshRef streaks = RainCurtain::streaks(RainStreakCount, 18.0f, 2.5f, 16.0f, 0.9f, 0.025f, 9.0f);
+  auto& visual = rain.add<MeshVisual>(streaks, look);
+  visual.castShadows = false;
+  rain.add<RainCurtain>().height = 9.0f;
   flash = &buildStorm(scene, rain);
   rain.setActive(false);
   return rain;

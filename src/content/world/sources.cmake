@@ -5,5 +5,7 @@ set(BOULEVARD_SOURCES
   CityRadio.cpp
   RainSky.cpp
   SkyFlash.cpp
+  WetGround.cpp
+  RainCurtain.cpp
   CityProps.cpp
 )

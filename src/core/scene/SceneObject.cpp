@@ -138,6 +138,14 @@ void SceneObject::updateWorld() const {
   worldDirty_ = false;
 }
 
+SceneObject::WorldPose SceneObject::peekWorld() const {
+  if (!worldDirty_) return {worldPosition_, worldRotation_, worldScale_};
+  if (!parent_) return {localPosition_, localRotation_, localScale_};
+  const WorldPose up = parent_->peekWorld();
+  return {up.position + up.rotation * Vec3::scale(up.scale, localPosition_), (up.rotation * localRotation_).normalized(),
+          Vec3::scale(up.scale, localScale_)};
+}
+
 void SceneObject::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
   markDirty();

@@ -58,6 +58,11 @@ class SceneObject : public Tracked {
   void setEulerAngles(const Vec3& e) { setRotation(Quat::euler(e)); }
   void setPositionAndRotation(const Vec3& p, const Quat& q);
 
+  // The same world pose, worked out without filling the cache: a dirty object stays dirty,
+  // so a read-out (a report, a census) never changes which later moves observers hear.
+  Vec3 peekPosition() const { return peekWorld().position; }
+  Quat peekRotation() const { return peekWorld().rotation; }
+
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   Vec3 right() const { return rotation() * Vec3::right(); }
   Vec3 up() const { return rotation() * Vec3::up(); }
@@ -102,6 +107,12 @@ class SceneObject : public Tracked {
   void markDirtyUnheard();
   void refreshWorldBelow() const;
   void updateWorld() const;
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  WorldPose peekWorld() const;
   void refreshActivation(bool notify);
 
   Scene* scene_;
