@@ -17,7 +17,6 @@
 #include "core/time/Time.h"
 #include "pedestrians/EnemyCensus.h"
 #include "pedestrians/NpcSteps.h"
-#include "player/Player.h"
 
 namespace {
 
@@ -154,9 +153,8 @@ void Enemy::IA() {
 
 bool Enemy::foeDead() const {
   if (!MyEnemy) return false;
-  if (const Enemy* e = MyEnemy->get<Enemy>(); e && e->life <= 0.0f) return true;
-  if (const Player* p = MyEnemy->get<Player>(); p && p->life <= 0.0f) return true;
-  return false;
+  const Damageable* foe = MyEnemy->get<Damageable>();
+  return foe && foe->defeated();
 }
 
 // The guide's speed throttles it: it stands while the body is more than a metre behind.

@@ -6,6 +6,7 @@
 #include "core/math/Rgba.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
+#include "contracts/Damageable.h"
 #include "pedestrians/NpcCombat.h"
 #include "player/activeDamage.h"
 
@@ -21,7 +22,7 @@ class SceneObject;
 // way over the navmesh to one "target" after another and waits while the body lags.
 // It flees, fights and falls as a townsperson does, fades its simple mesh with the
 // camera's distance and removes itself, with its guide, once far away or out of view.
-class Enemy : public Component {
+class Enemy : public Component, public Damageable {
  public:
   enum class emotion { walking = 0, fear = 1, attack = 2 };
   enum class sound { soundAttack = 0, soundDead = 1 };
@@ -105,6 +106,8 @@ class Enemy : public Component {
   bool driving = false;
 
   void Damage(SceneObject& Enemy, float value, int type);
+  HitResult takeHit(SceneObject& attacker, float value, DamageKind kind) override;
+  bool defeated() const override;
   void Attack(activeDamage::type Type);
   void SystemAlert(SceneObject& _newEnemy);
   void EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle);

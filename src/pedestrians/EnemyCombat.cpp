@@ -20,6 +20,15 @@ constexpr float StepSpeed = 2.0f;  // m/s of a full step
 }  // namespace
 
 // Unlike a townsperson, a brave enemy turns to fight from any mood, even in a panic.
+// Seated, a townsperson is out of a car's reach but not of a blow.
+HitResult Enemy::takeHit(SceneObject& attacker, float value, DamageKind kind) {
+  if (kind == DamageKind::CarHit && driving) return HitResult::Missed;
+  Damage(attacker, value, static_cast<int>(kind));
+  return HitResult::LandedBleeding;
+}
+
+bool Enemy::defeated() const { return life <= 0.0f || !object().activeInHierarchy(); }
+
 void Enemy::Damage(SceneObject& Enemy, float value, int type) {
   MyEnemy = &Enemy;
   atv_Alert = false;

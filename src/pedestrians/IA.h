@@ -11,6 +11,7 @@
 #include "core/render/MaterialRef.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
+#include "contracts/Damageable.h"
 #include "pedestrians/NpcCombat.h"
 #include "player/activeDamage.h"
 
@@ -26,7 +27,7 @@ class ShakeSource;
 // hands its walking to the navigation agent when stuck, flees or fights when hit, falls
 // as a ragdoll and fades out, and rides in a car as its driver. It gives itself back to
 // its pool (by deactivating) when the camera is far or has not seen it for a while.
-class IA : public Component {
+class IA : public Component, public Damageable {
  public:
   enum class emotion { walking = 0, fear = 1, attack = 2 };
   enum class sound { soundAttack = 0, soundDead = 1 };
@@ -136,6 +137,8 @@ class IA : public Component {
   bool driving = false;
 
   void Damage(SceneObject& Enemy, float value, int type);
+  HitResult takeHit(SceneObject& attacker, float value, DamageKind kind) override;
+  bool defeated() const override;
   void Attack(activeDamage::type Type);
   void SetAlert(SceneObject& _newEnemy);
   void SystemAlert();

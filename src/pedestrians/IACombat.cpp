@@ -19,7 +19,6 @@
 #include "pedestrians/Enemy.h"
 #include "pedestrians/IA.h"
 #include "pedestrians/NpcSteps.h"
-#include "player/Player.h"
 
 namespace {
 
@@ -27,6 +26,15 @@ constexpr float CloseFight = 2.0f;   // m from the enemy within which the fighte
 constexpr float StepRate = 7.0f;     // per second the stepping value moves
 
 }  // namespace
+
+// Seated, a townsperson is out of a car's reach but not of a blow.
+HitResult IA::takeHit(SceneObject& attacker, float value, DamageKind kind) {
+  if (kind == DamageKind::CarHit && driving) return HitResult::Missed;
+  Damage(attacker, value, static_cast<int>(kind));
+  return HitResult::LandedBleeding;
+}
+
+bool IA::defeated() const { return life <= 0.0f || !object().activeInHierarchy(); }
 
 void IA::Damage(SceneObject& Enemy, float value, int type) {
   MyEnemy = &Enemy;
@@ -146,12 +154,8 @@ void IA::Combat() {
 
 bool IA::enemyGone() const {
   if (!MyEnemy) return false;
-  if (Player* p = MyEnemy->get<Player>(); p && p->life <= 0.0f) return true;
-  if (IA* other = MyEnemy->get<IA>(); other && (other->life <= 0.0f || !other->object().activeInHierarchy()))
-    return true;
-  if (Enemy* tough = MyEnemy->get<Enemy>(); tough && (tough->life <= 0.0f || !tough->object().activeInHierarchy()))
-    return true;
-  return false;
+  const Damageable* foe = MyEnemy->get<Damageable>();
+  return foe && foe->defeated();
 }
 
 void IA::ragdollStep() {

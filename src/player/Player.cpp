@@ -260,6 +260,13 @@ void Player::verticalBookkeeping() {
   }
 }
 
+// In a seat the player is neither struck nor run over.
+HitResult Player::takeHit(SceneObject& attacker, float value, DamageKind) {
+  if (driving) return HitResult::Missed;
+  Damage(attacker, value);
+  return HitResult::Landed;
+}
+
 void Player::Damage(SceneObject& Enemy, float value) {
   if (Impulse_) Impulse_->generateImpulse(40.0f);
   // A hit never splits: protection may go below 0 and the rest of that hit is lost.

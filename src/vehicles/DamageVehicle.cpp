@@ -1,5 +1,6 @@
 #include "vehicles/DamageVehicle.h"
 
+#include "contracts/Damageable.h"
 #include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
 #include "core/math/Quat.h"
@@ -8,9 +9,6 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Random.h"
-#include "pedestrians/Enemy.h"
-#include "pedestrians/IA.h"
-#include "player/Player.h"
 #include "player/SystemBlood.h"
 #include "vehicles/Vehicle.h"
 
@@ -37,22 +35,14 @@ void DamageVehicle::onTriggerEnter(CollisionShape& other) {
 }
 
 void DamageVehicle::hurt(SceneObject& who, float speed) {
-  if (IA* npc = who.get<IA>(); npc && !npc->driving) {
-    ++hits_;
-    npc->Damage(*Me, speed, 1);
-    Resources::instantiate("sangue2", scene(), who.position() + who.up() * SplashHeight, Quat::identity());
-    blood_->Ok();
-  }
-  if (Enemy* enemy = who.get<Enemy>(); enemy && !enemy->driving) {
-    ++hits_;
-    enemy->Damage(*Me, speed, 1);
-    Resources::instantiate("sangue2", scene(), who.position() + who.up() * SplashHeight, Quat::identity());
-    blood_->Ok();
-  }
-  if (Player* p = who.get<Player>(); p && !p->driving) {
-    ++hits_;
-    p->Damage(*Me, speed);
-  }
+  Damageable* victim = who.get<Damageable>();
+  if (!victim) return;
+  const HitResult hit = victim->takeHit(*Me, speed, DamageKind::CarHit);
+  if (hit == HitResult::Missed) return;
+  ++hits_;
+  if (hit != HitResult::LandedBleeding) return;
+  Resources::instantiate("sangue2", scene(), who.position() + who.up() * SplashHeight, Quat::identity());
+  blood_->Ok();
 }
 
 void DamageVehicle::playHit() {
