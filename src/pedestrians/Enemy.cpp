@@ -264,24 +264,3 @@ void Enemy::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _v
   aniEnemy->play("enteringCar");
 }
 
-// Unlike a townsperson it keeps its mood and its destination when it steps out.
-void Enemy::ExitingCar() {
-  NpcSteps::handOverCar(vehicle_.get());
-  drivingAnimation = false;
-  invoke("out_vehicle", 1.65f);
-}
-
-void Enemy::out_vehicle() {
-  if (door) object().setPositionAndRotation(door->position(), door->rotation());
-  driving = false;
-}
-
-bool Enemy::callOperation(std::string_view name) {
-  if (name == "out_vehicle")
-    out_vehicle();
-  else if (name == "ExitingCar")
-    ExitingCar();
-  else
-    return false;
-  return true;
-}

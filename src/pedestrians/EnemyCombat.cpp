@@ -20,15 +20,6 @@ constexpr float StepSpeed = 2.0f;  // m/s of a full step
 }  // namespace
 
 // Unlike a townsperson, a brave enemy turns to fight from any mood, even in a panic.
-// Seated, a townsperson is out of a car's reach but not of a blow.
-HitResult Enemy::takeHit(SceneObject& attacker, float value, DamageKind kind) {
-  if (kind == DamageKind::CarHit && driving) return HitResult::Missed;
-  Damage(attacker, value, static_cast<int>(kind));
-  return HitResult::LandedBleeding;
-}
-
-bool Enemy::defeated() const { return life <= 0.0f || !object().activeInHierarchy(); }
-
 void Enemy::Damage(SceneObject& Enemy, float value, int type) {
   MyEnemy = &Enemy;
   atv_Alert = false;
@@ -51,11 +42,11 @@ void Enemy::Damage(SceneObject& Enemy, float value, int type) {
   lookAt(Enemy);
 }
 
-void Enemy::AtkSound(sound value) { NpcSteps::cry(S_.get(), value == sound::soundDead ? soundDead : soundAttack); }
-
-void Enemy::Attack(activeDamage::type Type) {
-  if (Type == activeDamage::type::rightHand && objectDamageHand) objectDamageHand->setActive(true);
-  if (Type == activeDamage::type::rightFoot && objectDamageRightFoot) objectDamageRightFoot->setActive(true);
+// The enemy strikes with its right hand and its right foot.
+SceneObject* Enemy::hitVolume(activeDamage::type limb) const {
+  if (limb == activeDamage::type::rightHand) return objectDamageHand.get();
+  if (limb == activeDamage::type::rightFoot) return objectDamageRightFoot.get();
+  return nullptr;
 }
 
 void Enemy::CheckEnemyAttack() {

@@ -27,15 +27,6 @@ constexpr float StepRate = 7.0f;     // per second the stepping value moves
 
 }  // namespace
 
-// Seated, a townsperson is out of a car's reach but not of a blow.
-HitResult IA::takeHit(SceneObject& attacker, float value, DamageKind kind) {
-  if (kind == DamageKind::CarHit && driving) return HitResult::Missed;
-  Damage(attacker, value, static_cast<int>(kind));
-  return HitResult::LandedBleeding;
-}
-
-bool IA::defeated() const { return life <= 0.0f || !object().activeInHierarchy(); }
-
 void IA::Damage(SceneObject& Enemy, float value, int type) {
   MyEnemy = &Enemy;
   atv_Alert = false;
@@ -73,11 +64,11 @@ void IA::reactToHit(SceneObject& Enemy, int type) {
   Myemotion = emotion::attack;
 }
 
-void IA::AtkSound(sound value) { NpcSteps::cry(S_.get(), value == sound::soundDead ? soundDead : soundAttack); }
-
-void IA::Attack(activeDamage::type Type) {
-  if (Type == activeDamage::type::rightHand && objectDamageHand) objectDamageHand->setActive(true);
-  if (Type == activeDamage::type::leftFoot && objectDamageLeftFoot) objectDamageLeftFoot->setActive(true);
+// A townsperson strikes with its right hand and its left foot.
+SceneObject* IA::hitVolume(activeDamage::type limb) const {
+  if (limb == activeDamage::type::rightHand) return objectDamageHand.get();
+  if (limb == activeDamage::type::leftFoot) return objectDamageLeftFoot.get();
+  return nullptr;
 }
 
 void IA::SetAlert(SceneObject& _newEnemy) {

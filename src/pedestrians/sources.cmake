@@ -4,6 +4,7 @@ set(BOULEVARD_SOURCES
   IACombat.cpp
   NpcCombat.cpp
   NpcSteps.cpp
+  Pedestrian.cpp
   Enemy.cpp
   EnemyCombat.cpp
   EnemyCensus.cpp
