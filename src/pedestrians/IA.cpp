@@ -20,7 +20,7 @@
 #include "pedestrians/AutoDeactivate.h"
 #include "pedestrians/NpcSteps.h"
 #include "pedestrians/PedestrianCensus.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "player/Player.h"
 #include "vehicles/SystemDoor.h"
 #include "vehicles/Vehicle.h"

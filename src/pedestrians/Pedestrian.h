@@ -7,7 +7,7 @@
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 #include "pedestrians/NpcCombat.h"
-#include "player/activeDamage.h"
+#include "pedestrians/activeDamage.h"
 
 class AudioChannel;
 class RigidBody;

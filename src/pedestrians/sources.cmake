@@ -1,5 +1,4 @@
 set(BOULEVARD_SOURCES
-  WAY_NPC.cpp
   IA.cpp
   IACombat.cpp
   NpcCombat.cpp
@@ -20,4 +19,5 @@ set(BOULEVARD_SOURCES
   InstanceNPC.cpp
   StartCrowd.cpp
   IA_lowDriver.cpp
+  activeDamage.cpp
 )
