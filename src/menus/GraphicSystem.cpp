@@ -1,5 +1,6 @@
 #include "menus/GraphicSystem.h"
 
+#include "contracts/CameraChoice.h"
 #include "core/SettingsStore.h"
 #include "core/os/SystemShell.h"
 #include "core/render/BloomFilter.h"
@@ -15,7 +16,6 @@
 #include "menus/GameVersion.h"
 #include "menus/Loading.h"
 #include "menus/SettingsKeys.h"
-#include "player/SystemCamera.h"
 
 SettingsWidgets GraphicSystem::widgets() const {
   return {&*Graphic, &*Sensibility, &*Music, &*Color, &*Bloom, &*Shine, &*Contrast, &*DropCam};
@@ -59,7 +59,7 @@ void GraphicSystem::OnConfing() { Atv = !Atv; }
 
 void GraphicSystem::save() {
   widgets().saveTo(SettingsStore::global());
-  SystemCamera::CamPlayerType = DropCam->value;
+  CameraChoice::chosen = DropCam->value;
 }
 
 void GraphicSystem::Exit() { loading_->LoadScene(1); }

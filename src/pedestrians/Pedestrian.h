@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "contracts/Damageable.h"
+#include "contracts/SeatOccupant.h"
 #include "core/audio/SoundClip.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
@@ -16,7 +17,7 @@ class SceneObject;
 // What a townsperson and the enemy share: their moods, life and hit stun, the foe and
 // the close fight, the limbs that strike, the cries, the ragdoll's bones, and the seat a
 // player can pull them out of. Each keeps its own walking and its own way of reacting.
-class Pedestrian : public Component, public Damageable {
+class Pedestrian : public Component, public Damageable, public SeatOccupant {
  public:
   enum class emotion { walking = 0, fear = 1, attack = 2 };
   enum class sound { soundAttack = 0, soundDead = 1 };
@@ -45,7 +46,7 @@ class Pedestrian : public Component, public Damageable {
   void Attack(activeDamage::type Type);
   // The player takes the car: the door opens, the car stops driving itself, and 1.65 s
   // later this driver steps out.
-  void ExitingCar();
+  void ExitingCar() override;
 
   bool callOperation(std::string_view name) override;
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "contracts/CarDoor.h"
+#include "contracts/DoorWay.h"
+#include "contracts/DriverSeat.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/anim/AnimController.h"
@@ -25,9 +28,6 @@
 #include "core/ui/UiImage.h"
 #include "player/InputManager.h"
 #include "player/SystemCamera.h"
-#include "vehicles/DoorCollision.h"
-#include "vehicles/SystemDoor.h"
-#include "vehicles/Vehicle.h"
 
 namespace {
 
@@ -510,7 +510,7 @@ void Player::EnteringCar(SceneObject& _chair, SceneObject& _door, SceneObject& _
   if (Camera_)
     if (SystemCamera* cams = Camera_->get<SystemCamera>()) cams->IsertCamera(_vehicle, _camera);
   if (SceneObject* root = carRoot())
-    if (Vehicle* car = root->get<Vehicle>()) car->DriverMan = &object();
+    if (DriverSeat* seat = root->get<DriverSeat>()) seat->seatDriver(&object());
   drivingAnimation_ = true;
   driving = true;
   ani->play("enteringCar");
@@ -523,10 +523,10 @@ void Player::ExitingCar() {
   bool blocked = false;
   if (vehicle_) {
     if (door_)
-      if (DoorCollision* volume = door_->get<DoorCollision>()) blocked = volume->atv;
+      if (DoorWay* way = door_->get<DoorWay>()) blocked = way->blocked();
     if (SceneObject* root = carRoot()) {
-      if (SystemDoor* carDoor = root->get<SystemDoor>()) carDoor->Out_door(!blocked);
-      if (Vehicle* car = root->get<Vehicle>()) car->DriverMan = nullptr;
+      if (CarDoor* carDoor = root->get<CarDoor>()) carDoor->Out_door(!blocked);
+      if (DriverSeat* seat = root->get<DriverSeat>()) seat->seatDriver(nullptr);
     }
   }
   drivingAnimation_ = false;
@@ -625,10 +625,11 @@ std::string Player::place(const nlohmann::json& args) {
 
 SceneObject* Player::nearestDoor() const {
   Nearest<SceneObject> nearest;
-  for (SystemDoor* d : scene().findObjectsOfType<SystemDoor>()) {
-    if (!d->door) continue;
-    if (d->scriptCar && d->scriptCar->IA) continue;  // traffic drives on: only cars that stand count
-    nearest.offer(&*d->door, Vec3::distance(d->door->position(), object().position()));
+  for (CarDoor* d : scene().findObjectsOfType<CarDoor>()) {
+    SceneObject* door = d->doorPoint();
+    if (!door) continue;
+    if (d->drivesItself()) continue;  // traffic drives on: only cars that stand count
+    nearest.offer(door, Vec3::distance(door->position(), object().position()));
   }
   return nearest.best;
 }

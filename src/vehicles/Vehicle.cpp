@@ -43,6 +43,8 @@ void Vehicle::CurveBrake() {
 
 void Vehicle::Brake() { IA_Acceleration = 0.0f; }
 
+void Vehicle::seatDriver(SceneObject* driver) { DriverMan = driver; }
+
 bool Vehicle::callOperation(std::string_view name) {
   if (name == "CurveBrake") {
     CurveBrake();
