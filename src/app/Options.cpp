@@ -6,6 +6,9 @@
 #include <sstream>
 #include <vector>
 
+#include "core/Screen.h"
+#include "core/os/SystemShell.h"
+
 namespace {
 
 struct Flag {
@@ -45,8 +48,8 @@ const std::vector<Flag>& flags() {
       {"--scene", "N", "start in scene N (0 intro, 1 menu, 2 city)", [](Options& o, const std::string& v) { return parseNumber(v, o.scene) && o.scene >= 0; }},
       {"--config-dir", "DIR", "keep settings in DIR", [](Options& o, const std::string& v) { o.configDir = v; return !v.empty(); }},
       {"--frame-time", "S", "game seconds each frame steps, in a window as headless (default 1/60)", [](Options& o, const std::string& v) { return parseNumber(v, o.frameTime) && o.frameTime >= 1e-4f && o.frameTime <= 1; }},
-      {"--width", "PX", "window width", [](Options& o, const std::string& v) { return parseNumber(v, o.width) && o.width > 0; }},
-      {"--height", "PX", "window height", [](Options& o, const std::string& v) { return parseNumber(v, o.height) && o.height > 0; }},
+      {"--width", "PX", "window width (up to 8192)", [](Options& o, const std::string& v) { return parseNumber(v, o.width) && o.width > 0 && o.width <= Screen::largestSide; }},
+      {"--height", "PX", "window height (up to 8192)", [](Options& o, const std::string& v) { return parseNumber(v, o.height) && o.height > 0 && o.height <= Screen::largestSide; }},
       {"--fullscreen", nullptr, "open full screen", [](Options& o, const std::string&) { return o.fullscreen = true; }},
       {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then stop; needs a window, so not with --headless (with no display use SDL_VIDEODRIVER=offscreen)", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
       {"--at", "S", "game time of the screenshot (default 2)", [](Options& o, const std::string& v) { return parseNumber(v, o.screenshotAt) && o.screenshotAt >= 0; }},
@@ -54,13 +57,13 @@ const std::vector<Flag>& flags() {
       {"--script", "FILE", "play the timed input and debug actions of a JSON script", [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }},
       {"--record", "FILE", "write every input of the run as a script FILE (at exit), which --script plays back", [](Options& o, const std::string& v) { o.record = v; return !v.empty(); }},
       {"--report", "FILE", "write a JSON report of the run at its end", [](Options& o, const std::string& v) { o.report = v; return !v.empty(); }},
-      {"--report-every", "S", "also write the report every S game seconds", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
+      {"--report-every", "S", "also sample the run every S game seconds (into FILE.samples) and rewrite the report", [](Options& o, const std::string& v) { return parseNumber(v, o.reportEvery) && o.reportEvery > 0; }},
       {"--autopilot", nullptr, "let a bot play through the input", [](Options& o, const std::string&) { return o.autopilot = true; }},
       {"--soak", nullptr, "check as it runs that values stay finite, nothing is lost below the world, counts stay bounded and memory flat; exit 1 on a failure", [](Options& o, const std::string&) { return o.soak = true; }},
       {"--mission-driver", nullptr, "a test driver steers the player's car to the mission checkpoints", [](Options& o, const std::string&) { return o.missionDriver = true; }},
       {"--tour", nullptr, "the main camera drives along the streets at driving speed (the player stays)", [](Options& o, const std::string&) { return o.tour = true; }},
       {"--density", "F", "crowd and traffic pool sizes times F (default 1)", [](Options& o, const std::string& v) { double d; return parseNumber(v, d) && d > 0 && d <= 16 && (o.density = static_cast<float>(d), true); }},
-      {"--version-url", "URL", "check URL/Informativo.json for a newer version (http or https)", [](Options& o, const std::string& v) { o.versionUrl = v; return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0; }},
+      {"--version-url", "URL", "check URL/Informativo.json for a newer version (an http or https address with a host)", [](Options& o, const std::string& v) { o.versionUrl = v; return SystemShell::isWebAddress(v); }},
       {"--store-url", "URL", "the page the in-game update button opens", [](Options& o, const std::string& v) { o.storeUrl = v; return !v.empty(); }},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.help = true; }},
   };
@@ -97,6 +100,10 @@ ParseResult parseOptions(int argc, char** argv) {
       r.error = "unknown option '" + a + "'";
       return r;
     }
+    if (!flag->arg && inlineValue) {  // "--headless=0" would turn headless on
+      r.error = "option " + a + " is a switch and takes no value (give it, or leave it out)";
+      return r;
+    }
     if (flag->arg && !inlineValue) {
       if (i + 1 >= argc) {
         r.error = "option " + a + " needs a value (" + flag->arg + ")";
@@ -109,7 +116,9 @@ ParseResult parseOptions(int argc, char** argv) {
       return r;
     }
   }
-  if (r.options.headless && !r.options.screenshot.empty())
+  if (r.options.seconds && r.options.frames)
+    r.error = "give --seconds or --frames, not both: each sets the length of the run";
+  else if (r.options.headless && !r.options.screenshot.empty())
     r.error = "--screenshot needs a window and --headless draws nothing; leave out --headless (with no display, "
               "set SDL_VIDEODRIVER=offscreen)";
   return r;

@@ -6,9 +6,11 @@
 #include "app/Options.h"
 #include "menus/GameVersion.h"
 #include "app/Services.h"
+#include "app/StopSignals.h"
 #include "app/WindowedRun.h"
 #include "content/city/CityMapImage.h"
 #include "content/scenes/CityScene.h"
+#include "app/script/SampleLog.h"
 #include "app/script/ScriptedRun.h"
 #include "content/scenes/GameScenes.h"
 #include "content/traffic/CitySpawners.h"
@@ -32,6 +34,7 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StopSignals::install();
   ParseResult parsed = parseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "boulevard: %s\n%s", parsed.error.c_str(), usageText().c_str());
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 1;
   }
   // Refused before the run, so a long run never ends unable to write what it was for.
-  for (const std::string* out : {&options.report, &options.screenshot, &options.record})
+  std::string samples = options.reportEvery > 0 && !options.report.empty() ? SampleLog::pathFor(options.report) : "";
+  for (const std::string* out : {&options.report, &options.screenshot, &options.record, &samples})
     if (!out->empty())
       if (std::string why = AtomicFile::checkTarget(*out); !why.empty()) {
         std::fprintf(stderr, "boulevard: cannot write %s: %s\n", out->c_str(), why.c_str());
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
 
   if (!options.headless) {
     int code = runWindowed(runtime, options, scripted.get());
-    if (code >= 0) return code;
+    if (code >= 0) return StopSignals::exitCode(code);
     if (!options.screenshot.empty()) {
       std::fprintf(stderr, "boulevard: could not open a window, so there is no screenshot\n");
       SettingsStore::flushGlobal();
@@ -101,5 +105,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "boulevard: could not open a window; running headless\n");
     Application::setHeadless(true);
   }
-  return runHeadless(runtime, options, scripted.get());
+  return StopSignals::exitCode(runHeadless(runtime, options, scripted.get()));
 }

@@ -72,7 +72,17 @@ int AtomicFile::removeLeftovers(const fs::path& path, std::chrono::seconds older
   return removed;
 }
 
-std::string AtomicFile::write(const fs::path& asked, std::string_view bytes) {
+std::string AtomicFile::write(const fs::path& path, std::string_view bytes, Flush flush) {
+  return write(
+      path,
+      [bytes](const Put& put) {
+        put(bytes);  // a failed write gives its own reason
+        return std::string();
+      },
+      flush);
+}
+
+std::string AtomicFile::write(const fs::path& asked, const std::function<std::string(const Put& put)>& fill, Flush flush) {
   fs::path path;
   if (std::string why = resolveTarget(asked, path); !why.empty()) return why;
   struct stat old {};
@@ -83,10 +93,14 @@ std::string AtomicFile::write(const fs::path& asked, std::string_view bytes) {
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return std::string("cannot make a file in its folder: ") + std::strerror(errno);
 
-  std::string why;
-  if (!writeAll(fd, bytes)) why = std::strerror(errno);
-  else if (::fchmod(fd, mode) != 0) why = std::strerror(errno);
-  else if (::fsync(fd) != 0) why = std::strerror(errno);
+  std::string failedWrite;
+  std::string why = fill([fd, &failedWrite](std::string_view piece) {
+    if (failedWrite.empty() && !writeAll(fd, piece)) failedWrite = std::strerror(errno);
+    return failedWrite.empty();
+  });
+  if (!failedWrite.empty()) why = failedWrite;  // the write's own reason, whatever fill made of it
+  if (why.empty() && ::fchmod(fd, mode) != 0) why = std::strerror(errno);
+  if (why.empty() && flush == Flush::ToDisk && ::fsync(fd) != 0) why = std::strerror(errno);
   if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
   // Checked again just before the rename: something else may have appeared meanwhile.
   if (why.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,8 +15,16 @@ class AtomicFile {
   // Empty when path may be written (it is missing, a regular file or a link to one); else
   // why not ("it is a folder", ...), for the caller to put after the path.
   static std::string checkTarget(const std::filesystem::path& path);
-  // Empty on success; else the reason, like checkTarget's.
-  static std::string write(const std::filesystem::path& path, std::string_view bytes);
+  // Empty on success; else the reason, like checkTarget's. A file that is rewritten often
+  // and stands for a moment only (a report while its run goes on) may skip the flush to
+  // disk: a reader still never sees half of it, but a power cut may leave the one before.
+  enum class Flush { ToDisk, Skip };
+  static std::string write(const std::filesystem::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+  // The same, for a file too big to build in memory first: fill hands its pieces in order
+  // to put, which says false when a write failed, and returns empty or why it gave up.
+  using Put = std::function<bool(std::string_view piece)>;
+  static std::string write(const std::filesystem::path& path, const std::function<std::string(const Put& put)>& fill,
+                           Flush flush = Flush::ToDisk);
   // Removes the temporaries that writes of path cut short by a kill or a crash left beside
   // it, once they are older than olderThan (no write takes that long, so a write under way
   // in another process keeps its own). How many went.

@@ -1,17 +1,20 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "core/math/Vec3.h"
+#include "core/DebugArgs.h"
 #include "core/scene/Component.h"
 #include "core/scene/Scene.h"
 
 // Commands a scripted run uses to set up a case ("placePlayer", "setHour", "startRain",
 // "damagePlayer"), registered by the subsystems that can carry them out. A command gets
-// its arguments as a JSON object and returns an empty string when it worked, else why not.
+// its arguments as a JSON object, reads them with DebugArgs, and returns an empty string
+// when it worked, else why not.
 // As with ReportProbes, a component's commands belong to its scene and go with it.
 class DebugCommands {
  public:
@@ -27,13 +30,14 @@ class DebugCommands {
   static void clear() { tables().clear(); }
   static void forgetScene(const Scene& scene) { tables().erase(&scene); }
 
-  // A point argument: [x, y, z] in metres. False leaves `out` as it was.
-  static bool readPoint(const nlohmann::json& v, Vec3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
-    for (const auto& c : v)
-      if (!c.is_number()) return false;
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-    return true;
+  // Every command registered now (the running scene's and the global ones), by name.
+  static std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const Scene* s : {static_cast<const Scene*>(Scene::current()), static_cast<const Scene*>(nullptr)})
+      if (auto t = tables().find(s); t != tables().end())
+        for (auto& [name, command] : t->second)
+          if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    return out;
   }
 
   // Runs the command; the error names what went wrong, an unregistered command included.
@@ -41,6 +45,8 @@ class DebugCommands {
     const Command* command = find(name);
     if (!command)
       return "the debug command \"" + name + "\" is not available: nothing in this build registers it yet";
+    // A command reads its own fields with DebugArgs; no number past these limits reaches any.
+    if (std::string why = DebugArgs::checkNumbers(args); !why.empty()) return name + ": " + why;
     try {
       return (*command)(args);
     } catch (const std::exception& e) {

@@ -7,4 +7,12 @@ class Screen {
   static inline int width = 1920;
   static inline int height = 1080;
   static inline float dpi = 96.0f;
+
+  // The largest side, in pixels, the game draws at: a sane bound (an 8K display fits) and,
+  // once a window is open, no more than what its GPU can make.
+  static constexpr int largestSide = 8192;
+  static inline int drawableSide = largestSide;
+  static void limitDrawableSide(int side) {
+    if (side > 0 && side < drawableSide) drawableSide = side;
+  }
 };

@@ -1,12 +1,15 @@
 #include "core/SettingsStore.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -22,6 +25,43 @@ namespace {
 std::unique_ptr<SettingsStore>& globalStore() {
   static std::unique_ptr<SettingsStore> s;
   return s;
+}
+
+// A number too big for a double (1e400) would make the whole text unreadable to the JSON
+// reader; it is put in quotes behind this mark instead, so only its own value is dropped.
+constexpr char HugeMark = '\x01';
+
+std::string quoteHugeNumbers(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {  // a string, escapes and all, as it stands
+      std::size_t end = i + 1;
+      while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      end = std::min(end + 1, text.size());
+      out.append(text, i, end - i);
+      i = end;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) {
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) && text[end] != '\0') ++end;
+    const std::string token = text.substr(i, end - i);
+    char* stop = nullptr;
+    errno = 0;
+    const double v = std::strtod(token.c_str(), &stop);
+    if (stop == token.c_str() + token.size() && errno == ERANGE && std::isinf(v))
+      out += "\"\\u0001" + token + "\"";
+    else
+      out += token;
+    i = end;
+  }
+  return out;
 }
 
 const char* typeName(const json& v) {
@@ -52,6 +92,13 @@ std::string setAside(const fs::path& file, bool removeOriginal) {
   return "";
 }
 
+// The user's own "leave it as it is": no write permission, for anyone or for this user.
+bool isReadOnly(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(fs::path file, Kinds kinds) : file_(std::move(file)), kinds_(std::move(kinds)) { load(); }
@@ -62,7 +109,7 @@ SettingsStore::~SettingsStore() {
 
 SettingsStore::Reading SettingsStore::parse(const std::string& text, const Kinds& kinds) {
   Reading r;
-  json doc = json::parse(text, nullptr, false);
+  json doc = json::parse(quoteHugeNumbers(text), nullptr, false);
   if (doc.is_discarded()) {
     r.error = "not valid JSON";
     return r;
@@ -93,6 +140,8 @@ SettingsStore::Reading SettingsStore::parse(const std::string& text, const Kinds
         r.values[key] = static_cast<float>(d);
       else
         r.dropped.push_back("\"" + key + "\" is out of range (" + v.dump() + ")");
+    } else if (v.is_string() && v.get_ref<const std::string&>().rfind(HugeMark, 0) == 0) {
+      r.dropped.push_back("\"" + key + "\" is out of range (" + v.get_ref<const std::string&>().substr(1) + ")");
     } else {
       r.dropped.push_back("\"" + key + "\" is " + typeName(v) + ", not a number");
     }
@@ -109,6 +158,7 @@ void SettingsStore::load() {
   if (!fs::is_regular_file(status)) {
     why = fs::is_directory(status) ? "it is a folder" : fs::exists(status) ? "it is not a regular file" : "it is a link to nothing";
   } else if (fs::file_size(file_, ec) > maxFileBytes) {
+    if (keptReadOnly("it is larger than the settings file may be")) return;
     std::string aside = setAside(file_, true);
     std::fprintf(stderr, "boulevard: settings file %s is unreadable (larger than %zu KiB); kept it as %s and started with defaults\n",
                  file_.c_str(), maxFileBytes / 1024, aside.empty() ? "(could not move it)" : aside.c_str());
@@ -123,6 +173,7 @@ void SettingsStore::load() {
   }
   Reading r = parse(text, kinds_);
   if (!r.error.empty()) {
+    if (keptReadOnly(("it is unreadable: " + r.error).c_str())) return;
     std::string aside = setAside(file_, true);
     std::fprintf(stderr, "boulevard: settings file %s is unreadable (%s); kept it as %s and started with defaults\n",
                  file_.c_str(), r.error.c_str(), aside.empty() ? "(could not move it)" : aside.c_str());
@@ -132,6 +183,7 @@ void SettingsStore::load() {
   if (r.dropped.empty()) return;
   std::string names;
   for (const std::string& d : r.dropped) names += (names.empty() ? "" : "; ") + d;
+  if (keptReadOnly(("dropped " + names + "; kept the other values").c_str())) return;
   std::string aside = setAside(file_, false);  // the kept values replace it just below
   std::fprintf(stderr, "boulevard: settings file %s: dropped %s; kept the other values and the original as %s\n",
                file_.c_str(), names.c_str(), aside.empty() ? "(could not copy it)" : aside.c_str());
@@ -139,7 +191,22 @@ void SettingsStore::load() {
   flush();
 }
 
+bool SettingsStore::keptReadOnly(const char* when) {
+  if (!isReadOnly(file_)) return false;
+  if (!readOnlySaid_) {
+    const std::string what = *when ? std::string(": ") + when + "; it" : std::string();
+    std::fprintf(stderr, "boulevard: settings file %s%s is read-only, so it stays as it is and what changes in this run is not saved\n",
+                 file_.c_str(), what.c_str());
+  }
+  readOnlySaid_ = true;
+  return true;
+}
+
 void SettingsStore::save() {
+  if (keptReadOnly("")) {
+    lastWriteOk_ = false;
+    return;
+  }
   json doc = json::object();
   for (auto& [key, v] : values_) {
     if (std::holds_alternative<int>(v))
@@ -152,7 +219,10 @@ void SettingsStore::save() {
   std::string why = AtomicFile::write(file_, doc.dump(2) + "\n");
   lastWriteOk_ = why.empty();
   ++writes_;
-  if (!lastWriteOk_) std::fprintf(stderr, "boulevard: could not save the settings to %s: %s\n", file_.c_str(), why.c_str());
+  if (!lastWriteOk_ && why != lastFailure_)
+    std::fprintf(stderr, "boulevard: could not save the settings to %s: %s (said once; the game goes on with them in memory)\n",
+                 file_.c_str(), why.c_str());
+  lastFailure_ = why;
 }
 
 void SettingsStore::markChanged() { dirty_ = true; }

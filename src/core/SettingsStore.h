@@ -16,8 +16,12 @@
 // in its place (a pipe, a device, a folder) gets one line on stderr, is left where it is,
 // and the store starts empty. A file that is not a JSON object is set aside as
 // "<file>.corrupt-<time>[-n]" and the store starts empty; single values of the wrong type
-// or out of range are dropped and named in one line, the valid ones kept, and the
-// original is set aside the same way.
+// or out of range (1e400 included) are dropped and named in one line, the valid ones kept,
+// and the original is set aside the same way.
+//
+// A file the user made read-only is never replaced: it is read as it is (nothing set
+// aside), one line says the changes of this run are not saved, and they stay in memory. A
+// save that fails says why once; the same failure again is not repeated.
 class SettingsStore {
  public:
   using Value = std::variant<int, float>;
@@ -73,6 +77,8 @@ class SettingsStore {
   void load();
   void save();
   void markChanged();
+  // Said once when the file is read-only; true when it is.
+  bool keptReadOnly(const char* when);
 
   std::filesystem::path file_;
   Kinds kinds_;
@@ -81,5 +87,7 @@ class SettingsStore {
   bool dirty_ = false;
   bool flushWhenDestroyed_ = true;
   bool lastWriteOk_ = true;
+  bool readOnlySaid_ = false;
+  std::string lastFailure_;  // the save failure said last, not said again
   int writes_ = 0;
 };

@@ -183,9 +183,10 @@ void SystemMission::registerProbes() {
   ReportProbes::add("mission.target", probe([](SystemMission& m) { return m.targetFromPlayer(); }));
   DebugCommands::add("placePlayerAtMission", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "placePlayerAtMission: there are no missions in this scene";
-    if (!args.contains("index") || !args["index"].is_number_integer())
-      return "placePlayerAtMission needs \"index\", a whole number";
-    return self->placePlayerAtMission(args["index"].get<int>());
+    DebugArgs a("placePlayerAtMission", args, {"index"});
+    const int index = a.whole("index", 0, 1000);  // the missions themselves bound it below
+    if (!a.ok()) return a.error();
+    return self->placePlayerAtMission(index);
   });
 }
 

@@ -17,6 +17,9 @@
 
 namespace {
 
+constexpr double MaxAhead = 1000.0;  // m in front of the player that spawnEnemy puts one
+constexpr int MaxCourage = 101;      // a draw in 0..100 is always below it: fights back every time
+
 const char* emotionName(Enemy::emotion e) {
   switch (e) {
     case Enemy::emotion::walking: return "walking";
@@ -83,23 +86,22 @@ nlohmann::json EnemyCensus::nearest() const {
 std::string EnemyCensus::spawn(const nlohmann::json& args) {
   if (!InputManager::player) return "spawnEnemy: there is no player in this scene";
   const SceneObject& player = InputManager::player->object();
-  if (args.contains("ahead") && !args["ahead"].is_number()) return "spawnEnemy: \"ahead\" must be metres, a number";
+  DebugArgs a("spawnEnemy", args, {"ahead", "position", "near", "courage", "life"});
+  const float ahead = a.number("ahead", 0, MaxAhead, 5.0f);
   Vec3 flat = player.forward();
   flat.y = 0.0f;
-  Vec3 at = player.position() + flat.normalized() * args.value("ahead", 5.0f);
-  if (args.contains("position")) {
-    if (!DebugCommands::readPoint(args["position"], at)) return "spawnEnemy: \"position\" must be [x, y, z]";
-  } else if (args.contains("near")) {
-    if (!args["near"].is_string()) return "spawnEnemy: \"near\" must be an object's name";
-    const std::string name = args["near"].get<std::string>();
-    SceneObject* o = scene().findByName(name);
-    if (!o) return "spawnEnemy: no object named \"" + name + "\" in the scene";
+  Vec3 at = player.position() + flat.normalized() * ahead;
+  if (a.has("position")) at = a.point("position");
+  const std::string near = a.has("position") ? std::string() : a.text("near", "");
+  const int courage = a.whole("courage", 0, MaxCourage, -1);
+  const float life = a.number("life", 0, DebugArgs::maxMagnitude, -1.0f);
+  if (a.ok() && a.has("life") && life <= 0.0f) a.refuse("\"life\" must be above 0");
+  if (!a.ok()) return a.error();
+  if (!near.empty()) {
+    SceneObject* o = scene().findByName(near);
+    if (!o) return "spawnEnemy: no object named \"" + near + "\" in the scene";
     at = o->position() + o->right() * 2.0f;
   }
-  if (args.contains("courage") && !args["courage"].is_number_integer())
-    return "spawnEnemy: \"courage\" must be a whole number, 0..101";
-  if (args.contains("life") && (!args["life"].is_number() || args["life"].get<float>() <= 0.0f))
-    return "spawnEnemy: \"life\" must be a number above 0";
   if (!Resources::has(enemyTemplate)) return "spawnEnemy: there is no enemy template \"" + enemyTemplate + "\"";
   Vec3 toPlayer = player.position() - at;
   toPlayer.y = 0.0f;
@@ -108,7 +110,7 @@ std::string EnemyCensus::spawn(const nlohmann::json& args) {
   o->name = "SpawnedEnemy";
   Enemy* e = o->get<Enemy>();
   if (!e) return "spawnEnemy: the template \"" + enemyTemplate + "\" has no Enemy";
-  if (args.contains("courage")) e->courage = args["courage"].get<int>();
-  if (args.contains("life")) e->life = args["life"].get<float>();
+  if (courage >= 0) e->courage = courage;
+  if (life > 0.0f) e->life = life;
   return "";
 }

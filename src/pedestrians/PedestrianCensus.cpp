@@ -29,6 +29,8 @@ constexpr const char* Fields[] = {"pedestrians.live",     "pedestrians.dead",  "
                                   "pedestrians.fighting", "pedestrians.stuck", "pedestrians.offWalk",
                                   "pedestrians.nearest",  "pedestrians.driving"};
 constexpr const char* Commands[] = {"spawnPedestrian", "damagePedestrian", "seatPedestrian", "seedPedestrians"};
+constexpr int MaxCourage = 101;   // a draw in 0..100 is always below it: fights back every time
+constexpr int MaxSeeded = 1000;   // pedestrians seedPedestrians may ask for (the pool gives what it has)
 
 float distanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
   Vec3 ab = b - a, ap = p - a;
@@ -227,21 +229,18 @@ std::string PedestrianCensus::spawn(const nlohmann::json& args) {
   if (!InputManager::player) return "spawnPedestrian: there is no player in this scene";
   const SceneObject& player = InputManager::player->object();
   Vec3 at = player.position() + player.forward() * 2.0f;
-  if (args.contains("position")) {
-    if (!DebugCommands::readPoint(args["position"], at)) return "spawnPedestrian: \"position\" must be [x, y, z]";
-  } else if (args.contains("near")) {
-    if (!args["near"].is_string()) return "spawnPedestrian: \"near\" must be an object's name";
-    const std::string name = args["near"].get<std::string>();
-    SceneObject* o = scene().findByName(name);
-    if (!o) return "spawnPedestrian: no object named \"" + name + "\" in the scene";
+  DebugArgs a("spawnPedestrian", args, {"position", "near", "courage", "template", "stopped"});
+  if (a.has("position")) at = a.point("position");
+  const std::string near = a.has("position") ? std::string() : a.text("near", "");
+  const int courage = a.whole("courage", 0, MaxCourage, -1);
+  const std::string templateName = a.text("template", "");
+  const bool stopped = a.flag("stopped", false);
+  if (!a.ok()) return a.error();
+  if (!near.empty()) {
+    SceneObject* o = scene().findByName(near);
+    if (!o) return "spawnPedestrian: no object named \"" + near + "\" in the scene";
     at = o->position() + o->right() * 2.0f;
   }
-  if (args.contains("courage") && !args["courage"].is_number_integer())
-    return "spawnPedestrian: \"courage\" must be a whole number, 0..101";
-  if (args.contains("template") && !args["template"].is_string())
-    return "spawnPedestrian: \"template\" must be a template's name, such as \"Walker1\"";
-  if (args.contains("stopped") && !args["stopped"].is_boolean()) return "spawnPedestrian: \"stopped\" must be true or false";
-  const std::string templateName = args.value("template", std::string());
   IA* ia = takePedestrian(scene(), templateName);
   if (!ia)
     return templateName.empty() ? "spawnPedestrian: every pedestrian of the pool is in use"
@@ -250,8 +249,8 @@ std::string PedestrianCensus::spawn(const nlohmann::json& args) {
   toPlayer.y = 0.0f;
   const Quat facing = toPlayer.sqrMagnitude() > 1e-6f ? Quat::lookRotation(toPlayer) : Quat::identity();
   WAY_NPC* way = nearestWalkPoint(at);
-  placePedestrian(*ia, at, facing, way ? &way->object() : nullptr, Random::range(0, 1), args.value("stopped", false));
-  if (args.contains("courage")) ia->courage = args["courage"].get<int>();
+  placePedestrian(*ia, at, facing, way ? &way->object() : nullptr, Random::range(0, 1), stopped);
+  if (courage >= 0) ia->courage = courage;
   return "";
 }
 
@@ -260,13 +259,14 @@ std::string PedestrianCensus::spawn(const nlohmann::json& args) {
 // walker spawners stop.
 std::string PedestrianCensus::seedCrowd(const nlohmann::json& args) {
   if (!InputManager::player) return "seedPedestrians: there is no player in this scene";
-  if (args.contains("count") && !(args["count"].is_number_integer() && args["count"].get<int>() >= 0))
-    return "seedPedestrians: \"count\" must be a whole number, 0 or more";
-  if (args.contains("refill") && !args["refill"].is_boolean()) return "seedPedestrians: \"refill\" must be true or false";
+  DebugArgs a("seedPedestrians", args, {"count", "refill"});
+  const int count = a.whole("count", 0, MaxSeeded, 30);
+  const bool refill = a.flag("refill", true);
+  if (!a.ok()) return a.error();
   if (object().get<PedestrianSeeder>()) return "seedPedestrians: the crowd is seeded already";
   auto& seeder = object().add<PedestrianSeeder>();
-  seeder.count = args.value("count", 30);
-  seeder.refill = args.value("refill", true);
+  seeder.count = count;
+  seeder.refill = refill;
   seeder.start = InputManager::player->object().position();
   for (InstanceNPC* spawner : scene().findObjectsOfType<InstanceNPC>()) spawner->setEnabled(false);
   const std::vector<Ref<IA>> spawned = live_;  // they leave the list as they go
@@ -276,20 +276,21 @@ std::string PedestrianCensus::seedCrowd(const nlohmann::json& args) {
 }
 
 std::string PedestrianCensus::damageNearest(const nlohmann::json& args) {
-  if (!args.contains("amount") || !args["amount"].is_number())
-    return "damagePedestrian needs \"amount\", a number";
-  const int type = args.value("type", 0);
-  if (type != 0 && type != 1) return "damagePedestrian: \"type\" must be 0 (a blow) or 1 (a car)";
+  DebugArgs a("damagePedestrian", args, {"amount", "type"});
+  const float amount = a.number("amount", 0, DebugArgs::maxMagnitude);
+  const int type = a.whole("type", 0, 1, 0);  // 0 a blow, 1 a car
+  if (!a.ok()) return a.error();
   if (!InputManager::player) return "damagePedestrian: there is no player in this scene";
   IA* ia = nearestTo(InputManager::player->object().position());
   if (!ia) return "damagePedestrian: there is no pedestrian about";
-  ia->Damage(InputManager::player->object(), args["amount"].get<float>(), type);
+  ia->Damage(InputManager::player->object(), amount, type);
   return "";
 }
 
 // Puts a pedestrian behind the wheel of the car nearest the player, and lets the car
 // count as driven by it, so taking the car pulls the driver out.
-std::string PedestrianCensus::seatInNearestCar(const nlohmann::json&) {
+std::string PedestrianCensus::seatInNearestCar(const nlohmann::json& args) {
+  if (DebugArgs a("seatPedestrian", args, {}); !a.ok()) return a.error();
   if (!InputManager::player) return "seatPedestrian: there is no player in this scene";
   const Vec3 from = InputManager::player->object().position();
   Vehicle* best = nullptr;

@@ -28,6 +28,12 @@
 #include "player/InputManager.h"
 #include "player/SystemCamera.h"
 
+namespace {
+
+constexpr double MaxLedgeDistance = 1000.0;  // m out from a ledge that placePlayerAtLedge stands the player
+
+}  // namespace
+
 // A scene torn down for the next one skips onDestroy, so every probe and command holds
 // the player by a handle and reads null (or refuses) once it has gone.
 void Player::registerProbes() {
@@ -50,13 +56,17 @@ void Player::registerProbes() {
   DebugCommands::add(*this, "placePlayer", [self](const nlohmann::json& args) -> std::string {
     return self ? self->place(args) : "placePlayer: there is no player in this scene";
   });
-  DebugCommands::add(*this, "placePlayerAtDoor", [self](const nlohmann::json&) -> std::string {
+  DebugCommands::add(*this, "placePlayerAtDoor", [self](const nlohmann::json& args) -> std::string {
+    if (DebugArgs a("placePlayerAtDoor", args, {}); !a.ok()) return a.error();
     return self ? self->placeAtNearestDoor() : "placePlayerAtDoor: there is no player in this scene";
   });
   DebugCommands::add(*this, "damagePlayer", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "damagePlayer: there is no player in this scene";
-    if (!args.contains("amount") || !args["amount"].is_number()) return "damagePlayer needs \"amount\", a number";
-    self->Damage(self->object(), args["amount"].get<float>());
+    DebugArgs a("damagePlayer", args, {"amount"});
+    const float amount = a.number("amount", 0, DebugArgs::maxMagnitude);
+    if (a.ok() && amount <= 0) a.refuse("\"amount\" must be above 0");
+    if (!a.ok()) return a.error();
+    self->Damage(self->object(), amount);
     return "";
   });
   registerLedgeProbes();
@@ -64,17 +74,15 @@ void Player::registerProbes() {
 
 std::string Player::place(const nlohmann::json& args) {
   Vec3 at;
-  if (args.contains("position")) {
-    const auto& p = args["position"];
-    if (!p.is_array() || p.size() != 3) return "placePlayer: \"position\" must be [x, y, z]";
-    at = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
-  } else if (args.contains("near") && args["near"].is_string()) {
-    const std::string name = args["near"].get<std::string>();
+  DebugArgs a("placePlayer", args, {"position", "near"});
+  if (a.has("position") == a.has("near")) a.refuse("give \"position\" [x, y, z] or \"near\", an object's name");
+  if (a.has("position")) at = a.point("position");
+  const std::string name = a.has("near") ? a.text("near") : std::string();
+  if (!a.ok()) return a.error();
+  if (!name.empty()) {
     SceneObject* target = scene().findByName(name);
     if (!target) return "placePlayer: no object named \"" + name + "\" in the scene";
     at = target->position() + target->right() * 2.0f;
-  } else {
-    return "placePlayer needs \"position\" [x, y, z] or \"near\", an object's name";
   }
   object().setPosition(at);
   time_air_ = 0.0f;  // a teleport is not a fall
@@ -186,12 +194,12 @@ nlohmann::json Player::ledgeReport() const {
 // Stands the player on the ground `distance` metres out from the ledge's middle, facing
 // it, with the on-foot views turned the same way so the stick runs straight at it.
 std::string Player::placeAtLedge(const nlohmann::json& args) {
-  if (!args.contains("distance") || !args["distance"].is_number() || args["distance"].get<float>() < 0.0f)
-    return "placePlayerAtLedge needs \"distance\", metres >= 0 in front of the ledge";
+  DebugArgs a("placePlayerAtLedge", args, {"distance", "name"});
+  const float distance = a.number("distance", 0, MaxLedgeDistance);
+  const std::string name = a.text("name", "");
+  if (!a.ok()) return a.error();
   SceneObject* ledge = nullptr;
-  if (args.contains("name")) {
-    if (!args["name"].is_string()) return "placePlayerAtLedge: \"name\" must be a ledge's name";
-    const std::string name = args["name"].get<std::string>();
+  if (!name.empty()) {
     for (const Ref<SceneObject>& l : ledges_)
       if (l && l->name == name) ledge = l.get();
     if (!ledge) return "placePlayerAtLedge: no ledge named \"" + name + "\" in the scene";
@@ -202,7 +210,7 @@ std::string Player::placeAtLedge(const nlohmann::json& args) {
   Vec3 facing = ledge->forward();
   facing.y = 0.0f;
   facing = facing.normalized();
-  Vec3 at = ledge->position() - facing * args["distance"].get<float>();
+  Vec3 at = ledge->position() - facing * distance;
   RayHit ground;
   QueryFilter filter;
   filter.ignore = &object();

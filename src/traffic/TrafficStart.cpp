@@ -47,8 +47,12 @@ Vehicle* TrafficStart::placeOnLane(Pool& pool, SceneObject& point) {
 
 void TrafficStart::onStart() {
   DebugCommands::add("placeAiCar", [this](const nlohmann::json& args) { return placeAiCar(args); });
-  DebugCommands::add("clearAiCars", [this](const nlohmann::json&) { return clearAiCars(); });
-  DebugCommands::add("placeStartTraffic", [this](const nlohmann::json&) {
+  DebugCommands::add("clearAiCars", [this](const nlohmann::json& args) {
+    if (DebugArgs a("clearAiCars", args, {}); !a.ok()) return a.error();
+    return clearAiCars();
+  });
+  DebugCommands::add("placeStartTraffic", [this](const nlohmann::json& args) {
+    if (DebugArgs a("placeStartTraffic", args, {}); !a.ok()) return a.error();
     placeStartTraffic();
     return std::string();
   });
@@ -112,20 +116,19 @@ SceneObject* TrafficStart::nearestLanePoint(const Vec3& at, float heading, bool 
 
 std::string TrafficStart::placeAiCar(const nlohmann::json& args) {
   SceneObject* point = nullptr;
-  const bool useHeading = args.contains("heading");
-  if (useHeading && !args["heading"].is_number()) return "placeAiCar: \"heading\" must be a number of degrees";
-  const float heading = useHeading ? args["heading"].get<float>() : 0.0f;
-  if (args.contains("near")) {
-    if (!args["near"].is_string()) return "placeAiCar: \"near\" must be a waypoint's name";
-    SceneObject* named = scene().findByName(args["near"].get<std::string>());
-    if (!named) return "placeAiCar: no object named \"" + args["near"].get<std::string>() + "\"";
+  DebugArgs a("placeAiCar", args, {"near", "position", "heading"});
+  const bool useHeading = a.has("heading");
+  const float heading = a.number("heading", -360, 360, 0.0f);
+  if (!a.has("near") && !a.has("position")) a.refuse("give \"near\" (a waypoint's name) or \"position\" [x, y, z]");
+  const std::string near = a.text("near", "");
+  const Vec3 at = a.has("near") ? Vec3{} : a.point("position");
+  if (!a.ok()) return a.error();
+  if (!near.empty()) {
+    SceneObject* named = scene().findByName(near);
+    if (!named) return "placeAiCar: no object named \"" + near + "\"";
     point = named->get<Waypoint>() ? named : nearestLanePoint(named->position(), heading, useHeading);
-  } else if (args.contains("position")) {
-    Vec3 at;
-    if (!DebugCommands::readPoint(args["position"], at)) return "placeAiCar: \"position\" must be [x, y, z] in metres";
-    point = nearestLanePoint(at, heading, useHeading);
   } else {
-    return "placeAiCar: give \"near\" (a waypoint's name) or \"position\" [x, y, z]";
+    point = nearestLanePoint(at, heading, useHeading);
   }
   if (!point) return "placeAiCar: no lane point found there";
   Pool* pool = carPoolOf(scene());

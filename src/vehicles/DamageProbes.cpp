@@ -27,6 +27,7 @@
 namespace {
 constexpr const char* TestCar = "Cars/Sedan";
 constexpr const char* TestPole = "Props/LampPost";
+constexpr double MaxDistance = 1000.0;  // m from the car's nose to the obstacle
 
 // Where the last obstacle stands: the car comes back before it while the player drives.
 struct Placement {
@@ -136,11 +137,10 @@ nlohmann::json DamageProbes::carLamps() {
 std::string DamageProbes::placeCarBefore(const nlohmann::json& args) {
   Player* player = InputManager::player.get();
   if (!player) return "placeCarBefore: there is no player in this scene";
-  if (!args.contains("obstacle") || !args["obstacle"].is_string())
-    return "placeCarBefore needs \"obstacle\": \"wall\", \"pole\" or \"pedestrian\"";
-  const float distance = args.contains("distance") && args["distance"].is_number() ? args["distance"].get<float>() : 10.0f;
-  if (distance < 0) return "placeCarBefore: \"distance\" must not be negative";
-  const std::string kind = args["obstacle"].get<std::string>();
+  DebugArgs a("placeCarBefore", args, {"obstacle", "distance"});
+  const std::string kind = a.text("obstacle");  // "wall", "pole" or "pedestrian"
+  const float distance = a.number("distance", 0, MaxDistance, 10.0f);
+  if (!a.ok()) return a.error();
   Scene& scene = player->scene();
   Placement& p = placement();
 

@@ -270,16 +270,17 @@ void TIME::registerProbes() {
   ReportProbes::add(*this, "clock.hour", [self] { return self ? nlohmann::json(self->horas) : nlohmann::json(nullptr); });
   ReportProbes::add(*this, "clock.day", [] { return nlohmann::json(Day); });
   ReportProbes::add(*this, "clock.rain", [] { return nlohmann::json(rain); });
-  DebugCommands::add(*this, "startRain", [self](const nlohmann::json&) -> std::string {
+  DebugCommands::add(*this, "startRain", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "startRain: there is no clock in this scene";
+    if (DebugArgs a("startRain", args, {}); !a.ok()) return a.error();
     self->startRain();
     return "";
   });
   DebugCommands::add(*this, "setHour", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "setHour: there is no clock in this scene";
-    if (!args.contains("hour") || !args["hour"].is_number()) return "setHour needs \"hour\", a number from 0 to 24";
-    const float hour = args["hour"].get<float>();
-    if (hour < 0 || hour > 24) return "setHour: \"hour\" must be from 0 to 24";
+    DebugArgs a("setHour", args, {"hour"});
+    const float hour = a.number("hour", 0, 24);
+    if (!a.ok()) return a.error();
     self->setHour(hour);
     self->settle();
     return "";

@@ -95,6 +95,74 @@ TEST_F(SettingsTest, BadValuesAreDroppedAndNamedAndTheGoodOnesKept) {
   EXPECT_EQ(asides().size(), 1u);
 }
 
+// A number too big for a double is one bad value, not a broken file: the seven good
+// settings stay, and so do the others when it is a huge negative or a 400-digit whole number.
+TEST_F(SettingsTest, ANumberTooBigForADoubleDropsOnlyItself) {
+  const std::string good = R"("Graphic": 2, "Sensibility": 0.7, "Color": 1, "Bloom": 0, "Shine": 1, "Contrast": 0, "Camera": 2)";
+  for (const std::string& huge : {std::string("1e400"), std::string("-1e400"), "1" + std::string(400, '0')}) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(file()) << "{" << good << ", \"Music\": " << huge << ", \"Name\": \"a 1e400 in a string\"}";
+    testing::internal::CaptureStderr();
+    SettingsStore s(file());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("dropped \"Music\" is out of range (" + huge.substr(0, 20)), std::string::npos) << err;
+    EXPECT_NE(err.find("\"Name\" is a string"), std::string::npos) << err;
+    EXPECT_FALSE(s.hasKey("Music"));
+    EXPECT_EQ(s.getInt("Graphic"), 2);
+    EXPECT_FLOAT_EQ(s.getFloat("Sensibility"), 0.7f);
+    EXPECT_EQ(s.getInt("Camera"), 2);
+    for (const char* key : {"Color", "Bloom", "Shine", "Contrast"}) EXPECT_TRUE(s.hasKey(key)) << key;
+    EXPECT_EQ(asides().size(), 1u) << "the original is kept beside";
+  }
+}
+
+// A file the user made read-only is read as it is and never replaced; the one line that
+// says so is the only one, however often the game saves.
+TEST_F(SettingsTest, AReadOnlyFileIsNeverReplacedAndSaysSoOnce) {
+  const std::string text = R"({"Music": 0.5, "Camera": "far", "Graphic": 1e400})";
+  std::ofstream(file()) << text;
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  testing::internal::CaptureStderr();
+  {
+    SettingsStore s(file());
+    EXPECT_FLOAT_EQ(s.getFloat("Music"), 0.5f);
+    EXPECT_FALSE(s.hasKey("Camera"));
+    for (int i = 0; i < 3; ++i) {
+      s.setInt("Camera", i);
+      s.flush();
+    }
+    EXPECT_EQ(s.getInt("Camera"), 2) << "changes stay in memory";
+    EXPECT_FALSE(s.lastWriteOk());
+    EXPECT_EQ(s.writes(), 0);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("dropped \"Camera\" is a string"), std::string::npos) << err;
+  EXPECT_NE(err.find("is read-only, so it stays as it is"), std::string::npos) << err;
+  std::stringstream now;
+  now << std::ifstream(file()).rdbuf();
+  EXPECT_EQ(now.str(), text);
+  EXPECT_TRUE(asides().empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary stays behind";
+}
+
+// A save that cannot be made (its folder is a file here) says why once, not at every save.
+TEST_F(SettingsTest, ASaveThatKeepsFailingSaysSoOnce) {
+  std::ofstream(dir / "notafolder") << "x";
+  testing::internal::CaptureStderr();
+  SettingsStore s(dir / "notafolder" / "settings.json");
+  for (int i = 0; i < 5; ++i) {
+    s.setInt("Camera", i);
+    s.flush();
+    EXPECT_FALSE(s.lastWriteOk());
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("could not save the settings"), std::string::npos) << err;
+  EXPECT_EQ(s.writes(), 5);
+}
+
 TEST_F(SettingsTest, AValueOfTheWrongKindForItsKeyIsNamedAtTheStart) {
   std::ofstream(file()) << R"({"Camera": 1.0, "Graphic": 2, "Music": 1, "Other": 1.0})";
   const SettingsStore::Kinds kinds = {{"Camera", SettingsStore::Kind::Int},

@@ -131,6 +131,18 @@ TEST_F(BoulevardRun, BadInputsGetTheirExitCodeAndAReason) {
       {"unknown key", [&] { return script("{\"actions\":[\n{\"do\":\"hold\",\"key\":\"nosuchkey\"}]}"); }, 2,
        "boulevard: DIR/s.json:2: action 1: no key is named \"nosuchkey\""},
       {"endless seconds", [] { return std::string("--seconds inf"); }, 2, "boulevard: bad value 'inf' for --seconds"},
+      {"a switch given a value", [] { return std::string("--headless=0"); }, 2,
+       "boulevard: option --headless is a switch and takes no value"},
+      {"two run lengths", [] { return std::string("--seconds 2 --frames 5"); }, 2,
+       "boulevard: give --seconds or --frames, not both"},
+      {"version address without a host", [] { return std::string("--version-url http://"); }, 2,
+       "boulevard: bad value 'http://' for --version-url"},
+      {"huge window", [] { return std::string("--width 100000"); }, 2, "boulevard: bad value '100000' for --width"},
+      {"huge scripted window", [&] { return script("{\"actions\":[{\"do\":\"window\",\"width\":16384,\"height\":16384}]}"); }, 2,
+       "boulevard: DIR/s.json:1: action 1: \"width\" must be from 1 to 8192"},
+      {"hostile debug argument", [&] {
+         return "--scene 2 " + script("{\"actions\":[{\"at\":0.2,\"do\":\"debug\",\"command\":\"spawnEnemy\",\"args\":{\"ahead\":\"NaN\"}}]}");
+       }, 1, "boulevard: the script failed: DIR/s.json:1: \"debug\": spawnEnemy: \"ahead\" must be a number from 0 to 1000, not \"NaN\""},
       {"absurd frame time", [] { return std::string("--frame-time 1e-30"); }, 2,
        "boulevard: bad value '1e-30' for --frame-time"},
       {"screenshot without a window", [&] { return "--screenshot " + (dir / "x.png").string(); }, 2,

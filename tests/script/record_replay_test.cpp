@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,7 +146,7 @@ TEST_F(RecordReplay, ACrashOrAnInterruptLeavesAPlayableRecording) {
   // Long frames and a late signal, so even a loaded machine is well into the run by then.
   const std::string args = "--headless --scene 2 --autopilot --frame-time 0.25 --seconds 100000 --record ";
   EXPECT_EQ(run(args + (dir / "crash.json").string(), "ulimit -c 0; timeout --preserve-status -s SEGV 12"), 128 + SIGSEGV) << output;
-  EXPECT_EQ(run(args + (dir / "stop.json").string(), "timeout --preserve-status -s INT 12"), 0) << output;
+  EXPECT_EQ(run(args + (dir / "stop.json").string(), "timeout --preserve-status -s INT 12"), 128 + SIGINT) << output;
   for (const char* name : {"crash.json", "stop.json"}) {
     Script s;
     std::string error;
@@ -156,6 +157,44 @@ TEST_F(RecordReplay, ACrashOrAnInterruptLeavesAPlayableRecording) {
   }
   for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_EQ(entry.path().string().find(".crash"), std::string::npos) << "left behind: " << entry.path();
+}
+
+// Ctrl-C or a termination request once the run is under way (its first report is out):
+// the run ends as a quit does, writes its report and recording, and says with its exit
+// code that it was stopped — headless, and in a window.
+TEST_F(RecordReplay, AStoppedRunWritesItsReportAndRecordingAndExitsSayingSo) {
+  struct Case {
+    const char* name;
+    int signal;
+    const char* how;
+  };
+  const Case cases[] = {{"term", SIGTERM, "--headless"}, {"int", SIGINT, "--headless"}, {"window", SIGTERM, "--width 320 --height 240"}};
+  for (const Case& c : cases) {
+    const fs::path r = dir / (std::string(c.name) + ".json"), rec = dir / (std::string(c.name) + "-rec.json");
+    const std::string args = std::string(c.how) + " --scene 2 --autopilot --frame-time 0.1 --seconds 100000 --report-every 1 --report " +
+                             r.string() + " --record " + rec.string();
+    // Started in the background; the signal goes once the first report is there.
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " BOULEVARD_BINARY_DIR
+                            "/boulevard --config-dir " + (dir / "config").string() + " " + args + " >" +
+                            (dir / "out.txt").string() + " 2>&1 & pid=$!; for i in $(seq 1200); do [ -s " + r.string() +
+                            " ] && break; sleep 0.1; done; kill -" + std::to_string(c.signal) + " $pid; wait $pid";
+    const int status = std::system(("bash -c '" + cmd + "'").c_str());
+    output = read("out.txt");
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (std::string(c.name) == "window" && output.find("no window") != std::string::npos) continue;  // no GL here
+    EXPECT_EQ(code, 128 + c.signal) << c.name << ": " << output;
+    const std::string names[] = {"SIGTERM", "SIGINT"};
+    EXPECT_NE(output.find("boulevard: stopped by " + names[c.signal == SIGINT]), std::string::npos) << output;
+    const json report = json::parse(read(r.filename().string()), nullptr, false);
+    ASSERT_TRUE(report.is_object()) << c.name << ": the report is not one JSON document";
+    EXPECT_GT(report["time"].get<double>(), 0.0) << c.name;
+    EXPECT_FALSE(report["samples"].empty()) << c.name;
+    Script s;
+    std::string error;
+    EXPECT_TRUE(ScriptParser::parseFile(rec.string(), s, error)) << c.name << ": " << error;
+  }
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string()[0] == '.', false) << "left behind: " << entry.path();
 }
 
 TEST_F(RecordReplay, ARecordingThatCannotBeKeptIsRefusedBeforeTheRun) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,6 @@ TEST_F(RunReportTest, HasEveryStandardFieldNullUntilASubsystemProbesIt) {
   EXPECT_NEAR(r["time"].get<double>(), 0.05, 1e-5);
   EXPECT_EQ(r["frameTime"], (json{{"median", nullptr}, {"p99", nullptr}}));
   EXPECT_EQ(r["script"]["error"], nullptr);
-  EXPECT_EQ(r["samples"], json::array());
 }
 
 TEST_F(RunReportTest, ProbesFillTheirFieldsAndNewOnesJoinTheReport) {
@@ -84,19 +84,56 @@ TEST_F(RunReportTest, TheRunsOwnProbesGoWithTheReport) {
 
 TEST_F(RunReportTest, WritesValidJsonAndSaysWhenItCannot) {
   RunReport report(runtime, 1);
-  report.recordFrame(1.0);
-  report.sample();
   auto path = std::filesystem::temp_directory_path() / "boulevard_report_test.json";
   std::string error;
   ASSERT_TRUE(report.write(path.string(), error)) << error;
-  std::ifstream in(path);
-  json back = json::parse(in);
+  EXPECT_EQ(json::parse(std::ifstream(path))["samples"], json::array());
+  report.recordFrame(1.0);
+  report.keepSamplesIn(path.string() + ".samples");
+  EXPECT_EQ(report.sample(), "");
+  EXPECT_EQ(report.sample(), "");
+  ASSERT_TRUE(report.writeProgress(path.string(), error)) << error;
+  EXPECT_EQ(json::parse(std::ifstream(path))["samples"], nullptr) << "the samples so far are in their own file";
+  ASSERT_TRUE(report.write(path.string(), error)) << error;
+  json back = json::parse(std::ifstream(path));
   EXPECT_EQ(back["frameTime"]["median"], 1.0);
-  EXPECT_EQ(back["samples"].size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(path.string() + ".writing"));
+  ASSERT_EQ(back["samples"].size(), 2u);
+  EXPECT_EQ(back["samples"][1]["scene"], "City");
+  report.removeSamplesFile();
+  EXPECT_FALSE(std::filesystem::exists(path.string() + ".samples"));
   std::filesystem::remove(path);
   EXPECT_FALSE(report.write("/nonexistent/dir/report.json", error));
   EXPECT_NE(error.find("cannot write the report to /nonexistent/dir/report.json"), std::string::npos);
+}
+
+// A sample costs the same however many came before: one write of the same size, and the
+// report written while the run goes on stays the same size; memory holds none of them.
+TEST_F(RunReportTest, TenThousandSamplesCostTheSamePerSampleAsAHundred) {
+  const auto path = std::filesystem::temp_directory_path() / ("boulevard_samples_test_" + std::to_string(::getpid()) + ".json");
+  RunReport report(runtime, 1);
+  report.keepSamplesIn(path.string() + ".samples");
+  std::string error;
+  struct Cost {
+    double bytesPerSample, writesPerSample;
+    std::uintmax_t progressBytes;
+  };
+  auto costAfter = [&](std::size_t samples) {
+    while (report.samples()->count() < samples) EXPECT_EQ(report.sample(), "");
+    EXPECT_TRUE(report.writeProgress(path.string(), error)) << error;
+    const double n = static_cast<double>(samples);
+    return Cost{static_cast<double>(report.samples()->bytes()) / n, static_cast<double>(report.samples()->writes()) / n,
+                std::filesystem::file_size(path)};
+  };
+  const Cost hundred = costAfter(100), tenThousand = costAfter(10000);
+  EXPECT_EQ(hundred.bytesPerSample, tenThousand.bytesPerSample);
+  EXPECT_EQ(hundred.writesPerSample, 1.0);
+  EXPECT_EQ(tenThousand.writesPerSample, 1.0);
+  EXPECT_EQ(hundred.progressBytes, tenThousand.progressBytes);
+  EXPECT_EQ(std::filesystem::file_size(path.string() + ".samples"), report.samples()->bytes());
+  ASSERT_TRUE(report.write(path.string(), error)) << error;
+  EXPECT_EQ(json::parse(std::ifstream(path))["samples"].size(), 10000u);
+  report.removeSamplesFile();
+  std::filesystem::remove(path);
 }
 
 // The nearest-rank percentile of every sample, as the report once computed it.

@@ -99,6 +99,10 @@ TEST(ScriptParser, RefusesBadScriptsWithTheLineAndTheReason) {
       {"{\"actions\":[\n{\"do\":\"tap\",\"finger\":4294967297,\"x\":1,\"y\":0}]}", 2, "\"finger\" must be a whole number"},
       {"{\"actions\":[\n{\"do\":\"wait\",\"until\":\"time\",\"timeout\":1e300}]}", 2, "\"timeout\" must be from"},
       {"{\"actions\":[\n{\"do\":\"startRain\",\"timeout\":-1}]}", 2, "\"timeout\" must be a positive"},
+      {"{\"actions\":[\n{\"do\":\"debug\",\"command\":\"placePlayer\",\"args\":{\"position\":[1e300,0,0]}}]}", 2,
+       "\"args\": \"position\" holds 1e+300, beyond the largest number a command takes"},
+      {"{\"actions\":[\n{\"do\":\"debug\",\"command\":\"parkCar\",\"args\":{\"paint\":-18446744073709551615}}]}", 2,
+       "\"paint\" holds -1.8446744073709552e+19"},
   };
   for (const Refusal& c : cases) {
     Script s;

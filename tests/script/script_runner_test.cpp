@@ -215,3 +215,23 @@ TEST_F(ScriptRunnerTest, ACommandThatRefusesFailsTheRunWithItsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window the GPU could not make targets for is refused when it comes, with the size it can.
+TEST_F(ScriptRunnerTest, AWindowBeyondWhatTheGpuDrawsFailsTheRun) {
+  const int drawable = Screen::drawableSide;
+  Screen::drawableSide = 2048;
+  load(R"({"at":0,"do":"window","width":2048,"height":1152},{"at":0.1,"do":"window","width":4096,"height":2304})");
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(Screen::width, 2048);
+  EXPECT_FALSE(runner->failed());
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_TRUE(runner->failed());
+  EXPECT_NE(runner->error().find("4096 x 2304 pixels is more than this GPU draws (2048 a side at most)"), std::string::npos)
+      << runner->error();
+  EXPECT_EQ(Screen::width, 2048);
+  Screen::drawableSide = drawable;
+}
+
+}  // namespace

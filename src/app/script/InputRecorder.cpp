@@ -19,7 +19,6 @@ using nlohmann::ordered_json;
 namespace {
 
 const int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-const int stopSignals[] = {SIGINT, SIGTERM};
 
 // Game seconds to the microsecond: a playback compares them with a slack of a tenth of a
 // millisecond, so each action lands in the frame it was recorded in.
@@ -62,31 +61,17 @@ InputRecorder::InputRecorder(std::string path, std::string name, std::string com
 InputRecorder::~InputRecorder() {
   if (active_ != this) return;
   for (int sig : crashSignals) std::signal(sig, SIG_DFL);
-  for (int sig : stopSignals) std::signal(sig, SIG_DFL);
   active_ = nullptr;
 }
 
 void InputRecorder::installSignals() {
   active_ = this;
-  stopAsked_ = 0;
   crashing_ = 0;
   struct sigaction crash {};
   crash.sa_handler = onCrash;
   sigemptyset(&crash.sa_mask);
   for (int sig : crashSignals) sigaddset(&crash.sa_mask, sig);  // none interrupts the one keeping the file
   for (int sig : crashSignals) sigaction(sig, &crash, nullptr);
-  struct sigaction stop {};
-  stop.sa_handler = onStop;
-  for (int sig : stopSignals) sigaction(sig, &stop, nullptr);
-}
-
-// A request may come twice at once (to the process and to its group), so only a third
-// one, from someone who means it, ends the program on the spot.
-void InputRecorder::onStop(int sig) {
-  stopAsked_ = stopAsked_ + 1;
-  if (stopAsked_ < 3) return;
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
 }
 
 // A crash signal may come twice at once too (a kill to the process and to its group, or

@@ -19,8 +19,8 @@ struct InputEvent;
 // autopilot have put their events in, so each action's `at` is the game time of the frame
 // that handles it. The file is written atomically at the end; on a crash signal a copy of
 // what was recorded so far is written with plain system calls (unless the crash hit
-// while the recording itself was being extended), and Ctrl-C or a termination request
-// ends the run normally so the file is complete (a third one ends it at once).
+// while the recording itself was being extended); Ctrl-C or a termination request ends
+// the run normally (StopSignals), so the file is complete.
 class InputRecorder {
  public:
   // The script's "name" and "comment" (how to play it back); its "settings" are the
@@ -33,9 +33,6 @@ class InputRecorder {
   // The events waiting for the frame that starts at game time now, and the screen size.
   void capture(const std::vector<InputEvent>& queued, double now, int screenWidth, int screenHeight);
   void debugCommand(const std::string& command, const nlohmann::json& args, double now);
-
-  // An interrupt or termination request came: the run should end now.
-  static bool stopAsked() { return stopAsked_ != 0; }
 
   // Writes the script, ending with a quit at the last frame's time so a playback runs as
   // many frames. Empty on success, else why not.
@@ -52,7 +49,6 @@ class InputRecorder {
   void writeHead();
   void installSignals();
   static void onCrash(int sig);
-  static void onStop(int sig);
   void writeCrashCopy() const;
 
   std::string path_;
@@ -67,6 +63,5 @@ class InputRecorder {
   volatile std::sig_atomic_t busy_ = 0;  // body_ may be moving in memory
 
   static inline InputRecorder* active_ = nullptr;
-  static inline volatile std::sig_atomic_t stopAsked_ = 0;
   static inline std::atomic<int> crashing_{0};  // lock-free, so safe in a signal handler
 };

@@ -90,13 +90,36 @@ json RunReport::full() const {
   out["frameTime"] = frameTimes_.empty() ? json{{"median", nullptr}, {"p99", nullptr}}
                                          : json{{"median", frameTimes_.median()}, {"p99", frameTimes_.p99()}};
   out["script"] = {{"error", scriptError_.empty() ? json(nullptr) : json(scriptError_)}};
-  out["samples"] = samples_;
   return out;
 }
 
+std::string RunReport::sample() { return samples_ ? samples_->append(snapshot()) : ""; }
+
 bool RunReport::write(const std::string& path, std::string& error) const {
   // Text from a script or the scene could be cut mid-character; it must never stop the report.
-  std::string why = AtomicFile::write(path, full().dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+  std::string head = full().dump(2, ' ', false, json::error_handler_t::replace);
+  head.resize(head.size() - 2);  // "\n}": the samples close the object
+  const SampleLog* samples = samples_.get();
+  std::string why = AtomicFile::write(path, [&](const AtomicFile::Put& put) -> std::string {
+    if (!put(head) || !put(",\n  \"samples\": [")) return "";
+    if (samples && samples->count() > 0) {
+      if (!put("\n    ")) return "";
+      if (std::string lost = samples->copyTo(put, ",\n    "); !lost.empty()) return lost;
+      if (!put("\n  ")) return "";
+    }
+    put("]\n}\n");
+    return "";
+  });
+  if (why.empty()) return true;
+  error = "cannot write the report to " + path + ": " + why;
+  return false;
+}
+
+bool RunReport::writeProgress(const std::string& path, std::string& error) const {
+  json out = full();
+  out["samples"] = nullptr;
+  std::string why = AtomicFile::write(path, out.dump(2, ' ', false, json::error_handler_t::replace) + "\n",
+                                      AtomicFile::Flush::Skip);  // the next one comes soon; the last is flushed
   if (why.empty()) return true;
   error = "cannot write the report to " + path + ": " + why;
   return false;

@@ -1,10 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/script/FrameTimeStats.h"
+#include "app/script/SampleLog.h"
 
 class Runtime;
 
@@ -28,19 +30,29 @@ class RunReport {
   void recordFrame(double milliseconds) { frameTimes_.add(milliseconds); }
   const FrameTimeStats& frameTimes() const { return frameTimes_; }
   void setScriptError(const std::string& error) { scriptError_ = error; }
-  // Keeps the state now as one of the samples.
-  void sample() { samples_.push_back(snapshot()); }
-  const std::vector<nlohmann::json>& samples() const { return samples_; }
+  // Samples go to this file as they are taken (see SampleLog).
+  void keepSamplesIn(const std::string& path) { samples_ = std::make_unique<SampleLog>(path); }
+  // Keeps the state now as one of the samples. Empty, or (once) why it could not be kept.
+  std::string sample();
+  const SampleLog* samples() const { return samples_.get(); }
+  // Once the whole report is written its samples' file has done its work.
+  void removeSamplesFile() {
+    if (samples_) samples_->remove();
+  }
 
   // The probed fields now, nested by their dots.
   nlohmann::json snapshot() const;
-  // The whole report: the snapshot, frame times, the script's error and the samples.
+  // The report without its samples: the snapshot, frame times and the script's error.
   nlohmann::json full() const;
-  // Writes full() to path through a temporary file, so a reader never sees half a report.
+  // Writes the whole report to path through a temporary file, so a reader never sees half
+  // of one: full() and every sample taken, copied from the samples' file.
   bool write(const std::string& path, std::string& error) const;
+  // The report while the run goes on: full() with `samples` null, the same size however
+  // many samples came before. The samples so far are in their file.
+  bool writeProgress(const std::string& path, std::string& error) const;
 
  private:
   FrameTimeStats frameTimes_;
   std::string scriptError_;
-  std::vector<nlohmann::json> samples_;
+  std::unique_ptr<SampleLog> samples_;
 };

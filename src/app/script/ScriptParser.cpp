@@ -10,6 +10,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/DebugArgs.h"
+#include "core/Screen.h"
 #include "core/RegularFile.h"
 
 using nlohmann::json;
@@ -157,6 +159,13 @@ std::string text(const json& a, const char* name) {
   return v.get<std::string>();
 }
 
+// A side of the window: whole pixels, no more than the game ever draws at.
+int wholePixels(const json& a, const char* name) {
+  const double v = number(a, name, 1, Screen::largestSide);
+  if (v != std::floor(v)) throw ActionError(std::string("\"") + name + "\" must be a whole number of pixels");
+  return static_cast<int>(v);
+}
+
 void readTiming(const json& a, ScriptAction& out) {
   if (a.contains("at") && a.contains("after")) throw ActionError("give \"at\" or \"after\", not both");
   if (a.contains("at")) out.at = secondsField(a, "at");
@@ -229,6 +238,8 @@ void readDebug(const json& a, ScriptAction& out) {
     out.command = text(a, "command");
     out.args = a.contains("args") ? a["args"] : json::object();
     if (!out.args.is_object()) throw ActionError("\"args\" must be an object");
+    // Each command checks its own fields when it runs; what none takes is refused now.
+    if (std::string why = DebugArgs::checkNumbers(out.args); !why.empty()) throw ActionError("\"args\": " + why);
   }
 }
 
@@ -289,8 +300,8 @@ ScriptAction readAction(const json& a) {
     readTimeout(a, out);
   } else if (n == "window") {
     out.kind = K::Window;
-    out.width = static_cast<int>(number(a, "width", 1, ScriptParser::maxPixels));
-    out.height = static_cast<int>(number(a, "height", 1, ScriptParser::maxPixels));
+    out.width = wholePixels(a, "width");
+    out.height = wholePixels(a, "height");
   } else if (n == "quit") {
     out.kind = K::Quit;
   } else {

@@ -49,6 +49,12 @@ bool ScriptRunner::run(const ScriptAction& a, double now, const Scene* scene) {
         fail(a, "no input axis is named \"" + a.axis + "\"");
       return true;
     case K::Window:
+      // Targets of that size could not be made here: refused rather than drawn wrong.
+      if (a.width > Screen::drawableSide || a.height > Screen::drawableSide) {
+        fail(a, std::to_string(a.width) + " x " + std::to_string(a.height) + " pixels is more than this GPU draws (" +
+                    std::to_string(Screen::drawableSide) + " a side at most)");
+        return true;
+      }
       Screen::width = a.width;
       Screen::height = a.height;
       return true;

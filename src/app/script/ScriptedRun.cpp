@@ -5,7 +5,6 @@
 #include "app/Options.h"
 #include "app/script/ScriptParser.h"
 #include "content/scenes/CityScene.h"
-#include "core/Application.h"
 #include "core/Runtime.h"
 #include "core/ReportProbes.h"
 #include "core/Screen.h"
@@ -103,6 +102,7 @@ std::unique_ptr<ScriptedRun> ScriptedRun::prepare(const Options& options, std::s
 
 bool ScriptedRun::start(const Runtime& runtime, std::string& error) {
   report_ = std::make_unique<RunReport>(runtime, seed_);
+  if (reportEvery_ > 0) report_->keepSamplesIn(SampleLog::pathFor(reportPath_));
   if (soak_) soak_->start();
   if ((runner_ || autopilot_) && !runtime.service<InputSystem>())
     std::fprintf(stderr, "boulevard: this build runs no input system; scripted input reaches nothing\n");
@@ -127,7 +127,6 @@ void ScriptedRun::beforeFrame(const Runtime& runtime) {
   if (missionDriver_) missionDriver_->update(now());
   if (runner_) runner_->update(now(), runtime.scene());
   if (!recorder_) return;
-  if (InputRecorder::stopAsked()) Application::quit();
   recorder_->capture(Input::queued(), now(), Screen::width, Screen::height);
 }
 
@@ -136,10 +135,15 @@ void ScriptedRun::afterFrame(const Runtime& runtime, double realSeconds) {
   if (!report_) return;
   report_->recordFrame(realSeconds * 1000.0);
   if (reportEvery_ <= 0 || now() + 1e-4 < nextSample_) return;
-  report_->sample();
+  if (std::string why = report_->sample(); !why.empty()) std::fprintf(stderr, "boulevard: %s\n", why.c_str());
   nextSample_ += reportEvery_;
   std::string error;
-  if (!report_->write(reportPath_, error)) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+  if (!report_->writeProgress(reportPath_, error)) {
+    if (!progressFailed_) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+    progressFailed_ = true;
+  } else {
+    progressFailed_ = false;
+  }
 }
 
 bool ScriptedRun::stopRequested() const {
@@ -164,10 +168,15 @@ int ScriptedRun::finish(const Runtime& runtime) {
       code = 1;
     }
   }
+  if (report_->samples() && report_->samples()->failed()) code = 1;
   if (!reportPath_.empty()) {
     std::string error;
-    if (!report_->write(reportPath_, error)) {
+    if (report_->write(reportPath_, error)) {
+      report_->removeSamplesFile();
+    } else {
       std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+      if (report_->samples() && report_->samples()->count() > 0)
+        std::fprintf(stderr, "boulevard: the samples taken are in %s, one a line\n", report_->samples()->path().c_str());
       code = 1;
     }
   }

@@ -53,6 +53,7 @@ class ScriptedRun {
   std::string reportPath_;
   double reportEvery_ = 0.0;
   double nextSample_ = 0.0;
+  bool progressFailed_ = false;  // said once, not at every sample
   bool scriptSetsLength_ = false;
   unsigned long long seed_ = 1;
 };

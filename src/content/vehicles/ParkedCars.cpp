@@ -34,19 +34,20 @@ bool clearOfLightPosts(const CityPlan& plan, const Vec3& at) {
 
 // "parkCar": one car of a named model, parked where a script asks (side-by-side looks).
 std::string parkCarCommand(const nlohmann::json& args) {
-  const std::string model = args.value("template", std::string("Sedan"));
+  DebugArgs a("parkCar", args, {"template", "position", "heading", "paint"});
+  const std::string model = a.text("template", "Sedan");
+  const Vec3 at = a.point("position");
+  const float heading = a.number("heading", -360, 360, 0.0f);
+  const int paint = a.whole("paint", 0, static_cast<int>(carPaints().size()) - 1, 0);
+  if (!a.ok()) return a.error();
   const std::string path = "Cars/" + model;
   if (!Resources::has(path)) return "parkCar: \"template\" must be \"Sedan\", \"Hatch\", \"Van\" or \"Bus\", not \"" + model + "\"";
-  const nlohmann::json at = args.value("position", nlohmann::json());
-  if (!at.is_array() || at.size() != 3 || !at[0].is_number() || !at[1].is_number() || !at[2].is_number())
-    return "parkCar: \"position\" must be [x, y, z] in metres";
   Scene* scene = Scene::current();
   if (!scene) return "parkCar: no scene is running";
-  const Vec3 p{at[0].get<float>(), at[1].get<float>() + DropHeight, at[2].get<float>()};
-  Ref<SceneObject> car = Resources::instantiate(path, *scene, p, Quat::euler(0, args.value("heading", 0.0f), 0));
+  Ref<SceneObject> car = Resources::instantiate(path, *scene, at + Vec3{0, DropHeight, 0}, Quat::euler(0, heading, 0));
   if (!car) return "parkCar: \"" + path + "\" could not be built";
   car->name = "Parked" + car->name;
-  applyCarPaint(*car, args.value("paint", 0));
+  applyCarPaint(*car, paint);
   return "";
 }
 }  // namespace

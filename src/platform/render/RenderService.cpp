@@ -63,7 +63,13 @@ struct RenderService::Impl {
     GlTarget sceneTarget, sceneResolved, presentTarget;
     int maxSamples = 0;
 
-    GlState() { glGetIntegerv(GL_MAX_SAMPLES, &maxSamples); }
+    GlState() {
+      glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+      GLint renderbufferSide = 0, textureSide = 0;
+      glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSide);
+      glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+      Screen::limitDrawableSide(std::min(renderbufferSide, textureSide));  // a script's bigger window is refused
+    }
     ~GlState() {
       sceneTarget.release();
       sceneResolved.release();
