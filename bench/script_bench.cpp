@@ -61,7 +61,7 @@ void BM_RecordFrame(benchmark::State& state) {
   }
   double now = 0;
   for (auto _ : state) {
-    recorder.capture(events, now, 1280, 720);
+    recorder.capture(events, now, 1280, 720, 1.0f / 60.0f);
     now += 1.0 / 60.0;
   }
 }

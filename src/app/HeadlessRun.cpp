@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FrameLoop.h"
 #include "app/Options.h"
 #include "app/script/ScriptedRun.h"
 #include "core/Application.h"
@@ -26,6 +27,16 @@ void printSpawnSummary() {
               over["cars"].dump().c_str(), over["walkers"].dump().c_str(), over["drivers"].dump().c_str(),
               retired["cars"].dump().c_str(), retired["turnedBack"].dump().c_str());
 }
+
+// What the bot did, in words, when it played.
+void printAutopilotSummary() {
+  const nlohmann::json t = ReportProbes::read("autopilot.trips");
+  if (!t.is_object()) return;
+  std::printf("boulevard: the autopilot took %s car trips (%s m driven, %s back-outs), drove %s missions (%s passed), "
+              "had %s fights and caught %s ledges\n",
+              t["cars"].dump().c_str(), t["driven"].dump().c_str(), t["reversals"].dump().c_str(), t["missions"].dump().c_str(),
+              t["missionsPassed"].dump().c_str(), t["fights"].dump().c_str(), t["ledges"].dump().c_str());
+}
 }  // namespace
 
 void printSummary(const Runtime& runtime) {
@@ -34,6 +45,7 @@ void printSummary(const Runtime& runtime) {
               runtime.frames(), runtime.physicsSteps(), static_cast<double>(Time::time()),
               s ? s->liveObjectCount() : 0u, s ? s->name().c_str() : "");
   printSpawnSummary();
+  printAutopilotSummary();
 }
 
 int runHeadless(Runtime& runtime, const Options& options, ScriptedRun* scripted) {
@@ -42,13 +54,13 @@ int runHeadless(Runtime& runtime, const Options& options, ScriptedRun* scripted)
   if (options.seconds) limit = static_cast<long>(*options.seconds / options.frameTime + 0.5);
   // A script with no length given runs to its last action.
   bool scriptLength = scripted && scripted->hasScript() && !options.frames && !options.seconds;
+  FrameLoop loop(runtime, options, scripted, false);
+  auto frameStart = std::chrono::steady_clock::now();
   for (long i = 0; (scriptLength || i < limit) && !Application::quitRequested(); ++i) {
-    if (scripted) scripted->beforeFrame(runtime);
-    auto start = std::chrono::steady_clock::now();
-    runtime.frame(options.frameTime);
-    SettingsStore::flushGlobal();
-    if (scripted) scripted->afterFrame(runtime, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (scripted && scripted->stopRequested()) break;
+    const auto now = std::chrono::steady_clock::now();
+    loop.runFrame(std::chrono::duration<double>(now - frameStart).count());
+    frameStart = now;
+    if (loop.stopRequested()) break;
   }
   SettingsStore::flushGlobal();
   printSummary(runtime);

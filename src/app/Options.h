@@ -13,7 +13,9 @@ struct Options {
   std::optional<std::uint64_t> citySeed;  // the city to generate; unset: the game's own city
   int scene = -1;                 // -1: the first scene
   std::filesystem::path configDir;
-  float frameTime = 1.0f / 60.0f; // game seconds per frame, windowed and headless
+  float frameTime = 1.0f / 60.0f; // real seconds per frame headless, and in a window when fixedFrameTime
+  bool fixedFrameTime = false;    // --frame-time given: a window steps it too, not the wall clock
+  int maxFps = 0;                 // a window draws at most this many frames a second; 0: no limit of its own
   int width = 1280, height = 720;
   bool fullscreen = false;
   std::string screenshot;

@@ -1,8 +1,10 @@
 #include "app/WindowedRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "app/FrameLoop.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/script/ScriptedRun.h"
@@ -31,6 +33,16 @@ int saveScreenshot(RenderService& renderer, const std::string& path) {
   return 0;
 }
 
+// The least wall time between frame starts: the game's target frame rate (60 frames a
+// second where it asks for none: the window does not wait for the screen), the command
+// line's cap, and never over a thousand frames a second.
+double shortestFrame(const Options& options) {
+  double shortest = Time::minimumWallDeltaTime;
+  shortest = std::max(shortest, 1.0 / (Time::targetFrameRate > 0 ? Time::targetFrameRate : 60));
+  if (options.maxFps > 0) shortest = std::max(shortest, 1.0 / options.maxFps);
+  return shortest;
+}
+
 }  // namespace
 
 int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted) {
@@ -51,35 +63,34 @@ int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted)
   }
   runtime.setPresenting(true);
 
-  // The game steps the fixed frame time in a window too, so a windowed run is the same
-  // game as a headless one and a recording made here replays there frame for frame. The
-  // loop keeps pace with real time: it waits when ahead and runs frames back to back when
-  // behind; after a stall of more than a third of a second it lets the lost time go.
+  // Each frame steps the wall-clock time since the one before (see FrameLoop), so the
+  // game keeps real speed however fast the machine draws. A frame starts no sooner than
+  // the frame rate allows (the game's target, --max-fps). A fixed or recorded frame time
+  // keeps pace with real time instead: the loop waits when ahead and runs frames back to
+  // back when behind; after a stall it lets the lost time go. A screenshot never waits.
   const bool screenshot = !options.screenshot.empty();
-  const double step = options.frameTime;
+  FrameLoop loop(runtime, options, scripted, true);
   int code = 0;
-  long frames = 0;
   const double start = GameWindow::now();
-  double paced = start;  // the real time the frames run so far stand for
+  double frameStart = start;
+  double paced = start;  // the real time the fixed frames run so far stand for
   int windowWidth = -1, windowHeight = -1;
   while (!Application::quitRequested()) {
-    if (options.frames && frames >= *options.frames) break;
+    if (options.frames && loop.frames() >= *options.frames) break;
     if (options.seconds && !screenshot && GameWindow::now() - start >= *options.seconds) break;
+    const double now = GameWindow::now();
+    const double wallDt = now - frameStart;
+    frameStart = now;
     EventPump::pump();
     // Only a change of the window's size is news; a script may have set the size it was recorded in.
     if (window->width() != windowWidth || window->height() != windowHeight) {
       Screen::width = windowWidth = window->width();
       Screen::height = windowHeight = window->height();
     }
-    double now = GameWindow::now();
-    if (now - paced > Time::maximumDeltaTime) paced = now - step;
-    if (scripted) scripted->beforeFrame(runtime);
-    runtime.frame(static_cast<float>(step));
-    paced += step;
-    SettingsStore::flushGlobal();
-    if (scripted) scripted->afterFrame(runtime, GameWindow::now() - now);
-    ++frames;
-    if (scripted && scripted->stopRequested()) break;
+    const bool wallClock = loop.onWallClock();
+    if (!wallClock && now - paced > Time::maximumWallDeltaTime) paced = now;
+    loop.runFrame(wallDt);
+    if (loop.stopRequested()) break;
     if (!renderer->healthy()) {
       code = 1;
       break;
@@ -89,7 +100,13 @@ int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted)
       break;
     }
     window->swap();
-    if (!screenshot) GameWindow::sleep(paced - GameWindow::now());
+    if (screenshot) continue;
+    if (wallClock) {
+      GameWindow::sleep(frameStart + shortestFrame(options) - GameWindow::now());
+    } else {
+      paced += loop.lastFrameTime();
+      GameWindow::sleep(paced - GameWindow::now());
+    }
   }
   SettingsStore::flushGlobal();
   renderer->releaseGl();

@@ -33,6 +33,17 @@ bool haveDisplay() {
 
 }  // namespace
 
+// The keys, for whoever plays at a keyboard (the pause panel shows them too).
+constexpr const char* ControlsText =
+    "\ncontrols (in a window; the mouse is a finger on the on-screen controls):\n"
+    "  w a s d, arrows      walk (left shift: run)\n"
+    "  space                jump (at a ledge: catch it; hanging: climb)\n"
+    "  e                    attack (punches and kicks in a chain)\n"
+    "  f                    get into the car at whose door you stand, or out of the one you drive\n"
+    "  p                    start the rain\n"
+    "  escape               pause and resume (the settings panel)\n"
+    "  return               play, on the main menu\n";
+
 int main(int argc, char** argv) {
   StopSignals::install();
   ParseResult parsed = parseOptions(argc, argv);
@@ -43,6 +54,7 @@ int main(int argc, char** argv) {
   Options options = parsed.options;
   if (options.help) {
     std::fputs(usageText().c_str(), stdout);
+    std::fputs(ControlsText, stdout);
     return 0;
   }
   if (options.citySeed) useCitySeed(*options.citySeed);

@@ -18,6 +18,8 @@ class Damageable {
   virtual HitResult takeHit(SceneObject& attacker, float value, DamageKind kind) = 0;
   // Out of the fight: no life left, or gone from the street.
   virtual bool defeated() const = 0;
+  // Fighting `whom` now, as its chosen foe.
+  virtual bool attacking(const SceneObject& whom) const = 0;
 
   virtual ~Damageable() = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/SceneManager.h"
+#include "core/scene/DrawnPoses.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
 
@@ -23,6 +24,7 @@ void Runtime::addService(std::unique_ptr<Service> service) {
 void Runtime::setScene(std::unique_ptr<Scene> scene) {
   if (scene_)
     for (auto& s : services_) s->detach(*scene_);
+  DrawnPoses::clear();
   scene_ = std::move(scene);
   Scene::setCurrent(scene_.get());
   if (scene_)
@@ -38,6 +40,7 @@ void Runtime::frame(float realDt) {
   Time::unscaledTime_ += realDt;
   Time::time_ += Time::deltaTime_;
   ++Time::frameCount_;
+  DrawnPoses::beginFrame();
 
   for (auto& s : services_) s->processInput(scene);
   scene.runStarts();
@@ -52,8 +55,11 @@ void Runtime::frame(float realDt) {
   // A scene that takes over is first shown once its starts and its camera rig have run,
   // in the next frame; until then the screen keeps the last picture.
   const bool tookOver = swapSceneIfReady();
-  if (presenting_ && scene_ && !tookOver)
+  if (presenting_ && scene_ && !tookOver) {
+    DrawnPoses::show();
     for (auto& s : services_) s->present(*scene_);
+    DrawnPoses::hide();
+  }
   ++frames_;
 }
 
@@ -62,8 +68,10 @@ void Runtime::stepPhysics() {
   accumulator_ += Time::deltaTime_;
   // The steps of this frame cover the game time up to the frame's own time.
   double stepTime = Time::time_ - accumulator_;
-  while (accumulator_ + 1e-6f >= Time::fixedDeltaTime) {
+  int steps = 0;
+  while (accumulator_ + 1e-6f >= Time::fixedDeltaTime && steps++ < Time::maximumStepsPerFrame) {
     accumulator_ -= Time::fixedDeltaTime;
+    DrawnPoses::beginStep();
     stepTime += Time::fixedDeltaTime;
     Time::fixedTime_ = stepTime;
     Time::inPhysicsStep_ = true;
@@ -72,7 +80,9 @@ void Runtime::stepPhysics() {
     Time::inPhysicsStep_ = false;
     ++physicsSteps_;
   }
-  if (accumulator_ < 0.0f) accumulator_ = 0.0f;
+  accumulator_ = std::clamp(accumulator_, 0.0f, Time::fixedDeltaTime);
+  Time::stepFraction_ = accumulator_ / Time::fixedDeltaTime;
+  DrawnPoses::blend(Time::stepFraction_);
 }
 
 bool Runtime::swapSceneIfReady() {

@@ -55,14 +55,14 @@ void Control::onStart() { Get(); }
 // Key by key: the stored value into its widget, or the main menu's default into both.
 void Control::Get() {
   SettingsStore& s = SettingsStore::global();
-  loadInt(s, SettingsKeys::Graphic, *Graphic, 1);
-  loadFloat(s, SettingsKeys::Sensibility, *Sensibility, 0.5f);
-  loadToggle(s, SettingsKeys::Color, *Color, 1);
-  loadToggle(s, SettingsKeys::Bloom, *Bloom, 0);
-  loadToggle(s, SettingsKeys::Shine, *Shine, 0);
-  loadToggle(s, SettingsKeys::Contrast, *Contrast, 0);
-  loadChoice(s, SettingsKeys::Camera, *DropCam, 1);
-  loadFloat(s, SettingsKeys::Music, *Music, 1.0f);
+  loadInt(s, SettingsKeys::Graphic, *Graphic, SettingsDefaults::Graphic);
+  loadFloat(s, SettingsKeys::Sensibility, *Sensibility, SettingsDefaults::Sensibility);
+  loadToggle(s, SettingsKeys::Color, *Color, SettingsDefaults::Color);
+  loadToggle(s, SettingsKeys::Bloom, *Bloom, SettingsDefaults::Bloom);
+  loadToggle(s, SettingsKeys::Shine, *Shine, SettingsDefaults::Shine);
+  loadToggle(s, SettingsKeys::Contrast, *Contrast, SettingsDefaults::Contrast);
+  loadChoice(s, SettingsKeys::Camera, *DropCam, SettingsDefaults::Camera);
+  loadFloat(s, SettingsKeys::Music, *Music, SettingsDefaults::Music);
   // The automatic entry is stored as 0 and deleted again by the next frame.
   loadChoice(s, SettingsKeys::LocaleKey, *DropLanguage, 0, s.hasKey(SettingsKeys::LocaleKey) ? 1 : 0);
 }

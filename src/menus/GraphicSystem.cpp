@@ -1,7 +1,11 @@
 #include "menus/GraphicSystem.h"
 
+#include <utility>
+
 #include "contracts/CameraChoice.h"
+#include "core/ReportProbes.h"
 #include "core/SettingsStore.h"
+#include "core/input/Input.h"
 #include "core/os/SystemShell.h"
 #include "core/render/BloomFilter.h"
 #include "core/render/Blur.h"
@@ -21,22 +25,20 @@ SettingsWidgets GraphicSystem::widgets() const {
   return {&*Graphic, &*Sensibility, &*Music, &*Color, &*Bloom, &*Shine, &*Contrast, &*DropCam};
 }
 
-// Missing keys read as the store's own zeroes here: a city started without the menu
-// runs the first camera and no effects.
+// Missing keys read as the first-run defaults, as on the main menu.
 void GraphicSystem::onStart() {
-  SettingsStore& s = SettingsStore::global();
-  Graphic->setValue(static_cast<float>(s.getInt(SettingsKeys::Graphic)));
-  Sensibility->setValue(s.getFloat(SettingsKeys::Sensibility));
-  Color->setOn(s.getInt(SettingsKeys::Color) > 0);
-  Bloom->setOn(s.getInt(SettingsKeys::Bloom) > 0);
-  Shine->setOn(s.getInt(SettingsKeys::Shine) > 0);
-  Contrast->setOn(s.getInt(SettingsKeys::Contrast) > 0);
-  DropCam->setValue(s.getInt(SettingsKeys::Camera));
-  Music->setValue(s.getFloat(SettingsKeys::Music, 1.0f));  // full until the player sets it, as on the main menu
+  widgets().loadFrom(SettingsStore::global());
   Atv = false;
+  pauseAsked_ = false;
+  // The city's own field: once the city has gone, the panel reads closed.
+  const Ref<GraphicSystem> self(this);
+  ReportProbes::add(*this, "menu.panel", [self] { return nlohmann::json(self && Atv); });
 }
 
+void GraphicSystem::onDestroy() { ReportProbes::remove(*this, "menu.panel"); }
+
 void GraphicSystem::onFrame() {
+  if (Input::getKeyDown("escape") || std::exchange(pauseAsked_, false)) OnConfing();
   applyEffects();
   QualitySettings::setQualityLevel(static_cast<int>(Graphic->value), true);
   showPanel();

@@ -38,15 +38,20 @@ class GraphicSystem : public Component {
   Ref<UiDropdown> DropCam;
 
   void OnConfing();
+  // Opens or closes the city's panel from outside the canvas (a phone's back gesture, like
+  // Escape): taken by the next frame of a city, forgotten when none runs.
+  static void togglePause() { pauseAsked_ = true; }
   void save();
   void Exit();
   void GoUpdate();
 
   void onStart() override;
+  void onDestroy() override;
   void onFrame() override;
   bool callOperation(std::string_view name) override;
 
  private:
+  static inline bool pauseAsked_ = false;
   SettingsWidgets widgets() const;
   void applyEffects();
   void showPanel();

@@ -6,6 +6,7 @@
 #include "core/math/Mathf.h"
 #include "core/time/Time.h"
 #include "core/ui/UiImage.h"
+#include "core/ui/UiText.h"
 
 void Loading::onStart() {
   corBackground = background->color;
@@ -20,6 +21,7 @@ void Loading::onFrame() {
   bar->color = corBar;
   barbackground->color = corBarBackGround;
   img->color = corImg;
+  if (label) label->color.a = corBar.a;
   fadeOverlay(Time::deltaTime());
 }
 

@@ -7,6 +7,7 @@
 #include "core/time/TimedTask.h"
 
 class UiImage;
+class UiText;
 struct SceneLoad;
 
 // The loading overlay, the one way between the menu and the city: a request fades it
@@ -23,6 +24,7 @@ class Loading : public Component {
   Ref<UiImage> bar;            // progress, filled from the left
   Ref<UiImage> barbackground;  // the bar's frame
   Ref<UiImage> img;            // picture shown while the load runs
+  Ref<UiText> label;           // the bar's word ("Loading..."), seen as the bar is; optional
   int value = 0;               // index of the requested scene
 
   // Ignored while a change is already pending.

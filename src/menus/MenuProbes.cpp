@@ -3,7 +3,6 @@
 #include "core/ReportProbes.h"
 #include "core/SettingsStore.h"
 #include "core/ui/LocalizationService.h"
-#include "menus/GraphicSystem.h"
 #include "menus/SettingsKeys.h"
 
 void registerMenuProbes() {
@@ -19,5 +18,5 @@ void registerMenuProbes() {
   ReportProbes::add("locale", [] {
     return LocalizationService::initialized() ? nlohmann::json(LocalizationService::selectedIndex()) : nlohmann::json(nullptr);
   });
-  ReportProbes::add("menu.panel", [] { return nlohmann::json(GraphicSystem::Atv); });
+  ReportProbes::add("menu.panel", [] { return nlohmann::json(false); });  // the city's panel answers while it runs
 }

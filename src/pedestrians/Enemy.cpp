@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/scene/DrawnPoses.h"
 #include "core/anim/AnimController.h"
 #include "core/audio/AudioChannel.h"
 #include "core/math/Geometry.h"
@@ -127,6 +128,7 @@ void Enemy::fallStep() {
 
 void Enemy::rideSeat() {
   object().setPositionAndRotation(chair_->position(), chair_->rotation());
+  DrawnPoses::rideAlong(object(), *chair_);
   CC_->setEnabled(false);
   NpcSteps::setBoneShapes(rigiddoll, false);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/scene/DrawnPoses.h"
 #include "core/anim/AnimController.h"
 #include "core/audio/AudioChannel.h"
 #include "core/camera/ShakeSource.h"
@@ -187,6 +188,7 @@ void IA::aliveStep() {
 
 void IA::rideSeat() {
   object().setPositionAndRotation(chair->position(), chair->rotation());
+  DrawnPoses::rideAlong(object(), *chair);
   setRagdollShapes(false);
 }
 

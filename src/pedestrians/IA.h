@@ -173,6 +173,7 @@ class IA : public Pedestrian {
   void CheckEnemyAttack();
   void Combat();
   bool enemyGone() const;
+  bool someoneBetween();
   void ragdollStep();
   void SystemDead();
   void DropObject();

@@ -7,6 +7,8 @@
 #include "core/camera/ShakeSource.h"
 #include "core/nav/NavAgent.h"
 #include "core/physics/CollisionShape.h"
+#include "core/physics/Physics.h"
+#include "core/physics/QueryFilter.h"
 #include "core/physics/RigidBody.h"
 #include "core/render/DetailGroup.h"
 #include "core/render/MeshVisual.h"
@@ -113,7 +115,10 @@ void IA::SystemCombat() {
     fight_.atv_attack = false;
     return;
   }
-  if (DistanceTarget_ < CloseFight) {
+  // A fighter whose steps in keep ending short (someone stands between) goes round on
+  // the agent until the foe is within reach, instead of hovering just out of it.
+  const bool goRound = fight_.stalled() && DistanceEnemy_ > NpcCombat::StepInRange && someoneBetween();
+  if (DistanceTarget_ < CloseFight && !goRound) {
     Intelligence(false, nullptr);
     Combat();
     return;
@@ -141,6 +146,18 @@ void IA::Combat() {
     Myemotion = emotion::walking;
   }
   if (fight_.decide(DistanceEnemy_, time_damage, dt)) timeBlow_ = 2.0f;
+}
+
+// Another person (or anything solid) on the line from this fighter's chest to its foe's.
+bool IA::someoneBetween() {
+  if (!MyEnemy) return false;
+  QueryFilter filter;
+  filter.ignore = &object();
+  const Vec3 chest{0, 1.2f, 0};
+  if (!Physics::linecast(object().position() + chest, MyEnemy->position() + chest, hit_, filter)) return false;
+  for (SceneObject* o = hit_.object.get(); o; o = o->parent())
+    if (o == MyEnemy.get()) return false;
+  return true;
 }
 
 bool IA::enemyGone() const {

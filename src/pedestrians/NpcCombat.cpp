@@ -11,6 +11,7 @@ void NpcCombat::setParameters(AnimController& ani) const {
 
 void NpcCombat::reset() {
   forward_combat = 0.0f;
+  stepsInVain = 0;
   time_combat = 0.0f;
   atv_attack = false;
 }
@@ -49,6 +50,7 @@ bool NpcCombat::decide(float distanceEnemy, float time_damage, float dt) {
   bool strikes = false;
   if (distanceEnemy > StepInRange) {
     atv_forwardCombat = true;
+    ++stepsInVain;
   } else if (Random::range(1, 100) > 24) {
     ale_attack = Random::range(1, 2);
     atv_attack = true;
@@ -56,6 +58,7 @@ bool NpcCombat::decide(float distanceEnemy, float time_damage, float dt) {
   } else {
     atv_backCombat = true;
   }
+  if (distanceEnemy <= StepInRange) stepsInVain = 0;
   ale_combat = Random::range(0.0f, 2.0f);
   time_combat = 0.0f;
   return strikes;

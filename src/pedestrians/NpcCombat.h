@@ -16,6 +16,7 @@ class NpcCombat {
   int ale_attack = 0;  // which strike, 1 or 2
   bool atv_forwardCombat = false;
   bool atv_backCombat = false;
+  int stepsInVain = 0;  // step-ins in a row that left the foe out of reach
 
   static constexpr float StepInRange = 1.3f;  // m beyond which a fighter steps in rather than striking
 
@@ -30,4 +31,7 @@ class NpcCombat {
   // Counts the pause while idle and, once it is over, picks the next move; true when a
   // strike starts.
   bool decide(float distanceEnemy, float time_damage, float dt);
+  // Stepping in keeps failing (someone stands in the way): the fighter must go round.
+  bool stalled() const { return stepsInVain >= StepsBeforeGoingRound; }
+  static constexpr int StepsBeforeGoingRound = 3;
 };

@@ -42,6 +42,7 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
   virtual void Damage(SceneObject& Enemy, float value, int type) = 0;
   HitResult takeHit(SceneObject& attacker, float value, DamageKind kind) override;
   bool defeated() const override;
+  bool attacking(const SceneObject& whom) const override { return Myemotion == emotion::attack && MyEnemy.get() == &whom; }
   // Called by the attack states' hook: the limb's hit volume goes live.
   void Attack(activeDamage::type Type);
   // The player takes the car: the door opens, the car stops driving itself, and 1.65 s

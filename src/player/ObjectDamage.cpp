@@ -38,7 +38,10 @@ void ObjectDamage::hurt(SceneObject& victim) {
   Damageable* target = victim.get<Damageable>();
   if (!Me || !target) return;
   if (target->takeHit(*Me, static_cast<float>(Damage), DamageKind::Blow) == HitResult::Missed) return;
-  if (Player* attacker = Me->get<Player>()) attacker->countBlow();
+  if (Player* attacker = Me->get<Player>()) {
+    attacker->countBlow();
+    attacker->foughtWith(victim);
+  }
 }
 
 void ObjectDamage::splash() { Resources::instantiate("sangue", scene(), object().position(), Quat::identity()); }

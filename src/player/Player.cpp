@@ -6,6 +6,7 @@
 #include "contracts/CarDoor.h"
 #include "contracts/DoorWay.h"
 #include "contracts/DriverSeat.h"
+#include "core/scene/DrawnPoses.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/anim/AnimController.h"
@@ -56,7 +57,16 @@ void Player::onStart() {
   Time::timeScale = 1.0f;
   ignoreOwnRagdoll();
   for (SceneObject* ledge : scene().findAllWithTag("FixeHold")) ledges_.emplace_back(ledge);
+  registerWithHub();
   registerProbes();
+}
+
+// In the same frame as the report's player fields, so a debug command that needs the
+// player works as soon as a script can see one.
+void Player::registerWithHub() {
+  if (!input_) return;
+  if (!input_->_Player) input_->_Player = &object();
+  if (!InputManager::player && input_->_Player.get() == &object()) InputManager::player = this;
 }
 
 void Player::onDestroy() { removeProbes(); }
@@ -73,6 +83,7 @@ void Player::ignoreOwnRagdoll() {
 
 void Player::onFrame() {
   if (timeEnterCar > 0.0f) timeEnterCar = std::fmax(0.0f, timeEnterCar - Time::deltaTime());
+  if (fightLeft_ > 0.0f) fightLeft_ = std::fmax(0.0f, fightLeft_ - Time::deltaTime());
   ani->setBool("Driving", drivingAnimation_);
   if (!input_->_Player) input_->_Player = &object();
   if (!driving) {
@@ -88,6 +99,7 @@ void Player::rideSeat() {
   if (Input::getKeyDown("f") && timeEnterCar <= 0.0f) ExitingCar();
   if (!driving) return;  // put on the roof: the seat lets go this frame
   object().setPositionAndRotation(chair_->position(), chair_->rotation());
+  DrawnPoses::rideAlong(object(), *chair_);
   setCollidersEnabled(false);
 }
 
@@ -182,6 +194,7 @@ void Player::moveGrounded() {
   const Vec3 ahead = ForwardCam->forward() * (Input_Axis_.z * (speed + 2.5f * a2) * dt);
   const Vec3 knock = object().forward() * (-force_ * dt);
   CC->move(sideways + fall + ahead + knock);
+  keepApartFromOpponent();
   const float a3 = input_->Acceleration();
   forceJump_ = input_->mag * (speed + 2.5f * a3);
 }

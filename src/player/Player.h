@@ -72,6 +72,7 @@ class Player : public Component, public Damageable {
   void Damage(SceneObject& Enemy, float value);
   HitResult takeHit(SceneObject& attacker, float value, DamageKind kind) override;
   bool defeated() const override { return life <= 0.0f; }
+  bool attacking(const SceneObject&) const override { return false; }
 
   // Jumps and ledges.
   static void _JumpImpulse(float value, bool atv);  // when atv: the vertical speed becomes value
@@ -85,6 +86,13 @@ class Player : public Component, public Damageable {
   // A hit volume of this player landed a blow.
   void countBlow() { ++attacks_; }
   int attacks() const { return attacks_; }
+  // A blow given or taken starts (or keeps up) a fight with that one for a few seconds.
+  void foughtWith(SceneObject& other);
+  // Who the player fights now: alive, near and struck or striking lately; else null.
+  SceneObject* fightOpponent() const;
+  static constexpr float FightSeconds = 4.0f;  // a fight lasts this long after its last blow
+  static constexpr float FightGap = 0.85f;     // m the fighters' centres keep apart: a fist still reaches
+  static constexpr float FightReach = 7.0f;    // m beyond which a fight is over
 
   // Steps that the jump, ledge, combat and car features fill.
   void Jump_Ok();
@@ -134,6 +142,7 @@ class Player : public Component, public Damageable {
   void setAnimParameters();
   void rideSeat();
   void faceToward(const Vec3& point);
+  void keepApartFromOpponent();
   void ignoreOwnRagdoll();
   std::string place(const nlohmann::json& args);
   std::string placeAtNearestDoor();
@@ -157,6 +166,7 @@ class Player : public Component, public Damageable {
   void out_vehicle();
   SceneObject* carRoot() const;
 
+  void registerWithHub();
   void registerProbes();
   void removeProbes();
   void registerLedgeProbes();
@@ -187,6 +197,8 @@ class Player : public Component, public Damageable {
   std::vector<Ref<SceneObject>> ledges_;  // every ledge of the scene, found at the start
 
   int attacks_ = 0;  // blows landed so far
+  Ref<SceneObject> opponent_;
+  float fightLeft_ = 0.0f;  // s the fight goes on without another blow
 
   std::vector<Ref<CollisionShape>> ragdollShapes_;  // the bones' colliders, found at start
 };

@@ -56,6 +56,42 @@ void Player::Damage(SceneObject& Enemy, float value) {
   }
   force_ = 5.0f;
   faceToward(Enemy.position());
+  if (&Enemy != &object()) foughtWith(Enemy);
+}
+
+void Player::foughtWith(SceneObject& other) {
+  // A blow lands on a limb: the fight is with the body it belongs to.
+  SceneObject* body = &other;
+  while (body->parent() && !body->get<Damageable>()) body = body->parent();
+  opponent_ = body->get<Damageable>() ? body : &other;
+  fightLeft_ = FightSeconds;
+}
+
+// The fight goes on while the last blow is recent or the one fought is still after the
+// player.
+SceneObject* Player::fightOpponent() const {
+  if (!opponent_ || !opponent_->activeInHierarchy() || driving || life <= 0.0f) return nullptr;
+  bool after = false;
+  if (const Damageable* foe = opponent_->get<Damageable>()) {
+    if (foe->defeated()) return nullptr;
+    after = foe->attacking(object());
+  }
+  if (fightLeft_ <= 0.0f && !after) return nullptr;
+  if (Vec3::distance(opponent_->position(), object().position()) > FightReach) return nullptr;
+  return opponent_.get();
+}
+
+// The movers of the player and the townspeople do not push each other, so in a fight the
+// player stands off the one it fights instead of stepping into their body.
+void Player::keepApartFromOpponent() {
+  SceneObject* other = fightOpponent();
+  if (!other) return;
+  Vec3 away = object().position() - other->position();
+  away.y = 0.0f;
+  const float gap = away.magnitude();
+  if (gap >= FightGap) return;
+  const Vec3 dir = gap > 1e-4f ? away / gap : -object().forward();
+  CC->move(dir * (FightGap - gap));
 }
 
 void Player::faceToward(const Vec3& point) {

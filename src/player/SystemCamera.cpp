@@ -4,10 +4,13 @@
 #include "core/camera/OrbitCamera.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
+#include "menus/SettingsKeys.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 
-void SystemCamera::onStart() { CamPlayerType = SettingsStore::global().getInt("Camera", 0); }
+void SystemCamera::onStart() {
+  CamPlayerType = SettingsDefaults::storedInt(SettingsStore::global(), SettingsKeys::Camera);
+}
 
 void SystemCamera::onFrame() {
   Player* player = InputManager::player.get();

@@ -27,12 +27,18 @@ class ObjColliderCar : public Component {
 
   float timeObjectImpact() const { return timeObjectImpact_; }
   float timeRage() const { return timeRage_; }
+  // Someone stands in the volume now (the player or a full pedestrian): a car waits and
+  // honks for them rather than backing out as from a car nose to nose.
+  bool personInWay() const { return personInWay_ > 0; }
 
  private:
   void noteObstacleAndCar(CollisionShape& other);
   void soundHorn();
 
   float timeObjectImpact_ = 0.0f;  // s of impact left
+  void honk();
   float timeRage_ = 0.0f;          // s before the horn may sound again
+  float personSeen_ = 0.0f;        // s a person in the way is remembered for the horn
+  float personInWay_ = 0.0f;       // s a person in the way is remembered, as traffic is
   static inline int horns_ = 0;
 };

@@ -65,7 +65,8 @@ void Vehicle::System_IA() {
   SystemTraffic();
   if (target) distance = Vec3::distance(pivo->position(), target->position());
   countDownAITimers();
-  if (target && !atvStopTraffic && ColliderForward->transito && outOfPatience())
+  // A person in the way is waited for (and honked at); only a car nose to nose is backed out from.
+  if (target && !atvStopTraffic && ColliderForward->transito && !ColliderForward->personInWay() && outOfPatience())
     backUp(AngleDifference(object(), *target));
   else if (atvStopTraffic || ColliderForward->transito || !target)
     IA_Acceleration = 0;

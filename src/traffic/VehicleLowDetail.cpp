@@ -1,6 +1,7 @@
 // The full car's side of the traffic's levels of detail: its driver figure from the pool,
 // and, once it is out of view or far ahead, retiring or becoming its low-detail car again.
 #include "contracts/DriverFigure.h"
+#include "core/anim/AnimController.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "traffic/CameraView.h"
@@ -52,6 +53,7 @@ void Vehicle::InstanceLowMotorist() {
     return;
   }
   DriverMan = figure;
+  if (AnimController* pose = figure->get<AnimController>()) pose->play("driving");
   driver->EnteringCar(doors->chair.get(), doors->door.get(), &object());
   figure->setPositionAndRotation(doors->chair->position(), doors->chair->rotation());
 }

@@ -8,7 +8,10 @@
 #include "content/menus/GamePanel.h"
 #include "content/menus/MenuScenes.h"
 #include "content/hud/LoadingOverlay.h"
+#include "core/ReportProbes.h"
 #include "core/Runtime.h"
+#include "core/input/Input.h"
+#include "core/input/InputSystem.h"
 #include "core/SceneManager.h"
 #include "core/SettingsStore.h"
 #include "core/render/Blur.h"
@@ -119,12 +122,16 @@ struct CityPanel : MenuFixture {
   }
 };
 
-TEST_F(CityPanel, MissingKeysReadAsZeroesAndTheCameraChoiceFollowsTheSave) {
+// A city started straight in shows what the main menu would have stored on a first run.
+TEST_F(CityPanel, MissingKeysReadAsTheFirstRunDefaultsAndTheCameraChoiceFollowsTheSave) {
   build();
   frames(1);
-  EXPECT_EQ(panel->DropCam->value, 0) << "a missing \"Camera\" is the first camera in the city";
-  EXPECT_FLOAT_EQ(panel->Sensibility->value, panel->Sensibility->minValue) << "0 clamps to the slider's lowest";
-  EXPECT_FALSE(panel->Color->on);
+  EXPECT_EQ(panel->Graphic->value, 1.0f);
+  EXPECT_FLOAT_EQ(panel->Sensibility->value, 0.5f);
+  EXPECT_TRUE(panel->Color->on);
+  EXPECT_FALSE(panel->Bloom->on);
+  EXPECT_EQ(panel->DropCam->value, 1) << "a missing \"Camera\" is \"Far\", as on the main menu";
+  EXPECT_FLOAT_EQ(panel->Music->value, 1.0f);
   panel->DropCam->setValue(2);
   panel->save();
   EXPECT_EQ(SystemCamera::CamPlayerType, 2);
@@ -148,6 +155,37 @@ TEST_F(CityPanel, OpeningTwiceLeavesThePanelClosedAndTheBlurOff) {
   EXPECT_FALSE(panel->Painel->activeSelf());
   EXPECT_FALSE(panel->blur->enabled());
   EXPECT_FLOAT_EQ(panel->blur->blurSize, 2.0f);
+}
+
+TEST_F(CityPanel, TheCityAppliesTheStoredLanguageAsTheMenusDo) {
+  store().setInt("LocaleKey", 2);
+  build();
+  frames(3);
+  EXPECT_EQ(LocalizationService::selectedIndex(), 2);
+}
+
+// Escape, the pause button and a phone's back gesture (togglePause) open and close the
+// same panel; "menu.panel" is the city's and reads false once the city has gone.
+TEST_F(CityPanel, EscapeAndTheBackGestureToggleThePanelWhichGoesWithTheCity) {
+  runtime.addService(std::make_unique<InputSystem>());
+  build();
+  frames(1);
+  EXPECT_EQ(ReportProbes::read("menu.panel"), false);
+  Input::injectKey("escape", true);
+  frames(1);
+  Input::injectKey("escape", false);
+  frames(1);
+  EXPECT_TRUE(GraphicSystem::Atv);
+  EXPECT_EQ(ReportProbes::read("menu.panel"), true);
+  GraphicSystem::togglePause();
+  frames(1);
+  EXPECT_FALSE(GraphicSystem::Atv);
+  GraphicSystem::togglePause();
+  frames(1);
+  EXPECT_TRUE(GraphicSystem::Atv);
+  runtime.setScene(std::make_unique<Scene>("menu", 1));
+  frames(1);
+  EXPECT_NE(ReportProbes::read("menu.panel"), true) << "the panel of a city that has gone";
 }
 
 // An intro of `notices` labels, holding each `hold` seconds; "Start" counts its builds.

@@ -8,6 +8,7 @@
 #include "core/physics/CollisionShape.h"
 #include "core/ui/UiImage.h"
 #include "pedestrian_fixture.h"
+#include "pedestrians/NpcCombat.h"
 #include "player/ForceDamage.h"
 #include "player/GetCombo.h"
 #include "player/ObjectDamage.h"
@@ -253,6 +254,34 @@ TEST_F(Combat, TheBloodOverlayFlashesAndFadesOverTwoSecondsAndTheTrailFollowsThe
   EXPECT_GT(trail->red->fillAmount, trail->bar->fillAmount + 0.3f) << "the trail lags behind the hit";
   seconds(4.0f);
   EXPECT_NEAR(trail->red->fillAmount, trail->bar->fillAmount, 0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+// A fighter that keeps stepping in without reaching its foe (someone stands between)
+// gives up standing there and goes round; a step that brings it within reach, or a hit,
+// starts it counting afresh.
+TEST(NpcCombatMoves, SteppingInThatNeverReachesTheFoeStallsTheFighter) {
+  NpcCombat fight;
+  auto nextMove = [&](float distance) {
+    fight.time_combat = 10.0f;  // the pause is over
+    fight.ale_combat = 0.0f;
+    fight.atv_forwardCombat = fight.atv_backCombat = false;
+    return fight.decide(distance, 0.0f, 0.02f);
+  };
+  for (int i = 0; i < NpcCombat::StepsBeforeGoingRound; ++i) {
+    EXPECT_FALSE(fight.stalled()) << i;
+    EXPECT_FALSE(nextMove(1.7f));
+    EXPECT_TRUE(fight.atv_forwardCombat);
+  }
+  EXPECT_TRUE(fight.stalled());
+  nextMove(1.0f);
+  EXPECT_FALSE(fight.stalled()) << "within reach again";
+  for (int i = 0; i < NpcCombat::StepsBeforeGoingRound; ++i) nextMove(1.8f);
+  fight.reset();
+  EXPECT_FALSE(fight.stalled()) << "a hit starts afresh";
 }
 
 }  // namespace

@@ -236,6 +236,7 @@ TEST_F(HubFixture, SprintSmoothsOncePerCallAndHoldsWhileAJumpIsUnderWay) {
 }
 
 TEST_F(HubFixture, WithNoPlayerLettingGoOfSprintKeepsTheValue) {
+  player->setEnabled(false);  // never starts, so never registers with the hub
   step();
   hud.sprint->atv = true;
   input().Acceleration();
@@ -453,6 +454,7 @@ TEST_F(HubFixture, EveryButtonShowsItsPressAndRestsAgainOnRelease) {
   const char* onFoot[] = {"Attack", "Jump", "Sprint", "AutoRun", "DoorButton"};
   const char* inCar[] = {"SteerLeft", "SteerRight", "Accelerate", "Brake", "Reverse", "ExitCar"};
   auto brightness = [](const Rgba& c) { return c.r + c.g + c.b; };
+  player->setEnabled(false);  // no player: the hub leaves both sets as the test shows them
   auto check = [&](SceneObject& set, const char* name) {
     SceneObject& o = *set.find(name);
     o.setActive(true);

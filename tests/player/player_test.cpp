@@ -314,7 +314,7 @@ struct CameraFixture : PlayerFixture {
 };
 
 TEST_F(CameraFixture, TheChosenOnFootRigShowsAndTheCarRigWhileDriving) {
-  EXPECT_EQ(SystemCamera::CamPlayerType, 0);  // "Camera" missing from the settings
+  EXPECT_EQ(SystemCamera::CamPlayerType, 1);  // "Camera" missing: the first-run "Far", as on the main menu
   struct Case {
     int type;
     std::array<bool, 4> expected;
@@ -337,7 +337,7 @@ TEST_F(CameraFixture, TheChosenOnFootRigShowsAndTheCarRigWhileDriving) {
 // camera in the same frame.
 TEST_F(CameraFixture, TheShakeNeverMovesTheRigsOwnPose) {
   frames(120);  // settled behind the standing player
-  SceneObject& rig = *rigs()[0];
+  SceneObject& rig = *rigs()[static_cast<std::size_t>(SystemCamera::CamPlayerType)];
   SceneObject& main = *stage.mainCamera;
   ShakeSource& shake = *main.get<ShakeSource>();
   const Vec3 rest = rig.position();

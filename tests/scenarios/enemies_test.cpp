@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/BoulevardRun.h"
@@ -28,6 +29,30 @@ TEST_F(Enemies, EachPostOfTheCityBringsAnEnemyWhenThePlayerComesBy) {
   const json r = play("--report-every 0.5", R"({"actions":[)" + actions + R"({"after":0.5,"do":"quit"}]})");
   EXPECT_GE(r["objects"]["enemies"].get<int>(), 1);
   EXPECT_EQ(r["enemy"]["nearest"]["emotion"], "walking");
+}
+
+// In a fight the view rises over the player (camera.fightView 1) and the two bodies keep
+// their distance however the enemy steps in; the view settles once the fight is over.
+TEST_F(Enemies, AFightRaisesTheViewAndKeepsTheFightersApart) {
+  std::string presses;
+  for (int i = 0; i < 12; ++i) presses += R"({"after":0.6,"do":"press","key":"e"},)";
+  const json r = play("--report-every 0.1", R"({"actions":[
+    {"at":0.5,"do":"debug","command":"spawnEnemy","args":{"ahead":1.6,"courage":101,"life":500}},
+    {"at":0.7,"do":"press","key":"e"},)" + presses + R"(
+    {"do":"wait","until":"camera.fightView == 1","timeout":3},
+    {"after":4,"do":"debug","command":"placePlayer","args":{"position":[0,0,0]}},
+    {"do":"wait","until":"camera.fightView == 0","timeout":4},
+    {"after":0.1,"do":"quit"}]})");
+  double closest = 10.0;
+  int fighting = 0;
+  for (const json& s : r["samples"]) {
+    const json& e = s["enemy"]["nearest"];
+    if (e.is_null() || s["camera"]["fightView"].get<double>() < 1.0) continue;
+    ++fighting;
+    closest = std::min(closest, e["distance"].get<double>());
+  }
+  EXPECT_GT(fighting, 20) << "the view rose for the fight";
+  EXPECT_GE(closest, 0.8) << "the fighters' bodies passed into each other";
 }
 
 TEST_F(Enemies, APunchedEnemyFightsBackHurtsThePlayerAndFallsAsARagdollThenGoes) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/scenes/CityScene.h"
 #include "support/BoulevardRun.h"
@@ -27,6 +28,40 @@ int quietLanePoint(const CityPlan& plan) {
     if (plan.roadPoints[static_cast<std::size_t>(f.forward)].yaw == p.yaw) return i;
   }
   return -1;
+}
+
+// A person standing in an AI car's lane holds it there; it honks every two to four
+// seconds for as long as they stand.
+TEST(Traffic, ACarHeldByAPersonInItsPathHonksEveryTwoToFourSeconds) {
+  const CityPlan& plan = cityPlan();
+  const int i = quietLanePoint(plan);
+  ASSERT_GE(i, 0);
+  const RoadPoint& carAt = plan.roadPoints[static_cast<std::size_t>(i)];
+  const RoadPoint& twoAhead =
+      plan.roadPoints[static_cast<std::size_t>(plan.roadPoints[static_cast<std::size_t>(carAt.forward)].forward)];
+  const std::string script = R"({"actions":[
+    {"at":1,"do":"debug","command":"placeAiCar","args":{"position":)" + at(carAt.position) +
+                             R"(,"heading":)" + std::to_string(carAt.yaw) + R"(}},
+    {"at":1,"do":"placePlayer","position":)" + at(twoAhead.position) + R"(},
+    {"do":"wait","until":"traffic.horns >= 1","timeout":20}
+  ]})";
+  BoulevardRun run("traffic_held_car_horns");
+  ASSERT_TRUE(run.play("--scene 2 --seconds 45 --report-every 0.1", script)) << run.output();
+  const json r = run.report();
+  ASSERT_TRUE(r["script"]["error"].is_null()) << r["script"];
+  std::vector<double> horns;
+  int last = 0;
+
+  for (const json& s : r["samples"]) {
+    const int n = s["traffic"]["horns"].get<int>();
+    if (n > last) horns.push_back(s["time"].get<double>());
+    last = n;
+  }
+  ASSERT_GE(horns.size(), 5u) << "the held car kept quiet";
+  for (std::size_t k = 1; k < horns.size(); ++k) {
+    EXPECT_GE(horns[k] - horns[k - 1], 1.9) << "horn " << k << " at " << horns[k];
+    EXPECT_LE(horns[k] - horns[k - 1], 4.2) << "horn " << k << " at " << horns[k];
+  }
 }
 
 // Five minutes of the city with the fixed start traffic put on the road. Meanwhile one more AI car is put on a

@@ -181,3 +181,30 @@ TEST(FrameTimeStats, PercentilesStayWithinAPercentOfTheSortedSamples) {
 }
 
 }  // namespace
+
+// The names in the first column of the field tables of docs/scripting.md.
+static std::vector<std::string> documentedFields() {
+  std::ifstream doc(std::string(BOULEVARD_SOURCE_DIR) + "/docs/scripting.md");
+  std::vector<std::string> out;
+  bool fieldTable = false;
+  for (std::string line; std::getline(doc, line);) {
+    if (line.rfind("| field", 0) == 0) fieldTable = true;
+    if (line.empty() || line[0] != '|') fieldTable = false;
+    if (!fieldTable || line.rfind("| `", 0) != 0) continue;
+    const std::size_t end = line.find('`', 3);
+    if (end != std::string::npos) out.push_back(line.substr(3, end - 3));
+  }
+  return out;
+}
+
+// A script may wait on any field the docs name before the subsystem that fills it runs
+// (the main menu's update button, the city's panel, the autopilot's state).
+TEST_F(RunReportTest, TheScriptCheckerKnowsEveryDocumentedFieldBeforeItsSubsystemRuns) {
+  RunReport report(runtime, 1);
+  const std::vector<std::string> fields = documentedFields();
+  ASSERT_GT(fields.size(), 40u) << "the docs' field tables were not found";
+  for (const std::string& f : fields) {
+    const bool writtenAtTheEnd = f == "samples" || f == "script.error" || f.rfind("frameTime", 0) == 0;
+    EXPECT_TRUE(writtenAtTheEnd || RunReport::knowsField(f)) << f;
+  }
+}

@@ -3,6 +3,7 @@
 #include "../vehicles/vehicle_fixture.h"
 #include "content/pedestrians/PedestrianTemplates.h"
 #include "content/traffic/LowDetailTemplates.h"
+#include "core/anim/AnimController.h"
 #include "core/physics/CollisionShape.h"
 #include "pedestrians/IA.h"
 #include "pedestrians/IA_low.h"
@@ -243,6 +244,9 @@ TEST_F(SpawningTest, AnAiFullCarSeatsAPooledFigureThatASwapReplacesByOneFullDriv
   IA_lowDriver* figure = full->DriverMan->get<IA_lowDriver>();
   ASSERT_NE(figure, nullptr);
   EXPECT_TRUE(figure->driving());
+  const AnimController* pose = full->DriverMan->get<AnimController>();
+  ASSERT_NE(pose, nullptr);
+  EXPECT_TRUE(pose->getCurrentState().is("driving")) << "the seated figure plays its driving state";
   // The camera comes to 9 m: after 1.5 s the figure is swapped, once.
   full->rb->isKinematic = true;
   const SystemDoor* door = full->object().get<SystemDoor>();

@@ -22,7 +22,7 @@ namespace {
 // The city's clock rig under an empty sky, seen by a camera looking up.
 class ClockRenderTest : public ::testing::Test {
  protected:
-  static constexpr int W = 160, H = 120;
+  static constexpr int W = 640, H = 480;  // a star is a couple of pixels at a phone's height: big enough here to see
 
   void SetUp() override {
     if (std::string error; !window_.open(W, H, error)) SKIP_OR_FAIL_WITHOUT_GL(error);

@@ -24,16 +24,25 @@ const int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // millisecond, so each action lands in the frame it was recorded in.
 double roundedTime(double t) { return std::round(t * 1e6) / 1e6; }
 
-// The shortest decimal that reads back as the same float, so points replay exactly.
+// The shortest decimal that reads back as the same float, so points and frame times
+// replay exactly.
+int shortestDigits(float f, char* buf, std::size_t size) {
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(buf, size, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(buf, nullptr) == f) return digits;
+  }
+  std::snprintf(buf, size, "%.9g", static_cast<double>(f));
+  return 9;
+}
+
 double exactFloat(float f) {
   char buf[32];
-  for (int digits = 6; digits < 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
-    if (std::strtof(buf, nullptr) == f) return std::strtod(buf, nullptr);
-  }
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+  shortestDigits(f, buf, sizeof buf);
   return std::strtod(buf, nullptr);
 }
+
+// What closes the frame times and the script.
+const char* const tail = "\n  ]\n}\n";
 
 ordered_json timed(double now, const char* what) { return ordered_json{{"at", roundedTime(now)}, {"do", what}}; }
 
@@ -97,6 +106,8 @@ void InputRecorder::writeCrashCopy() const {
   writeAll(fd, head_.data(), head_.size());
   writeAll(fd, body_.data(), body_.size());
   writeAll(fd, quitLine_, std::strlen(quitLine_));
+  writeAll(fd, frameTimes_.data(), frameTimes_.size());
+  writeAll(fd, tail, std::strlen(tail));
   bool ok = ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(crashTemporary_.c_str(), crashTarget_.c_str()) != 0) ::unlink(crashTemporary_.c_str());
@@ -115,7 +126,24 @@ void InputRecorder::writeHead() {
 }
 
 void InputRecorder::setQuitLine(double now) {
-  std::snprintf(quitLine_, sizeof quitLine_, "    {\"at\":%.6f,\"do\":\"quit\"}\n  ]\n}\n", roundedTime(now));
+  std::snprintf(quitLine_, sizeof quitLine_, "    {\"at\":%.6f,\"do\":\"quit\"}\n  ],\n  \"frameTimes\": [", roundedTime(now));
+}
+
+// Ten a line, as the runtime was given them.
+void InputRecorder::addFrameTime(float seconds) {
+  char buf[40];
+  buf[0] = frameCount_ == 0 ? '\n' : ',';
+  std::size_t at = 1;
+  if (frameCount_ > 0 && frameCount_ % 10 == 0) buf[at++] = '\n';
+  if (frameCount_ % 10 == 0) {
+    std::memcpy(buf + at, "    ", 4);
+    at += 4;
+  }
+  shortestDigits(seconds, buf + at, sizeof buf - at);
+  busy_ = 1;
+  frameTimes_ += buf;
+  busy_ = 0;
+  ++frameCount_;
 }
 
 void InputRecorder::add(const ordered_json& action) {
@@ -124,7 +152,8 @@ void InputRecorder::add(const ordered_json& action) {
   busy_ = 0;
 }
 
-void InputRecorder::capture(const std::vector<InputEvent>& queued, double now, int screenWidth, int screenHeight) {
+void InputRecorder::capture(const std::vector<InputEvent>& queued, double now, int screenWidth, int screenHeight,
+                            float frameTime) {
   if (head_.empty()) writeHead();
   if (screenWidth != width_ || screenHeight != height_) {
     width_ = screenWidth;
@@ -138,6 +167,7 @@ void InputRecorder::capture(const std::vector<InputEvent>& queued, double now, i
   busy_ = 1;
   setQuitLine(now);  // the frame about to run is the last one so far
   busy_ = 0;
+  addFrameTime(frameTime);
 }
 
 void InputRecorder::addEvent(const InputEvent& e, double now) {
@@ -207,7 +237,7 @@ void InputRecorder::debugCommand(const std::string& command, const nlohmann::jso
   add(a);
 }
 
-std::string InputRecorder::text() const { return head_ + body_ + quitLine_; }
+std::string InputRecorder::text() const { return head_ + body_ + quitLine_ + frameTimes_ + tail; }
 
 std::string InputRecorder::finish() {
   if (head_.empty()) writeHead();

@@ -17,7 +17,8 @@ struct InputEvent;
 // script ran — as a script that --script plays back through the same input queue. The
 // loop hands it the queue just before each frame, after the window, the script and the
 // autopilot have put their events in, so each action's `at` is the game time of the frame
-// that handles it. The file is written atomically at the end; on a crash signal a copy of
+// that handles it, and the real seconds the frame is about to step, which a playback
+// steps again (its "frameTimes"), so a run made at an uneven frame rate replays exactly. The file is written atomically at the end; on a crash signal a copy of
 // what was recorded so far is written with plain system calls (unless the crash hit
 // while the recording itself was being extended); Ctrl-C or a termination request ends
 // the run normally (StopSignals), so the file is complete.
@@ -30,8 +31,9 @@ class InputRecorder {
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;
 
-  // The events waiting for the frame that starts at game time now, and the screen size.
-  void capture(const std::vector<InputEvent>& queued, double now, int screenWidth, int screenHeight);
+  // The events waiting for the frame that starts at game time now, the screen size, and
+  // the real seconds that frame steps.
+  void capture(const std::vector<InputEvent>& queued, double now, int screenWidth, int screenHeight, float frameTime);
   void debugCommand(const std::string& command, const nlohmann::json& args, double now);
 
   // Writes the script, ending with a quit at the last frame's time so a playback runs as
@@ -46,6 +48,7 @@ class InputRecorder {
   void addEvent(const InputEvent& e, double now);
   void addReleaseAll(double now);
   void setQuitLine(double now);
+  void addFrameTime(float seconds);
   void writeHead();
   void installSignals();
   static void onCrash(int sig);
@@ -57,6 +60,8 @@ class InputRecorder {
   std::string head_;  // written at the first capture
   std::string body_;  // one action a line, each ending ",\n"
   char quitLine_[96] = {};
+  std::string frameTimes_;  // the list's entries so far
+  long frameCount_ = 0;
   std::set<std::string> held_;
   std::map<int, Vec2> fingers_;
   int width_ = 0, height_ = 0;

@@ -47,7 +47,7 @@ RunReport::~RunReport() {
 
 const std::vector<std::string>& RunReport::standardFields() {
   static const std::vector<std::string> f = {
-      "time", "frames", "physicsSteps", "seed", "cityseed", "scene", "world.hash",
+      "time", "frames", "physicsSteps", "fps", "seed", "cityseed", "scene", "world.hash",
       "player.position", "player.life", "player.protection", "player.driving", "player.car",
       "player.jump", "player.hanging", "player.climbing", "player.ledge",
       "objects.carsFull", "objects.carsLow", "objects.pedestriansFull", "objects.pedestriansLow",
@@ -60,6 +60,13 @@ const std::vector<std::string>& RunReport::standardFields() {
       "pedestrians.offWalk", "pedestrians.nearest", "pedestrians.driving", "enemy.nearest",
       "mission.state", "mission.message",
       "radio.clip", "radio.volume", "world.lightsOn",
+      // Registered later in a run (the main menu's, the city's panel, the autopilot's), so
+      // a script may wait on them from the start.
+      "version.button", "menu.panel", "settings", "locale", "autopilot.state", "autopilot.trips",
+      "player.door", "player.lane", "player.laneToTarget", "player.carDamage", "player.carLamps",
+      "mission.target", "mission.guide", "traffic.indicators", "traffic.offLane", "traffic.waits", "traffic.busPoints",
+      "spawn.carsLow", "spawn.walkersLow", "spawn.handedOver", "spawn.retired", "spawn.fullCars", "spawn.liveObjects",
+      "radio.position", "radio.timeRadio", "world.polesDown", "world.propsMoved", "camera.fightView",
   };
   return f;
 }

@@ -13,6 +13,7 @@
 #include "core/DebugArgs.h"
 #include "core/Screen.h"
 #include "core/RegularFile.h"
+#include "core/time/Time.h"
 
 using nlohmann::json;
 
@@ -314,6 +315,25 @@ std::string located(const std::string& path, int line, const std::string& why) {
   return path + ":" + std::to_string(line) + ": " + why;
 }
 
+// A recording's real seconds of each frame, as the runtime steps them.
+bool readFrameTimes(const json& list, std::vector<float>& out, std::string& error) {
+  if (!list.is_array()) {
+    error = "\"frameTimes\" must be a list of seconds, one a frame";
+    return false;
+  }
+  out.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const json& v = list[i];
+    const double s = v.is_number() ? v.get<double>() : -1.0;
+    if (!(s >= 0.0 && s <= Time::maximumDeltaTime + 1e-6)) {
+      error = "\"frameTimes\" entry " + std::to_string(i + 1) + " is " + v.dump() + "; each must be a number of seconds from 0 to 1/3";
+      return false;
+    }
+    out.push_back(static_cast<float>(s));
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ScriptParser::parseText(const std::string& source, const std::string& path, Script& out, std::string& error) {
@@ -335,9 +355,9 @@ bool ScriptParser::parseText(const std::string& source, const std::string& path,
     return false;
   }
   for (auto& [k, v] : doc.items())
-    if (k != "actions" && k != "name" && k != "comment" && k != "settings") {
+    if (k != "actions" && k != "name" && k != "comment" && k != "settings" && k != "frameTimes") {
       error = located(path, 1, "unknown top-level field \"" + k +
-                                   "\" (a script has \"actions\", \"name\", \"comment\", \"settings\")");
+                                   "\" (a script has \"actions\", \"name\", \"comment\", \"settings\", \"frameTimes\")");
       return false;
     }
   if (doc.contains("settings") && !doc["settings"].is_object()) {
@@ -347,6 +367,10 @@ bool ScriptParser::parseText(const std::string& source, const std::string& path,
   Script script;
   script.path = path;
   if (doc.contains("settings")) script.settings = doc["settings"];
+  if (doc.contains("frameTimes") && !readFrameTimes(doc["frameTimes"], script.frameTimes, error)) {
+    error = located(path, lineAt(source, source.find("\"frameTimes\"")), error);
+    return false;
+  }
   const json& actions = doc["actions"];
   script.actions.reserve(actions.size());
   for (std::size_t i = 0; i < actions.size(); ++i) {

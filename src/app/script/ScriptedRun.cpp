@@ -50,10 +50,9 @@ void warnOfOtherSettings(const Script& script) {
 std::unique_ptr<InputRecorder> recorderFor(const Options& o) {
   char how[512];
   std::snprintf(how, sizeof how,
-                "recorded with --seed %llu --city-seed %llu --frame-time %.9g; play it back with the same flags and "
-                "--script (without --autopilot or --mission-driver, whose input is in here already)",
-                static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(currentCitySeed()),
-                static_cast<double>(o.frameTime));
+                "recorded with --seed %llu --city-seed %llu; play it back with the same flags and --script (without "
+                "--autopilot or --mission-driver, whose input is in here already, as are the frame times)",
+                static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(currentCitySeed()));
   return std::make_unique<InputRecorder>(o.record, "recorded run", how);
 }
 
@@ -122,12 +121,17 @@ bool ScriptedRun::start(const Runtime& runtime, std::string& error) {
 
 double ScriptedRun::now() { return static_cast<double>(Time::time()); }
 
-void ScriptedRun::beforeFrame(const Runtime& runtime) {
+const std::vector<float>& ScriptedRun::recordedFrameTimes() const {
+  static const std::vector<float> none;
+  return runner_ ? runner_->script().frameTimes : none;
+}
+
+void ScriptedRun::beforeFrame(const Runtime& runtime, float frameTime) {
   if (autopilot_) autopilot_->update(now());
   if (missionDriver_) missionDriver_->update(now());
   if (runner_) runner_->update(now(), runtime.scene());
   if (!recorder_) return;
-  recorder_->capture(Input::queued(), now(), Screen::width, Screen::height);
+  recorder_->capture(Input::queued(), now(), Screen::width, Screen::height, frameTime);
 }
 
 void ScriptedRun::afterFrame(const Runtime& runtime, double realSeconds) {

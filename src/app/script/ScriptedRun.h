@@ -27,7 +27,10 @@ class ScriptedRun {
   // conditions read and starts probing the run.
   bool start(const Runtime& runtime, std::string& error);
 
-  void beforeFrame(const Runtime& runtime);
+  // frameTime: the real seconds the coming frame steps (a recording keeps them).
+  void beforeFrame(const Runtime& runtime, float frameTime = 1.0f / 60.0f);
+  // realSeconds: the wall-clock length of the frame before this one, present included
+  // (not a number when there is none).
   void afterFrame(const Runtime& runtime, double realSeconds);
   // The script has run to its end (when it sets the run's length) or has failed.
   bool stopRequested() const;
@@ -36,6 +39,8 @@ class ScriptedRun {
   int finish(const Runtime& runtime);
 
   bool hasScript() const { return runner_.has_value(); }
+  // The real seconds of each frame of the recording being played back (empty: none).
+  const std::vector<float>& recordedFrameTimes() const;
   const RunReport* report() const { return report_.get(); }
   const Autopilot* autopilot() const { return autopilot_.get(); }
 

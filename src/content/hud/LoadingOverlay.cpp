@@ -3,7 +3,9 @@
 #include "core/scene/Scene.h"
 #include "core/ui/Canvas.h"
 #include "core/ui/UiImage.h"
+#include "core/ui/LocalizedText.h"
 #include "core/ui/UiRect.h"
+#include "core/ui/UiText.h"
 #include "menus/Loading.h"
 
 namespace {
@@ -23,7 +25,9 @@ UiImage& overlayImage(Scene& scene, const char* name, SceneObject& parent, UiSpr
 Loading& buildLoadingOverlay(Scene& scene) {
   Scene::BuildScope scope(scene);
   SceneObject& root = scene.create("Loading");
-  root.add<Canvas>().sortOrder = 100;
+  auto& canvas = root.add<Canvas>();
+  canvas.sortOrder = 100;
+  canvas.matchWidthOrHeight = 1.0f;
   root.add<UiRect>();
 
   UiImage& background = overlayImage(scene, "Background", root, UiSprite::Solid, {0.02f, 0.02f, 0.03f, 1});
@@ -40,11 +44,21 @@ Loading& buildLoadingOverlay(Scene& scene) {
   bar.rectTransform()->stretch({0, 0}, {1, 1}, {6, 6});
   bar.fillMethod = UiFillMethod::Horizontal;
   bar.fillAmount = 0.0f;
+  // The word above the bar comes and goes with it.
+  SceneObject& word = scene.create("BarLabel", &frame.object());
+  word.add<UiRect>().place({0.5f, 1}, {0, 12}, {900, 56}, {0.5f, 0});
+  auto& text = word.add<UiText>();
+  text.fontSize = 40;
+  text.alignment = UiTextAnchor::MiddleCenter;
+  text.wrap = false;
+  text.color = {0.95f, 0.95f, 0.95f, 0};
+  word.add<LocalizedText>().key = "loading";
 
   auto& loading = root.add<Loading>();
   loading.background = &background;
   loading.bar = &bar;
   loading.barbackground = &frame;
   loading.img = &img;
+  loading.label = &text;
   return loading;
 }

@@ -134,11 +134,18 @@ OnFootSet buildOnFootSet(Scene& scene, SceneObject& root) {
   UiButton& jumpButton = tapButton(jump, "Ok_Jump");
   SceneObject& sprint = roundButton(scene, root, "Sprint", {1, 0}, {-220, 460}, 160, {0.2f, 0.8f, 0.3f, 0.9f}, "hud.sprint");
   auto& hold = sprint.add<ClickFixe>();
-  // Auto-run shows an arrow pointing ahead, which needs no words.
-  SceneObject& autoRun = element(scene, "AutoRun", root, {0, 0}, {120, 620}, {110, 110});
-  image(autoRun, UiSprite::Disc, {0.9f, 0.9f, 0.9f, 0.6f});
-  SceneObject& arrow = element(scene, "Arrow", autoRun, {0.5f, 0.5f}, {0, 0}, {50, 60});
-  image(arrow, UiSprite::Arrow, {0.1f, 0.1f, 0.1f, 0.8f}).raycastTarget = false;
+  // Auto-run: two arrows pointing ahead over its word, dark on a light disc with a dark
+  // rim, so it reads over a bright sky as over the road.
+  SceneObject& autoRun = element(scene, "AutoRun", root, {0, 0}, {120, 620}, {130, 130});
+  image(autoRun, UiSprite::Disc, {0.1f, 0.1f, 0.12f, 0.75f});
+  SceneObject& face = element(scene, "Face", autoRun, {0.5f, 0.5f}, {0, 0}, {116, 116});
+  image(face, UiSprite::Disc, {0.95f, 0.95f, 0.95f, 0.9f}).raycastTarget = false;
+  const Rgba ink{0.08f, 0.08f, 0.1f, 0.95f};
+  icon(scene, autoRun, "Arrow", UiSprite::Arrow, {0, 30}, {46, 34}, 0, ink);
+  icon(scene, autoRun, "Arrow2", UiSprite::Arrow, {0, 6}, {46, 34}, 0, ink);
+  SceneObject& word = label(scene, autoRun, "hud.auto", true, 24);
+  word.get<UiRect>()->place({0.5f, 0.5f}, {0, -32}, {110, 30});
+  word.get<UiText>()->color = ink;
   tapButton(autoRun, "automatico").target = &stick;
   pressedLook(autoRun);
   buildDoorButton(scene, root);
@@ -225,7 +232,7 @@ UiImage& bar(Scene& scene, SceneObject& hud, const char* name, float y, Rgba col
 // The red flash of a hit, full screen, faded out by the camera's SystemBlood.
 UiImage& buildBloodOverlay(Scene& scene, SceneObject& hud) {
   SceneObject& overlay = scene.create("BloodOverlay", &hud);
-  overlay.add<UiRect>().stretch();
+  overlay.add<UiRect>().stretch().ignoreSafeArea = true;
   UiImage& img = image(overlay, UiSprite::Solid, {0.75f, 0.0f, 0.0f, 0.0f});
   img.raycastTarget = false;
   return img;
@@ -233,9 +240,17 @@ UiImage& buildBloodOverlay(Scene& scene, SceneObject& hud) {
 
 SceneObject& buildDeathOverlay(Scene& scene, SceneObject& hud) {
   SceneObject& overlay = scene.create("DeathOverlay", &hud);
-  overlay.add<UiRect>().stretch();
+  overlay.add<UiRect>().stretch().ignoreSafeArea = true;
   // A neutral veil: over the greyscale effect any tint would colour the grey death screen.
   image(overlay, UiSprite::Solid, {0.05f, 0.05f, 0.05f, 0.3f}).raycastTarget = false;
+  // The word says what happened before the city comes back.
+  SceneObject& word = label(scene, overlay, "hud.dead", true, 120);
+  word.name = "DeathWord";
+  word.get<UiRect>()->place({0.5f, 0.55f}, {0, 0}, {1200, 180});
+  UiText& text = *word.get<UiText>();
+  text.color = {0.92f, 0.92f, 0.92f, 1};
+  text.outline = {0, 0, 0, 0.85f};
+  text.outlineWidth = 4.0f;
   overlay.setActive(false);
   return overlay;
 }
@@ -252,7 +267,10 @@ PlayerHud buildPlayerHud(Scene& scene, SceneObject& mainCamera) {
   Scene::BuildScope scope(scene);
   PlayerHud hud;
   hud.canvas = &scene.create("HUD");
-  hud.canvas->add<Canvas>();
+  // The full reference height on every shape, inside the phone's safe area.
+  auto& canvas = hud.canvas->add<Canvas>();
+  canvas.matchWidthOrHeight = 1.0f;
+  canvas.fitSafeArea = true;
   hud.canvas->add<UiRect>();
 
   hud.onFoot = &scene.create("PlayerController", hud.canvas);

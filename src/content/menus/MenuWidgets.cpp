@@ -13,8 +13,9 @@
 #include "core/ui/UiToggle.h"
 
 namespace {
-constexpr float RowHeight = 74.0f;
-constexpr float RowGap = 8.0f;
+constexpr float RowHeight = 64.0f;
+constexpr float RowGap = 6.0f;
+constexpr float RowInset = 30.0f;  // from each side of the list
 }  // namespace
 
 namespace MenuWidgets {
@@ -60,7 +61,12 @@ UiButton& button(Scene& scene, SceneObject& parent, const char* name, Vec2 ancho
 
 SceneObject& row(Scene& scene, SceneObject& list, const char* name, int index, const std::string& key) {
   const float y = -index * (RowHeight + RowGap);
-  SceneObject& r = box(scene, list, name, {0.5f, 1}, {0, y}, {920, RowHeight}, MenuLook::Row, {0.5f, 1});
+  // As wide as the list, so a narrower panel on a squarer screen keeps its rows inside.
+  SceneObject& r = box(scene, list, name, {0.5f, 1}, {0, y}, {0, RowHeight}, MenuLook::Row, {0.5f, 1});
+  UiRect& rect = *r.get<UiRect>();
+  rect.anchorMin = {0, 1};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {-2 * RowInset, RowHeight};
   SceneObject& caption = scene.create("Caption", &r);
   caption.add<UiRect>().stretch({0, 0}, {0.45f, 1});
   label(scene, caption, key, true, 34, MenuLook::Text, false);
@@ -73,10 +79,20 @@ SceneObject& control(Scene& scene, SceneObject& row, const char* name, Vec2 size
   o.add<UiRect>().place({0.73f, 0.5f}, {0, 0}, size);
   return o;
 }
+
+// A slider or list fills the right half of its row, whatever the row's width.
+SceneObject& wideControl(Scene& scene, SceneObject& row, const char* name, float height) {
+  SceneObject& o = scene.create(name, &row);
+  UiRect& r = o.add<UiRect>();
+  r.anchorMin = {0.5f, 0.5f};
+  r.anchorMax = {0.96f, 0.5f};
+  r.sizeDelta = {0, height};
+  return o;
+}
 }  // namespace
 
 UiSlider& slider(Scene& scene, SceneObject& row, const char* name, float min, float max, bool whole) {
-  SceneObject& track = control(scene, row, name, {420, 22});
+  SceneObject& track = wideControl(scene, row, name, 22);
   track.add<UiImage>().color = MenuLook::Track;
   SceneObject& fill = scene.create("Fill", &track);
   fill.add<UiRect>().stretch();
@@ -99,7 +115,7 @@ UiSlider& slider(Scene& scene, SceneObject& row, const char* name, float min, fl
 }
 
 UiToggle& toggle(Scene& scene, SceneObject& row, const char* name) {
-  SceneObject& t = control(scene, row, name, {60, 60});
+  SceneObject& t = control(scene, row, name, {54, 54});
   t.add<UiImage>().color = MenuLook::Track;
   SceneObject& check = scene.create("Check", &t);
   check.add<UiRect>().stretch({0, 0}, {1, 1}, {12, 12});
@@ -112,7 +128,7 @@ UiToggle& toggle(Scene& scene, SceneObject& row, const char* name) {
 }
 
 UiDropdown& dropdown(Scene& scene, SceneObject& row, const char* name, std::vector<std::string> options) {
-  SceneObject& d = control(scene, row, name, {420, 60});
+  SceneObject& d = wideControl(scene, row, name, 54);
   d.add<UiImage>().color = MenuLook::Track;
   SceneObject& caption = scene.create("Caption", &d);
   caption.add<UiRect>().stretch({0, 0}, {1, 1}, {20, 0});

@@ -106,12 +106,18 @@ UiText& label(Scene& scene, SceneObject& parent, const char* name, float size) {
 // The message across the upper middle of the screen; the clock in a dark plate at the top.
 SystemMission& buildController(Scene& scene) {
   SceneObject& canvas = scene.create("MissionCanvas");
-  canvas.add<Canvas>().sortOrder = 1;
+  auto& c = canvas.add<Canvas>();
+  c.sortOrder = 1;
+  c.matchWidthOrHeight = 1.0f;  // laid out as the HUD around it
+  c.fitSafeArea = true;
   canvas.add<UiRect>();
   SceneObject& message = scene.create("MissionMessage", &canvas);
-  message.add<UiRect>().place({0.5f, 0.72f}, {0, 0}, {1400, 240});
+  // Between the map corner and the thumbs' buttons on every shape.
+  message.add<UiRect>().place({0.5f, 0.582f}, {0, 0}, {1060, 120});
   UiText& text = label(scene, message, "Text", 76);
   text.color = Rgba{1, 1, 1, 0};
+  text.outline = {0, 0, 0, 0.85f};  // over the sky and the mission beam
+  text.outlineWidth = 3.5f;
 
   SceneObject& clock = scene.create("MissionClock", &canvas);
   clock.add<UiRect>().place({0.5f, 1}, {0, -120}, {260, 130}, {0.5f, 1});  // under the hour
@@ -119,6 +125,7 @@ SystemMission& buildController(Scene& scene) {
   plate.color = {0, 0, 0, 0.55f};
   plate.raycastTarget = false;
   UiText& time = label(scene, clock, "Time", 96);
+  time.outline = {0, 0, 0, 0.7f};
 
   auto& mission = canvas.add<SystemMission>();
   mission.text_ = &text;

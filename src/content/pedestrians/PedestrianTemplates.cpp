@@ -112,6 +112,7 @@ HumanoidLook lookFor(const Townsperson& t, unsigned n) {
   return look;
 }
 
+// Each hangs from the fingers: a parcel's top sits round the palm, gripped, not beside it.
 SceneObject& carried(SceneObject& hand, Carry what) {
   Scene& scene = hand.scene();
   struct Shape {
@@ -123,7 +124,7 @@ SceneObject& carried(SceneObject& hand, Carry what) {
   const Shape s = what == Carry::Bag        ? Shape{"Bag", Mesh::box(), {0.12f, 0.3f, 0.35f}, {0, -0.16f, 0}, {0.35f, 0.2f, 0.1f, 1}}
                   : what == Carry::Phone    ? Shape{"Phone", Mesh::box(), {0.04f, 0.14f, 0.07f}, {0, -0.02f, 0.04f}, {0.05f, 0.05f, 0.06f, 1}}
                   : what == Carry::Umbrella ? Shape{"Umbrella", Mesh::cylinder(10), {0.05f, 0.45f, 0.05f}, {0, -0.3f, 0.05f}, {0.1f, 0.1f, 0.3f, 1}}
-                                            : Shape{"Parcel", Mesh::box(), {0.25f, 0.2f, 0.25f}, {0, -0.1f, 0.12f}, {0.7f, 0.55f, 0.35f, 1}};
+                                            : Shape{"Parcel", Mesh::box(), {0.22f, 0.2f, 0.26f}, {0, -0.19f, 0.02f}, {0.7f, 0.55f, 0.35f, 1}};
   SceneObject& o = scene.create(s.name, &hand);
   o.setLocalPosition(s.at);
   SceneObject& look = scene.create(std::string(s.name) + "Visual", &o);

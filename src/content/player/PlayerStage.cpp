@@ -22,6 +22,7 @@
 #include "core/ui/Canvas.h"
 #include "core/ui/UiImage.h"
 #include "core/ui/UiRect.h"
+#include "player/FightView.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 #include "player/SystemCamera.h"
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr int MapSize = 320;  // texels a side, and canvas units of the corner
+constexpr float MapMargin = 36.0f, MapFrameWidth = 6.0f;
+constexpr float MapCornerWidth = MapMargin + MapSize + 2 * MapFrameWidth;
 
 SceneObject& buildMainCamera(Scene& scene, const Vec3& behind, const Vec3& lookAt) {
   SceneObject& cam = scene.create("Main Camera");
@@ -76,6 +79,8 @@ void buildRigs(Scene& scene, SystemCamera& system, InputManager& input, float ya
   for (OrbitCamera* c : {&near, &far, &close, &car}) c->takeOverBehind = true;
   car.binding = OrbitCamera::Binding::LockToTarget;
   car.damping = 0.3f;
+  // In a fight the three views rise over the player's head to show the one fought.
+  system.object().add<FightView>().rigs = {&near, &far, &close};
   system.CamPlayer1 = &near.object();
   system.CamPlayer2 = &far.object();
   system.CamPlayer3 = &close.object();
@@ -114,13 +119,17 @@ SceneObject& buildMapCamera(Scene& scene) {
 // The map in the top right corner, in a frame, under the rest of the HUD.
 void buildMapCorner(Scene& scene) {
   SceneObject& canvas = scene.create("MapCorner");
-  canvas.add<Canvas>().sortOrder = -1;
+  auto& c = canvas.add<Canvas>();
+  c.sortOrder = -1;
+  c.matchWidthOrHeight = 1.0f;  // as the HUD, so the panel knows where the map ends
+  c.fitSafeArea = true;
   canvas.add<UiRect>();
   SceneObject& frame = scene.create("MapFrame", &canvas);
-  frame.add<UiRect>().place({1, 1}, {-36, -36}, {MapSize + 12.0f, MapSize + 12.0f}, {1, 1});
+  const float side = MapSize + 2 * MapFrameWidth;
+  frame.add<UiRect>().place({1, 1}, {-MapMargin, -MapMargin}, {side, side}, {1, 1});
   frame.add<UiImage>().color = {0.05f, 0.05f, 0.05f, 0.85f};
   SceneObject& view = scene.create("Map", &frame);
-  view.add<UiRect>().stretch({0, 0}, {1, 1}, {6, 6});
+  view.add<UiRect>().stretch({0, 0}, {1, 1}, {MapFrameWidth, MapFrameWidth});
   auto& image = view.add<UiImage>();
   image.sprite = UiSprite::Image;
   image.texture = mapTexture()->id();
@@ -174,7 +183,7 @@ PlayerStage buildPlayerStage(Scene& scene, const Vec3& start, float yaw) {
   auto& input = *cam.get<InputManager>();
   buildRigs(scene, *cam.get<SystemCamera>(), input, yaw);
   PlayerHud hud = buildPlayerHud(scene, cam);
-  buildGamePanel(scene, cam, *hud.canvas, *hud.loading);  // the pause button and the in-game panel
+  buildGamePanel(scene, cam, *hud.canvas, *hud.loading, MapCornerWidth);  // the pause button and the in-game panel
   if (Player* player = stage.player ? stage.player->get<Player>() : nullptr) {
     player->lifeImage = hud.lifeBar;
     player->protectionImage = hud.protectionBar;

@@ -17,9 +17,9 @@ void LaneGuide::onStart() {
   probeOwner_ = this;
   toTarget_.toTarget = true;
   const Ref<LaneGuide> self(this);
-  ReportProbes::add("player.lane", [self]() -> nlohmann::json { return self ? self->guide(self->roam_) : nullptr; });
+  ReportProbes::add("player.lane", [self]() -> nlohmann::json { return self ? self->report(self->roam_) : nullptr; });
   ReportProbes::add("player.laneToTarget",
-                    [self]() -> nlohmann::json { return self ? self->guide(self->toTarget_) : nullptr; });
+                    [self]() -> nlohmann::json { return self ? self->report(self->toTarget_) : nullptr; });
 }
 
 void LaneGuide::onDestroy() {
@@ -63,8 +63,13 @@ void LaneGuide::advance(Follow& f) const {
   if (next) f.aim = next;
 }
 
-nlohmann::json LaneGuide::guide(Follow& f) {
-  if (!InputManager::player || !InputManager::player->driving) return nullptr;
+void LaneGuide::onLateFrame() {
+  follow(roam_);
+  follow(toTarget_);
+}
+
+void LaneGuide::follow(Follow& f) {
+  if (!InputManager::player || !InputManager::player->driving) return;
   const SceneObject& driver = InputManager::player->object();
   if (!f.aim || Vec3::distance(f.aim->position(), driver.position()) > lost) f.aim = nearestAhead(driver);
   for (int guard = 0; guard < 4 && f.aim; ++guard) {
@@ -76,7 +81,12 @@ nlohmann::json LaneGuide::guide(Follow& f) {
     advance(f);
     if (f.aim == was) break;  // the end of a road
   }
-  if (!f.aim) return nullptr;
+}
+
+nlohmann::json LaneGuide::report(const Follow& f) const {
+  if (!InputManager::player || !InputManager::player->driving || !f.aim) return nullptr;
+  const SceneObject& driver = InputManager::player->object();
+  if (Vec3::distance(f.aim->position(), driver.position()) > lost) return nullptr;  // not looked for yet
   Vec3 to = f.aim->position() - driver.position();
   to.y = 0.0f;
   float speed = 0.0f;

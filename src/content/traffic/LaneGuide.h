@@ -14,6 +14,7 @@ class SceneObject;
 // junctions by its own count (never the game's random draws), so a bot can cross the city
 // from one district to another; "player.laneToTarget" takes at each junction the way that
 // leads nearest the guide arrow's checkpoint, so a bot can reach a mission's start.
+// Reading a field never moves a guide on, so a report taken more often is the same game.
 class LaneGuide : public Component {
  public:
   float reach = 7.0f;   // m from the aimed lane point where the next one becomes the aim
@@ -22,6 +23,8 @@ class LaneGuide : public Component {
 
   void onStart() override;
   void onDestroy() override;
+  // The guides move on once a frame, whoever reads them and however often.
+  void onLateFrame() override;
 
  private:
   struct Follow {
@@ -29,7 +32,8 @@ class LaneGuide : public Component {
     std::uint64_t turns = 0;
     bool toTarget = false;
   };
-  nlohmann::json guide(Follow& f);
+  void follow(Follow& f);
+  nlohmann::json report(const Follow& f) const;
   SceneObject* nearestAhead(const SceneObject& driver) const;
   void advance(Follow& f) const;
 

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "content/anim/FigureMeshes.h"
+#include "content/anim/HumanoidControllers.h"
 #include "content/traffic/DriverFigure.h"
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
+#include "core/anim/AnimController.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -123,6 +125,9 @@ SceneObject& buildLowDriver(Scene& scene) {
   o.setTag(LowDriverTag);
   SceneObject& body = scene.create("Body", &o);
   buildSeatedFigure(body);
+  // The car plays "driving" on it when it seats it; the figure holds the seated pose it
+  // was built in, so the state costs no pose work a frame.
+  o.add<AnimController>(HumanoidControllers::lowDetailDriver());
   o.add<IA_lowDriver>().body = &body;
   return o;
 }

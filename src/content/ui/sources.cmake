@@ -1,4 +1,5 @@
 set(BOULEVARD_SOURCES
   UiTranslations.cpp
   SampleHud.cpp
+  ShapeLayout.cpp
 )

@@ -43,7 +43,7 @@ constexpr Rgba SkyTint{0.18f, 0.29f, 0.49f, 1};
 constexpr Rgba SkyHorizon{0.42f, 0.44f, 0.48f, 1};
 constexpr Rgba SkyGround{0.2f, 0.19f, 0.18f, 1};
 constexpr int StarCount = 4000;
-constexpr float StarSize = 0.0032f;             // of the sky dome's diameter: whole pixels, so smoothing keeps them bright
+constexpr float StarSize = 0.0011f;             // of the sky dome's diameter: two or three pixels on a phone's height, points not blobs
 constexpr unsigned StarSeed = 1907;
 constexpr float PathTilt = 25.0f;  // degrees the sun and moon pass beside the zenith
 constexpr Rgba FairClouds{1.0f, 1.0f, 1.0f, 1};
@@ -88,7 +88,7 @@ MeshRef starMesh() {
     const float height = std::asin(unit(gen) * 2.0f - 1.0f) * Mathf::Rad2Deg;  // even over the sphere
     const Quat facing = Quat::euler(-height, yaw, 0);
     const Vec3 at = facing * Vec3{0, 0, 0.49f};
-    const float size = StarSize * (0.5f + unit(gen));
+    const float size = StarSize * (0.6f + 0.8f * unit(gen));
     mesh->append(*quad, at, facing, {size, size, size});
   }
   mesh->markChanged();
@@ -115,15 +115,25 @@ LightSource& hangLight(Scene& scene, SceneObject& pivot, const char* name, float
 
 UiText& buildHourLabel(Scene& scene) {
   SceneObject& canvas = scene.create("ClockCanvas");
-  canvas.add<Canvas>();
+  auto& c = canvas.add<Canvas>();
+  c.matchWidthOrHeight = 1.0f;  // laid out as the HUD around it
+  c.fitSafeArea = true;
   canvas.add<UiRect>();
-  SceneObject& label = scene.create("Hour", &canvas);
-  label.add<UiRect>().place({0.5f, 1}, {0, -24}, {220, 60}, {0.5f, 1});
+  // A dark plate behind the hour and a rim round its figures: white alone washes out
+  // against a bright sky.
+  SceneObject& plate = scene.create("HourPlate", &canvas);
+  plate.add<UiRect>().place({0.5f, 1}, {0, -24}, {220, 64}, {0.5f, 1});
+  auto& backing = plate.add<UiImage>();
+  backing.color = {0, 0, 0, 0.45f};
+  backing.raycastTarget = false;
+  SceneObject& label = scene.create("Hour", &plate);
+  label.add<UiRect>().stretch();
   auto& text = label.add<UiText>();
   text.fontSize = 44.0f;
   text.alignment = UiTextAnchor::MiddleCenter;
   text.wrap = false;
-  text.color = {1, 1, 1, 0.9f};
+  text.color = {1, 1, 1, 0.95f};
+  text.outline = {0, 0, 0, 0.8f};
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include "core/camera/OrbitCamera.h"
 #include "core/camera/ShakeSource.h"
 #include "core/render/Camera.h"
+#include "core/scene/DrawnPoses.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
 
@@ -67,7 +68,8 @@ void CameraRigService::animate(Scene& scene, float dt) {
 
   Vec3 position;
   Quat rotation;
-  if (rig && &rig->object() != camera) {
+  const bool fromRig = rig && &rig->object() != camera;
+  if (fromRig) {
     position = rig->object().position();
     rotation = rig->object().rotation();
     if (auto* lens = camera->get<Camera>()) {
@@ -83,11 +85,16 @@ void CameraRigService::animate(Scene& scene, float dt) {
     position = camera->position();
     rotation = camera->rotation();
   }
-  shake(*camera, position, rotation, Time::time());
+  Vec3 offset, turn;
+  shake(*camera, position, rotation, Time::time(), offset, turn);
+  // The picture shows the rig as it follows the drawn targets, shaken alike.
+  if (fromRig && live_)
+    DrawnPoses::place(*camera, rig->drawnPosition() + rig->drawnRotation() * offset,
+                      turn == Vec3{} ? rig->drawnRotation() : rig->drawnRotation() * Quat::euler(turn));
 }
 
-void CameraRigService::shake(SceneObject& camera, const Vec3& position, const Quat& rotation, double now) {
-  Vec3 offset, turn;
+void CameraRigService::shake(SceneObject& camera, const Vec3& position, const Quat& rotation, double now, Vec3& offset,
+                             Vec3& turn) {
   bool any = false;
   for (ShakeSource* s : shakes_) {
     if (!s->isActiveAndEnabled()) continue;

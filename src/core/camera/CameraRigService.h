@@ -29,7 +29,8 @@ class CameraRigService : public Service, private SceneObserver {
   void componentAdded(Component& c) override;
   void componentRemoved(Component& c) override;
   OrbitCamera* pickLiveRig() const;
-  void shake(SceneObject& camera, const Vec3& position, const Quat& rotation, double now);
+  // Puts the camera at the pose shaken; the shake's offset and turn come back.
+  void shake(SceneObject& camera, const Vec3& position, const Quat& rotation, double now, Vec3& offset, Vec3& turn);
 
   Scene* scene_ = nullptr;
   std::vector<OrbitCamera*> rigs_;

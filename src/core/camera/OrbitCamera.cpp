@@ -4,6 +4,7 @@
 
 #include "core/math/Geometry.h"
 #include "core/math/Mathf.h"
+#include "core/scene/DrawnPoses.h"
 #include "core/scene/SceneObject.h"
 
 OrbitSpec OrbitCamera::orbitAt(float y) const {
@@ -21,8 +22,10 @@ OrbitSpec OrbitCamera::orbitAt(float y) const {
 
 float OrbitCamera::followYaw() const { return follow ? follow->eulerAngles().y : 0.0f; }
 
-float OrbitCamera::heading() const {
-  return binding == Binding::LockToTarget ? Mathf::wrap180(followYaw() + xAxis.value) : xAxis.value;
+float OrbitCamera::heading() const { return headingAt(followYaw()); }
+
+float OrbitCamera::headingAt(float targetYaw) const {
+  return binding == Binding::LockToTarget ? Mathf::wrap180(targetYaw + xAxis.value) : xAxis.value;
 }
 
 Vec3 OrbitCamera::desiredPosition() const {
@@ -76,6 +79,7 @@ void OrbitCamera::snapToOrbit() {
 
 void OrbitCamera::updateRig(float dt) {
   if (!follow) return;
+  drawnFrom_ = object().position();
   keepSide();
   xAxis.value = Mathf::wrap180(xAxis.value + (xAxis.invert ? -1.0f : 1.0f) * xAxis.input * xAxis.speed * dt);
   yAxis.value = Mathf::clamp01(yAxis.value + (yAxis.invert ? -1.0f : 1.0f) * yAxis.input * yAxis.speed * dt);
@@ -88,6 +92,23 @@ void OrbitCamera::updateRig(float dt) {
     p = Vec3::lerpUnclamped(object().position(), desired, k);
   }
   object().setPositionAndRotation(p, aim(p));
+  updateDrawn(damping > 0.0f ? 1.0f - std::exp(-4.6f * dt / damping) : 1.0f);
+}
+
+// The same rig once more, on where its targets are drawn; it picks up the game's rig
+// wherever something else put that (a view taken over, a snap to the orbit).
+void OrbitCamera::updateDrawn(float k) {
+  if (!drawnKnown_ || placedAt_ != drawnFrom_) drawnPosition_ = drawnFrom_;
+  const float yaw = DrawnPoses::rotation(*follow).eulerAngles().y;
+  const Quat turn = Quat::euler(0.0f, headingAt(yaw), 0.0f);
+  const OrbitSpec o = orbitAt(yAxis.value);
+  const Vec3 desired = DrawnPoses::position(*follow) + turn * Vec3{0.0f, o.height, -o.radius};
+  drawnPosition_ = Vec3::lerpUnclamped(drawnPosition_, desired, k);
+  const Vec3 target = lookAt ? DrawnPoses::position(*lookAt) : drawnPosition_ + turn * Vec3::forward();
+  const Vec3 d = target - drawnPosition_;
+  drawnRotation_ = d.sqrMagnitude() > 1e-8f ? Quat::lookRotation(d) : object().rotation();
+  placedAt_ = object().position();
+  drawnKnown_ = true;
 }
 
 void OrbitCamera::onActivate() { liveStamp_ = nextStamp_++; }

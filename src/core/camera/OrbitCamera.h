@@ -53,6 +53,11 @@ class OrbitCamera : public Component {
   // Applies the inputs, moves the rig toward its orbit and aims it. Run by the camera
   // service for the live rig once per frame.
   void updateRig(float dt);
+  // Where the rig is drawn: the same rig run each frame on where its targets are drawn
+  // (see DrawnPoses), so the view moves as evenly as the car it follows. The rig's own
+  // object, which the game reads, stays on the targets' step poses.
+  Vec3 drawnPosition() const { return drawnPosition_; }
+  Quat drawnRotation() const { return drawnRotation_; }
 
   long liveStamp() const { return liveStamp_; }
   void onActivate() override;
@@ -62,7 +67,14 @@ class OrbitCamera : public Component {
   // Simple follow: the heading is the side of the target the rig stands on.
   void keepSide();
   Quat aim(const Vec3& from) const;
+  float headingAt(float targetYaw) const;
+  void updateDrawn(float k);
 
   long liveStamp_ = 0;
+  Vec3 drawnPosition_{};
+  Quat drawnRotation_{};
+  Vec3 drawnFrom_{};  // the rig's object at the start of this update
+  Vec3 placedAt_{};   // where the last update left it
+  bool drawnKnown_ = false;
   static inline long nextStamp_ = 1;
 };

@@ -91,6 +91,38 @@ void SceneObject::markDirty() {
   for (SceneObject* c : children_) c->markDirty();
 }
 
+void SceneObject::markDirtyUnheard() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (SceneObject* c : children_) c->markDirtyUnheard();
+}
+
+// Left dirty, an object would not report its next real move (see markDirty).
+void SceneObject::refreshWorldBelow() const {
+  updateWorld();
+  for (const SceneObject* c : children_) c->refreshWorldBelow();
+}
+
+void SceneObject::setDrawnPose(const Vec3& p, const Quat& q) {
+  if (parent_) {
+    parent_->updateWorld();
+    localRotation_ = (parent_->worldRotation_.inverse() * q).normalized();
+    localPosition_ = safeDivide(parent_->worldRotation_.inverse() * (p - parent_->worldPosition_), parent_->worldScale_);
+  } else {
+    localRotation_ = q.normalized();
+    localPosition_ = p;
+  }
+  markDirtyUnheard();
+}
+
+void SceneObject::restoreLocalPose(const Vec3& localPosition, const Quat& localRotation) {
+  localPosition_ = localPosition;
+  localRotation_ = localRotation;
+  worldDirty_ = false;  // so the whole subtree is marked again below
+  markDirtyUnheard();
+  refreshWorldBelow();
+}
+
 void SceneObject::updateWorld() const {
   if (!worldDirty_) return;
   if (parent_) {

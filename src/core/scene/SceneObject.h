@@ -71,6 +71,10 @@ class SceneObject : public Tracked {
   void lookAt(const Vec3& target, const Vec3& up = Vec3::up());
   // From now on the scene's observers hear each time this object's world pose changes.
   void reportMoves() { reportsMoves_ = true; }
+  // For one picture only: the world pose it is drawn at, which the scene's observers do
+  // not hear of; restoreLocalPose puts back the local pose it had, bit for bit.
+  void setDrawnPose(const Vec3& p, const Quat& q);
+  void restoreLocalPose(const Vec3& localPosition, const Quat& localRotation);
 
   template <class T, class... Args>
   T& add(Args&&... args);
@@ -95,6 +99,8 @@ class SceneObject : public Tracked {
   SceneObject(Scene& scene, long id) : scene_(&scene), id_(id) {}
   Component& attach(std::unique_ptr<Component> c);
   void markDirty();
+  void markDirtyUnheard();
+  void refreshWorldBelow() const;
   void updateWorld() const;
   void refreshActivation(bool notify);
 

@@ -21,6 +21,13 @@ Vec2 Canvas::size() const {
   return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
 }
 
+UiBox Canvas::layoutRect() const {
+  const Vec2 full = size();
+  if (!fitSafeArea) return {{0, 0}, full};
+  const float s = scaleFactor();
+  return {{Screen::safeLeft / s, Screen::safeBottom / s}, {full.x - Screen::safeRight / s, full.y - Screen::safeTop / s}};
+}
+
 void Canvas::allIn(const Scene& scene, std::vector<Canvas*>& out) {
   std::erase_if(registry_, [](const Ref<Canvas>& c) { return !c.valid(); });
   for (const Ref<Canvas>& c : registry_)

@@ -35,8 +35,8 @@ float UiRect::scaleFactor() const {
 
 UiBox UiRect::parentRect() const {
   for (SceneObject* p = object().parent(); p; p = p->parent()) {
+    if (auto* c = p->get<Canvas>()) return ignoreSafeArea ? UiBox{{0, 0}, c->size()} : c->layoutRect();
     if (auto* r = p->get<UiRect>()) return r->rect();
-    if (auto* c = p->get<Canvas>()) return {{0, 0}, c->size()};
   }
   return {{0, 0}, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}};
 }

@@ -17,6 +17,7 @@ class UiRect : public UiComponent {
   Vec2 anchoredPosition;           // canvas units from the anchors' reference point to the pivot
   Vec2 sizeDelta{100.0f, 100.0f};  // canvas units added to the anchors' span (the size when they meet)
   float rotation = 0.0f;           // degrees counter-clockwise about the centre, drawing only
+  bool ignoreSafeArea = false;     // a child of a canvas laid out over the whole screen (a veil)
 
   // Sets anchors, pivot, position and size in one go (builders).
   UiRect& place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivotAt = {0.5f, 0.5f});

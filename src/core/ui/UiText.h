@@ -12,6 +12,10 @@ class UiText : public UiGraphic {
   UiTextAnchor alignment = UiTextAnchor::UpperLeft;
   float lineSpacing = 1.0f;  // multiple of the font's line height
   bool wrap = true;          // break lines at the rectangle's width
+  // A dark rim drawn under the glyphs keeps a label readable over a bright scene; its
+  // alpha is scaled by the text's, so a fading label takes its rim with it.
+  Rgba outline{0, 0, 0, 0};
+  float outlineWidth = 2.5f;  // canvas units
 
   UiText() { raycastTarget = false; }
   void emit(UiDrawContext& ctx) const override;

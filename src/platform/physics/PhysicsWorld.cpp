@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/physics/Physics.h"
+#include "core/scene/DrawnPoses.h"
 #include "core/time/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -243,7 +244,10 @@ void PhysicsWorld::writeBackAfterStep() {
       const Quat rot = toQuat(t.getRotation());
       const Vec3 origin = toVec(t.getOrigin()) - rot * e->comOffset;
       SceneObject& obj = rb.object();
+      const Vec3 before = obj.position();
+      const Quat beforeRotation = obj.rotation();
       obj.setPositionAndRotation(origin, rot);
+      DrawnPoses::stepped(obj, before, beforeRotation);
       e->lastPos = obj.position();
       e->lastRot = obj.rotation();
     }
