@@ -60,7 +60,8 @@ struct HeadlessCity {
     std::string error;
     run = ScriptedRun::prepare(options, error);
     if (run) run->start(runtime, error);
-    for (int i = 0; i < kWarmFrames; ++i) frame();
+    const char* warm = std::getenv("BOULEVARD_WARM_FRAMES");
+    for (int i = 0, n = warm ? std::atoi(warm) : kWarmFrames; i < n; ++i) frame();
   }
 
   // Static boxes in a far field below the city, each with a component that has no hooks
@@ -78,6 +79,14 @@ struct HeadlessCity {
   void frame() {
     if (run) run->beforeFrame(runtime);
     runtime.frame(kFrame);
+  }
+  // The same, counting only the game's own frame: the autopilot's reading of the report
+  // fields before it is the test bot's, not the game's.
+  void countedFrame() {
+    if (run) run->beforeFrame(runtime);
+    heapcount::counting = true;
+    runtime.frame(kFrame);
+    heapcount::counting = false;
   }
 };
 
@@ -104,7 +113,8 @@ BENCHMARK(BM_HeadlessCityFrameWithHooklessComponents)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Heap allocations per frame over five seconds of steady play (after the warm-up).
+// Heap allocations of the game's frame over five seconds of steady play (after the
+// warm-up), the autopilot's own work before each frame left out.
 void BM_HeadlessCityAllocations(benchmark::State& state) {
   HeadlessCity city(0);
   const bool trace = std::getenv("BOULEVARD_ALLOC_TRACE") != nullptr;
@@ -116,9 +126,7 @@ void BM_HeadlessCityAllocations(benchmark::State& state) {
     for (int i = 0; i < frames; ++i) {
       heapcount::allocations = 0;
       heapcount::tracing = trace;
-      heapcount::counting = true;
-      city.frame();
-      heapcount::counting = false;
+      city.countedFrame();
       total += heapcount::allocations;
       if (fewest < 0 || heapcount::allocations < fewest) fewest = heapcount::allocations;
     }

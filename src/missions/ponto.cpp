@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/Resources.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "missions/MissionLocale.h"
@@ -11,6 +10,7 @@
 #include "missions/SystemMission.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
+#include "traffic/EffectPool.h"
 
 namespace {
 constexpr Rgba White{1, 1, 1, 1};
@@ -95,5 +95,5 @@ void ponto::reachedByCar() {
 }
 
 void ponto::spawnBump() {
-  Resources::instantiate("bump", scene(), object().position(), object().rotation());
+  EffectPool::play(scene(), "bump", object().position(), object().rotation());
 }

@@ -56,6 +56,10 @@ void IA::onCreate() {
     posReset_[i] = rigiddoll[i]->object().localPosition();
     rotReset_[i] = rigiddoll[i]->object().localRotation();
   }
+  // The simple body fades on its own, so it wears an instance of its material; one per
+  // choice is made here, at load, and a hand-out only picks among them.
+  lowInstances_.clear();
+  for (const MaterialRef& m : matLow) lowInstances_.push_back(m ? m.clone() : m);
 }
 
 void IA::onStart() {
@@ -162,8 +166,11 @@ void IA::countDownTimers() {
 void IA::AtvRanMAT() {
   const int a = Random::range(0, static_cast<int>(mat.size()) - 1);
   if (MeshVisual* v = body ? body->get<MeshVisual>() : nullptr) v->setMaterialAt(static_cast<std::size_t>(IndexMatBody), mat.at(a));
-  // The simple body fades on its own: it gets an instance of the material, not the shared one.
-  if (MeshVisual* v = bodyLow ? bodyLow->get<MeshVisual>() : nullptr) v->setMaterial(matLow.at(a).clone());
+  if (MeshVisual* v = bodyLow ? bodyLow->get<MeshVisual>() : nullptr) {
+    const MaterialRef& own = lowInstances_.at(a);
+    if (own) own->color = matLow.at(a)->color;  // unfaded, as the template has it
+    v->setMaterial(own);
+  }
 }
 
 void IA::pushBack() { rb_->addForce(object().forward() * (-force_ * 6.0f * Time::deltaTime()), ForceMode::Impulse); }

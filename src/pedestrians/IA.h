@@ -76,6 +76,7 @@ class IA : public Pedestrian {
 
  private:
   std::vector<Vec3> posReset_;
+  std::vector<MaterialRef> lowInstances_;  // one instance of each of matLow, made at load
   std::vector<Quat> rotReset_;
   Ref<ShakeSource> Impulse_;
   int randomWay_ = 0;

@@ -17,7 +17,11 @@ constexpr float CloseWait = 10.0f; // m: swapped after a short look
 constexpr float LookTime = 1.5f;   // s
 }  // namespace
 
-void IA_lowDriver::onCreate() { findPool(); }
+void IA_lowDriver::onCreate() {
+  findPool();
+  if (body)
+    for (MeshVisual* v : body->getAllInChildren<MeshVisual>(true)) bodyParts_.push_back(v);
+}
 
 // Figures made while the pools are still being put together find theirs when they start.
 void IA_lowDriver::findPool() {
@@ -39,8 +43,8 @@ void IA_lowDriver::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObj
 }
 
 void IA_lowDriver::showBody(bool on) {
-  if (!body) return;
-  for (MeshVisual* v : body->getAllInChildren<MeshVisual>()) v->setEnabled(on);
+  for (const Ref<MeshVisual>& v : bodyParts_)
+    if (v) v->setEnabled(on);
 }
 
 void IA_lowDriver::onDeactivate() {
@@ -69,14 +73,20 @@ void IA_lowDriver::InstanceMotorist() {
   object().setActive(false);
   object().setPosition({});
   if (!PoolNpc_ || !vehicle || !chair) return;
-  Ref<SceneObject> d = PoolNpc_->GetNpcDestroy();
+  // A copy from the pedestrian pool (it resets itself when it goes back); only with every
+  // copy out is a fresh one built, which removes itself when it leaves.
+  Ref<SceneObject> d = PoolNpc_->GetInstance();
+  const bool fresh = !d;
+  if (fresh) d = PoolNpc_->GetNpcDestroy();
   IA* ia = d ? d->get<IA>() : nullptr;
   if (!ia) return;
   d->setPositionAndRotation(chair->position(), chair->rotation());
   if (Vehicle* car = vehicle->get<Vehicle>()) car->DriverMan = d;
   ia->holdForSeat();
   ia->EnteringCar(chair.get(), door.get(), vehicle.get());
-  ia->atvDestroy = true;
-  d->name += " auto Destroy";
+  if (fresh) {
+    ia->atvDestroy = true;
+    d->name += " auto Destroy";
+  }
   ++SpawnStats::get().driversSwapped;
 }

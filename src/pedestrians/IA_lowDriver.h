@@ -1,8 +1,11 @@
 #pragma once
+#include <vector>
+
 #include "contracts/DriverFigure.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
+class MeshVisual;
 class Pool;
 class SceneObject;
 
@@ -36,4 +39,5 @@ class IA_lowDriver : public Component, public DriverFigure {
   float distance_ = 0.0f;
   float time_ = 0.0f;
   Ref<Pool> PoolNpc_;
+  std::vector<Ref<MeshVisual>> bodyParts_;  // the figure's renderers, found once when made
 };

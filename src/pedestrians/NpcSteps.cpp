@@ -1,6 +1,5 @@
 #include "pedestrians/NpcSteps.h"
 
-#include "core/Resources.h"
 #include "core/anim/AnimController.h"
 #include "core/audio/AudioChannel.h"
 #include "core/physics/CollisionShape.h"
@@ -8,6 +7,7 @@
 #include "core/scene/SceneObject.h"
 #include "vehicles/SystemDoor.h"
 #include "vehicles/Vehicle.h"
+#include "traffic/EffectPool.h"
 
 namespace NpcSteps {
 
@@ -52,7 +52,7 @@ void dropRagdoll(const std::vector<Ref<RigidBody>>& bones) {
 
 void spreadFear(SceneObject& body, bool& FearDead) {
   if (FearDead) return;
-  Resources::instantiate("Fear", body.scene(), body.position(), body.rotation());
+  EffectPool::play(body.scene(), "Fear", body.position(), body.rotation());
   FearDead = true;
 }
 

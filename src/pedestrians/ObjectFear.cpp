@@ -4,7 +4,7 @@
 #include "pedestrians/IA.h"
 #include "pedestrians/PedestrianCensus.h"
 
-void ObjectFear::onStart() {
+void ObjectFear::onActivate() {
   enemys_ = PedestrianCensus::live();
   for (const Ref<IA>& ia : enemys_) {
     if (!ia || Vec3::distance(ia->object().position(), object().position()) >= limt) continue;

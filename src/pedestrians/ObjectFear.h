@@ -11,7 +11,8 @@ class ObjectFear : public Component {
  public:
   float limt = 10.0f;  // m: radius of the fright
 
-  void onStart() override;
+  // Each time it comes on (a pooled copy comes on at every death).
+  void onActivate() override;
 
  private:
   std::vector<Ref<IA>> enemys_;

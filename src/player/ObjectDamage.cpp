@@ -1,7 +1,6 @@
 #include "player/ObjectDamage.h"
 
 #include "contracts/Damageable.h"
-#include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
@@ -9,6 +8,7 @@
 #include "core/time/Random.h"
 #include "core/time/Time.h"
 #include "player/Player.h"
+#include "traffic/EffectPool.h"
 
 void ObjectDamage::onFrame() {
   time += Time::deltaTime();
@@ -44,7 +44,7 @@ void ObjectDamage::hurt(SceneObject& victim) {
   }
 }
 
-void ObjectDamage::splash() { Resources::instantiate("sangue", scene(), object().position(), Quat::identity()); }
+void ObjectDamage::splash() { EffectPool::play(scene(), "sangue", object().position(), Quat::identity()); }
 
 void ObjectDamage::turnAttackerToward(const SceneObject& victim) {
   if (!Me) return;

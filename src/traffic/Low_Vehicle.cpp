@@ -9,6 +9,7 @@
 #include "core/time/Random.h"
 #include "core/time/Time.h"
 #include "traffic/CameraView.h"
+#include "traffic/CarPool.h"
 #include "traffic/SpawnStats.h"
 #include "traffic/Waypoint.h"
 #include "vehicles/Vehicle.h"
@@ -96,8 +97,19 @@ void Low_Vehicle::showLampsAndPaint() {
 void Low_Vehicle::InstanceCar() {
   if (PrefVehicle.empty()) return;
   const Vec3 at = object().position() - transCamera_->up() * 0.2f + Vec3{0, fullCarLift, 0};
-  Ref<SceneObject> full = Resources::instantiate("Cars/" + PrefVehicle, scene(), at, object().rotation());
-  Vehicle* car = full ? full->get<Vehicle>() : nullptr;
+  Vehicle* car = nullptr;
+  // The city's full cars wait in a pool made at load; a scene without one builds the car.
+  if (CarPool* pool = CarPool::of(scene())) {
+    fullPath_.assign("Cars/").append(PrefVehicle);
+    car = pool->take(fullPath_, at, object().rotation());
+    if (!car) {
+      ++SpawnStats::get().carsDropped;
+      return;
+    }
+  } else {
+    Ref<SceneObject> full = Resources::instantiate("Cars/" + PrefVehicle, scene(), at, object().rotation());
+    car = full ? full->get<Vehicle>() : nullptr;
+  }
   if (!car) return;
   car->target = target;
   car->MyLow = &object();
@@ -107,6 +119,7 @@ void Low_Vehicle::InstanceCar() {
   car->distance = 1e6f;
   _Color = randomColor();
   if (prepareFullCar) prepareFullCar(*car);
+  car->object().setActive(true);  // a pooled copy comes on here, set up
   ++SpawnStats::get().carsHandedOver;
 }
 

@@ -57,4 +57,5 @@ class Low_Vehicle : public Component {
   float distance_ = 0.0f;
   Ref<SceneObject> transCamera_;
   RayHit hit_;
+  std::string fullPath_;  // the full car's template path, kept so a hand-over makes no string
 };

@@ -5,6 +5,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "traffic/CameraView.h"
+#include "traffic/CarPool.h"
 #include "traffic/Low_Vehicle.h"
 #include "traffic/Pool.h"
 #include "traffic/SpawnStats.h"
@@ -82,5 +83,7 @@ void Vehicle::Instance_LowVehicle() {
 
 void Vehicle::retire() {
   if (DriverMan) DriverMan->setActive(false);
-  scene().destroy(object());
+  // A pooled copy goes back to be handed out again; a car built on the spot is destroyed.
+  CarPool* pool = CarPool::of(scene());
+  if (!pool || !pool->giveBack(*this)) scene().destroy(object());
 }

@@ -16,5 +16,8 @@ set(BOULEVARD_SOURCES
   CameraTour.cpp
   SpawnStats.cpp
   Low_Vehicle.cpp
+  CarPool.cpp
+  EffectPool.cpp
+  EffectLife.cpp
   InstanceVehicle.cpp
 )

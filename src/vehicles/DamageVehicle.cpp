@@ -1,7 +1,6 @@
 #include "vehicles/DamageVehicle.h"
 
 #include "contracts/Damageable.h"
-#include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
@@ -11,6 +10,7 @@
 #include "core/time/Random.h"
 #include "player/SystemBlood.h"
 #include "vehicles/Vehicle.h"
+#include "traffic/EffectPool.h"
 
 namespace {
 constexpr float HurtSpeed = 3.0f;      // m/s: slower cars only nudge
@@ -41,7 +41,7 @@ void DamageVehicle::hurt(SceneObject& who, float speed) {
   if (hit == HitResult::Missed) return;
   ++hits_;
   if (hit != HitResult::LandedBleeding) return;
-  Resources::instantiate("sangue2", scene(), who.position() + who.up() * SplashHeight, Quat::identity());
+  EffectPool::play(scene(), "sangue2", who.position() + who.up() * SplashHeight, Quat::identity());
   blood_->Ok();
 }
 

@@ -51,6 +51,16 @@ void setSlot(SceneObject& o, int slot, const MaterialRef& m) {
 }
 }  // namespace
 
+// The pairs are made with the car (at load for a pooled one), so a hand-out registers nothing.
+void ObjDanoVehicle::onCreate() { renewIgnores(); }
+
+void ObjDanoVehicle::renewIgnores() {
+  if (ignoreCollision.empty() || Physics::ignoreVersion() == ignoresSeen_) return;
+  ignoreOwnCar(object().get<CollisionShape>());
+  if (_object) ignoreOwnCar(_object->get<CollisionShape>());
+  ignoresSeen_ = Physics::ignoreVersion();
+}
+
 void ObjDanoVehicle::onStart() {
   time_ = 5.0f;
   paint(Normal);
@@ -81,10 +91,7 @@ void ObjDanoVehicle::onFrame() {
   }
   if (time_ < TimeCap) time_ += Time::deltaTime();
   // The pairs are renewed whenever the physics' ignore list changed (a scene load clears it).
-  if (ignoreCollision.empty() || Physics::ignoreVersion() == ignoresSeen_) return;
-  ignoreOwnCar(object().get<CollisionShape>());
-  if (_object) ignoreOwnCar(_object->get<CollisionShape>());
-  ignoresSeen_ = Physics::ignoreVersion();
+  renewIgnores();
 }
 
 // The panel's own collider too: hanging on its hinge it must not fight the car's body.

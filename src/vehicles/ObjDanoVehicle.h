@@ -41,6 +41,7 @@ class ObjDanoVehicle : public Component {
   // colliders do not report to the volumes a car carries; the car's body hit asks here).
   bool reaches(const CollisionShape& still) const;
 
+  void onCreate() override;
   void onStart() override;
   void onFrame() override;
   void onTriggerEnter(CollisionShape& other) override;
@@ -58,6 +59,7 @@ class ObjDanoVehicle : public Component {
   void fallOff();
   void showContact();
   void ignoreOwnCar(CollisionShape* own);
+  void renewIgnores();
 
   DestructionStage shown_ = Norm;
   long ignoresSeen_ = -1;  // the ignore list as this part last renewed its pairs

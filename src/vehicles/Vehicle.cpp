@@ -85,6 +85,32 @@ void Vehicle::onActivate() {
     active().push_back(this);
   }
   counted_ = true;
+  if (restartOnActivate_) {
+    restartOnActivate_ = false;
+    startTraffic();
+  }
+}
+
+void Vehicle::resetForReuse() {
+  ATV = false;
+  IA = false;
+  velocity = 0.0f;
+  distance = 0.0f;
+  IA_Acceleration = IA_Direction = 0.0f;
+  atvStopTraffic = false;
+  DriverMan = nullptr;
+  target = nullptr;
+  MyLow = nullptr;
+  timeBrake = 0.0f;
+  m_SmoothedSteeringInput_ = Localtorque_ = 0.0f;
+  timeback_ = timecorner_ = gasBrake_ = time_ImpactBack_ = 0.0f;
+  PolaryAlert_ = false;
+  timeWaitTraffic_ = patience_ = 0.0f;
+  blockBrake_ = blockNormal_ = blockBack_ = false;
+  IsDrifting_ = false;
+  time_drift_ = 0.0f;
+  playerDrove_ = false;
+  restartOnActivate_ = started();
 }
 
 void Vehicle::onDeactivate() {
@@ -108,17 +134,24 @@ void Vehicle::onStart() {
   BrakeHandRight_ = WheelBackRight.wheelCollider->sidewaysFriction;
   CamPosition_ = cam;
   drawPlate();
-  if (IA) {
-    InstanceLowMotorist();
-    if (!atvStopTraffic) rb->addRelativeForce({0, 0, StartingPush}, ForceMode::Impulse);
-  }
+  startTraffic();
+}
+
+// An AI car's driver figure and its first push, at its first frame and at each hand-out
+// of a pooled copy.
+void Vehicle::startTraffic() {
+  if (!IA) return;
+  InstanceLowMotorist();
+  if (!atvStopTraffic) rb->addRelativeForce({0, 0, StartingPush}, ForceMode::Impulse);
 }
 
 void Vehicle::onPhysicsStep() {
   slowDownForBrakeArea();
   smoothVelocity();
-  if (ATV)
+  if (ATV) {
+    playerDrove_ = true;
     stepPlayer();
+  }
   else if (IA)
     stepAI();
   else

@@ -90,6 +90,12 @@ class Vehicle : public Component, public DriverSeat, public RoadCar {
   static int trafficCount();
   bool isTraffic() const { return IA || MyLow; }
 
+  // A pooled copy put away after a hand-over: back to the state its template made, so
+  // the next hand-out is a fresh car (its AI start runs again when it comes on).
+  void resetForReuse();
+  // The player drove it since it was made or last reset.
+  bool playerDrove() const { return playerDrove_; }
+
   bool callOperation(std::string_view name) override;
   void onCreate() override;
   void onActivate() override;
@@ -186,6 +192,9 @@ class Vehicle : public Component, public DriverSeat, public RoadCar {
   bool IsDrifting_ = false;
   float time_drift_ = 0.0f;
   bool counted_ = false;
+  bool playerDrove_ = false;
+  bool restartOnActivate_ = false;  // reset for reuse: the next activation starts it afresh
+  void startTraffic();
 
   static inline int activeCount_ = 0;
   static std::vector<Vehicle*>& active();

@@ -10,6 +10,7 @@
 #include "pedestrians/AutoDeactivate.h"
 #include "pedestrians/FixOlhar.h"
 #include "pedestrians/activeDamage.h"
+#include "traffic/EffectPool.h"
 
 namespace {
 
@@ -173,6 +174,27 @@ TEST_F(Reactions, BystandersOfADeathBackAwayThenFlee) {
   seconds(0.7f);
   EXPECT_FALSE(near.atv_Alert);
   EXPECT_EQ(near.Myemotion, IA::emotion::fear);
+}
+
+// The fright of a death is a copy from the city's effect pool: each time it comes out it
+// alarms the walkers near it, and after its second it is back, nothing built or left over.
+TEST_F(Reactions, EachDeathsFrightComesFromThePoolAlarmsAndGoesBack) {
+  EffectPool* pool = scene->findObjectOfType<EffectPool>();
+  ASSERT_NE(pool, nullptr);
+  IA& near = townsperson(inView(8, 3), nullptr, 0.0f, false);
+  const int free = pool->freeCopies("Fear");
+  const std::size_t objects = scene->liveObjectCount();
+  for (int i = 0; i < 5; ++i) {
+    near.atv_Alert = false;
+    near.MyEnemy = nullptr;
+    EffectPool::play(*scene, "Fear", inView(8), Quat::identity());
+    frames(2);
+    EXPECT_TRUE(near.atv_Alert) << i;
+    EXPECT_EQ(pool->freeCopies("Fear"), free - 1) << i;
+    EXPECT_EQ(scene->liveObjectCount(), objects) << i;
+    seconds(1.1f);
+    EXPECT_EQ(pool->freeCopies("Fear"), free) << i;
+  }
 }
 
 // The body lies for six seconds; the detailed mesh goes at seven while the simple one

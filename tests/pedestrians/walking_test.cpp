@@ -1,5 +1,7 @@
 // Walking: waypoints, dodging, the hand-over to the agent, rain, speed, culling, reuse.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/anim/AnimController.h"
 #include "core/physics/CollisionShape.h"
@@ -266,6 +268,36 @@ TEST_F(Walking, WalkersKeepAWalkingPaceAndFleeAtARun) {
   const Vec3 r = ia.object().get<RigidBody>()->velocity;
   EXPECT_GT(std::hypot(r.x, r.z), 3.0f);
   EXPECT_FLOAT_EQ(ia.ani->getFloat("Run"), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// What a trigger on its object meets, as the hooks hear it.
+struct Sightings : Component {
+  std::vector<const SceneObject*> seen;
+  void onTriggerEnter(CollisionShape& other) override { seen.push_back(&other.object()); }
+  bool saw(const SceneObject& o) const { return std::find(seen.begin(), seen.end(), &o) != seen.end(); }
+};
+
+// The eyes look for people: the player and another townsperson come into view, the
+// ground under them and a wall right in front never make a pair with them.
+TEST_F(Walking, AWalkersVisionSeesThePlayerAndPeopleAndNeverAWall) {
+  IA& walker = townsperson({0, 0, 0}, nullptr, 0.0f, true);
+  IA& other = townsperson({1.5f, 0, 6}, nullptr, 180.0f);
+  SceneObject* eyes = walker.object().find("Vision");
+  ASSERT_NE(eyes, nullptr);
+  auto& log = eyes->add<Sightings>();
+  SceneObject& wall = scene->create("Wall");
+  wall.setPosition({0, 1.5f, 3});
+  wall.add<CollisionShape>().setBox({4, 3, 0.3f});
+  player->object().setPosition({-1.0f, 0.05f, 5});
+  frames(30);
+  EXPECT_TRUE(log.saw(player->object()));
+  EXPECT_TRUE(log.saw(other.object()));
+  EXPECT_FALSE(log.saw(wall));
+  EXPECT_FALSE(log.saw(*scene->findByName("Ground")));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "../vehicles/vehicle_fixture.h"
@@ -5,12 +6,14 @@
 #include "content/traffic/LowDetailTemplates.h"
 #include "core/anim/AnimController.h"
 #include "core/physics/CollisionShape.h"
+#include "core/physics/RigidBody.h"
 #include "pedestrians/IA.h"
 #include "pedestrians/IA_low.h"
 #include "pedestrians/IA_lowDriver.h"
 #include "pedestrians/InstanceNPC.h"
 #include "pedestrians/StartCrowd.h"
 #include "traffic/WAY_NPC.h"
+#include "traffic/CarPool.h"
 #include "traffic/InstanceVehicle.h"
 #include "traffic/Low_Vehicle.h"
 #include "traffic/Pool.h"
@@ -257,8 +260,9 @@ TEST_F(SpawningTest, AnAiFullCarSeatsAPooledFigureThatASwapReplacesByOneFullDriv
   ASSERT_TRUE(full->DriverMan);
   IA* driver = full->DriverMan->get<IA>();
   ASSERT_NE(driver, nullptr);
-  EXPECT_TRUE(driver->atvDestroy);
-  EXPECT_NE(full->DriverMan->name.find(" auto Destroy"), std::string::npos);
+  EXPECT_FALSE(driver->atvDestroy) << "a copy of the pedestrian pool, not one built now";
+  const auto& copies = pooling->PoolNpc->Instances;
+  EXPECT_NE(std::find(copies.begin(), copies.end(), full->DriverMan), copies.end());
   EXPECT_EQ(SpawnStats::get().driversSwapped, 1);
 }
 
@@ -312,6 +316,41 @@ TEST_F(SpawningTest, TheStartCrowdFillsTheViewByTheSpawnersDistancesAndCones) {
   EXPECT_EQ(start.walkers(), walkers);
   EXPECT_EQ(start.pedestrians(), pedestrians);
   EXPECT_EQ(SpawnStats::get().walkersLow, walkers);
+}
+
+// With the city's car pool, a hand-over takes a full car made at load and a retirement
+// puts it back as new: a hundred of them build and destroy nothing, and each copy that
+// comes back out drives off with the low car's target, at rest.
+TEST_F(SpawningTest, AHundredHandOversInARowLeaveTheSceneObjectCountUnchanged) {
+  SceneObject& holder = object("PoolCars", {0, -60, 0});
+  auto& pool = holder.add<CarPool>();
+  pool.models = {"Cars/Sedan", "Cars/Hatch", "Cars/Van"};
+  pool.perModel = 2;
+  pool.onCreate();
+  SceneObject& way = object("Waypoint", ahead(60));
+  way.add<Waypoint>();
+  seconds(0.04f);
+  const std::size_t before = scene->liveObjectCount();
+  for (int i = 0; i < 100; ++i) {
+    Low_Vehicle& low = lowCar(ahead(29.5f));
+    low.target = &way;
+    seconds(0.02f);
+    Vehicle* full = fullCarOf(low);
+    ASSERT_NE(full, nullptr) << i;
+    EXPECT_EQ(scene->liveObjectCount(), before) << i;  // nothing built for it
+    EXPECT_EQ(full->target.get(), &way);
+    EXPECT_EQ(full->MyLow.get(), &low.object());
+    EXPECT_TRUE(full->IA);
+    EXPECT_FALSE(full->ATV);
+    EXPECT_LT(full->object().get<RigidBody>()->velocity.magnitude(), 3.0f) << i;  // not the last one's speed
+    full->object().setPosition(ahead(20, 180) + Vec3{0, -4.4f, 0});  // behind the camera
+    seconds(0.04f);
+    ASSERT_FALSE(full->object().activeInHierarchy()) << i;
+  }
+  EXPECT_EQ(SpawnStats::get().carsHandedOver, 100);
+  EXPECT_EQ(SpawnStats::get().carsRetired, 100);
+  EXPECT_EQ(scene->liveObjectCount(), before);
+  EXPECT_EQ(pool.freeCopies("Cars/Sedan") + pool.freeCopies("Cars/Hatch") + pool.freeCopies("Cars/Van"), 6);
 }
 
 }  // namespace

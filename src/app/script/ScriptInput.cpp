@@ -40,6 +40,9 @@ std::string ScriptInput::keyOfButton(const std::string& button) {
 }
 
 bool ScriptInput::setAxis(const std::string& axis, float value) {
+  // A stick reads -1..1; a steering sum a rounding step past it would be recorded as a
+  // value no script may hold.
+  value = std::clamp(value, -1.0f, 1.0f);
   bool found = false;
   for (const InputAxis& a : Input::axes()) {
     if (a.name != axis) continue;
@@ -56,7 +59,7 @@ bool ScriptInput::setAxis(const std::string& axis, float value) {
   return found;
 }
 
-void ScriptInput::setPadAxis(int axis, float value) { Input::injectGamepadAxis(axis, value); }
+void ScriptInput::setPadAxis(int axis, float value) { Input::injectGamepadAxis(axis, std::clamp(value, -1.0f, 1.0f)); }
 
 void ScriptInput::fingerDown(int finger, Vec2 screenPoint) {
   Input::injectPointerDown(finger, screenPoint);

@@ -20,6 +20,7 @@
 #include "missions/SystemArrow.h"
 #include "missions/SystemMission.h"
 #include "missions/ponto.h"
+#include "traffic/EffectLife.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ void registerBumpTemplate() {
     sparks.startColor = {1.0f, 0.9f, 0.3f, 1};
     sparks.endColor = {1.0f, 0.5f, 0.1f, 0};
     o.setEulerAngles({-90, 0, 0});  // bursts upward
-    scene.destroyAfter(o, BumpLife);
+    o.add<EffectLife>().seconds = BumpLife;
     return o;
   });
 }

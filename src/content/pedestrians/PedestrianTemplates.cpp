@@ -33,6 +33,7 @@
 #include "pedestrians/ObjectFear.h"
 #include "player/ObjectDamage.h"
 #include "pedestrians/activeDamage.h"
+#include "traffic/EffectLife.h"
 
 namespace {
 
@@ -180,8 +181,12 @@ SceneObject& simpleBody(HumanoidRig& rig, const HumanoidLook& look, float k) {
 
 void addVision(SceneObject& root, IA& ia) {
   SceneObject& eyes = root.scene().create("Vision", &root);
-  // Clear of the pavement, so it only ever meets people and the odd wall.
-  eyes.add<CollisionShape>().setBox({5.0f, 1.3f, 8.0f}, {0, 1.25f, 4.5f}).isTrigger = true;
+  // It looks for people (bodies, movers, a standing person's volume) only: the street
+  // and other walkers' eyes never make a pair with it, so a crowd costs each walker the same.
+  auto& view = eyes.add<CollisionShape>().setBox({5.0f, 1.3f, 8.0f}, {0, 1.25f, 4.5f});
+  view.isTrigger = true;
+  view.sees = SeesBodies | SeesMovers | SeesTriggers;
+  view.sensor = true;
   auto& vision = eyes.add<CampVision>();
   vision.pai = &ia;
   vision.timeCheck = 4.0f;  // a first noticing soon after it appears
@@ -262,7 +267,7 @@ SceneObject& buildPedestrian(Scene& scene, const Townsperson& t) {
 SceneObject& buildFear(Scene& scene) {
   SceneObject& o = scene.create("Fear");
   o.add<ObjectFear>().limt = 12.0f;
-  scene.destroyAfter(o, 1.0f);
+  o.add<EffectLife>().seconds = 1.0f;
   return o;
 }
 
@@ -271,7 +276,7 @@ SceneObject& buildBlood(Scene& scene) {
   auto& blood = o.add<ParticleEmitter>();
   blood.applyPreset(ParticlePreset::Blood);
   blood.burst = 24;
-  scene.destroyAfter(o, 1.5f);
+  o.add<EffectLife>().seconds = 1.5f;
   return o;
 }
 

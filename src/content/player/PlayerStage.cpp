@@ -8,6 +8,7 @@
 #include "content/city/CityPlan.h"
 #include "content/hud/PlayerHud.h"
 #include "content/menus/GamePanel.h"
+#include "content/missions/MissionContent.h"
 #include "content/pedestrians/PedestrianTemplates.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/traffic/CitySpawners.h"
@@ -27,6 +28,8 @@
 #include "player/Player.h"
 #include "player/SystemCamera.h"
 #include "player/miniCAM.h"
+#include "traffic/CarPool.h"
+#include "traffic/EffectPool.h"
 #include "traffic/Pool.h"
 #include "traffic/SystemPooling.h"
 
@@ -167,6 +170,17 @@ void buildPools(Scene& scene, SceneObject& cam, const Vec3& at) {
   pooling.PoolNpcLowDriver =
       &buildPool(scene, "PoolNpcLowDriver", at, "Npc/", tagged(lowDriverNames(), LowDriverTag), 12);
   pooling.PoolBus = &buildPool(scene, "PoolBus", at, LowDetailCarPrefix, tagged(lowBusNames(), LowBusTag), 4);
+  // The full cars the low-detail ones hand over to, made now rather than mid-frame.
+  SceneObject& cars = scene.create("PoolCars");
+  cars.setPosition(at);
+  auto& carPool = cars.add<CarPool>();
+  carPool.models = fullCarPaths();
+  // The effects that come and go: a fright where someone died, blood of a blow and of a
+  // car hit, the sparks of a checkpoint.
+  registerBumpTemplate();
+  SceneObject& effects = scene.create("PoolEffects");
+  effects.setPosition(at);
+  effects.add<EffectPool>().kinds = {{"Fear", 4}, {"sangue", 6}, {"sangue2", 4}, {"bump", 2}};
 }
 // --- pools: end ---
 

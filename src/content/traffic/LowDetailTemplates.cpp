@@ -135,6 +135,7 @@ SceneObject& buildLowDriver(Scene& scene) {
 
 std::vector<std::string> lowCarNames() { return {"LowSedan", "LowHatch", "LowVan"}; }
 std::vector<std::string> lowBusNames() { return {"LowBus"}; }
+std::vector<std::string> fullCarPaths() { return {"Cars/Sedan", "Cars/Hatch", "Cars/Van", "Cars/Bus"}; }
 std::vector<std::string> lowWalkerNames() {
   std::vector<std::string> names;
   for (int i = 0; i < WalkerLookCount; ++i) names.push_back("WalkerLow" + std::to_string(i + 1));

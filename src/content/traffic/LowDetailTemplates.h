@@ -15,6 +15,8 @@ inline constexpr const char* LowDriverTag = "NpcLowDriver";
 void registerLowDetailTemplates();
 // Template names, in the order the pools use them.
 std::vector<std::string> lowCarNames();   // one per full car model
+// The full cars the low-detail cars and buses turn into, as template paths.
+std::vector<std::string> fullCarPaths();
 std::vector<std::string> lowBusNames();
 std::vector<std::string> lowWalkerNames();
 std::vector<std::string> lowDriverNames();

@@ -22,6 +22,7 @@
 #include "vehicles/SystemDamageVehicle.h"
 #include "vehicles/Vehicle.h"
 #include "world/AutoDestroy.h"
+#include "traffic/EffectLife.h"
 
 namespace {
 constexpr float Reach = 0.35f;          // m a part's volume stands out of the body
@@ -236,8 +237,7 @@ void registerBloodSplash() {
     e.endSize = 0.05f;
     e.startColor = {0.6f, 0.02f, 0.02f, 1};
     e.endColor = {0.35f, 0.0f, 0.0f, 0};
-    auto& gone = o.add<AutoDestroy>();
-    gone.limt = 2.0f;
+    o.add<EffectLife>().seconds = 2.0f;
     return o;
   });
 }

@@ -9,6 +9,16 @@ class RigidBody;
 
 enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 
+// What a trigger volume reports, so that it meets only what its owner reacts to: a
+// walker's eyes look for people (bodies and movers), not the street around them.
+enum TriggerSees : unsigned {
+  SeesStill = 1,     // colliders without a body: ground, walls, kerbs
+  SeesBodies = 2,    // simulated and kinematic bodies: cars, people, ragdoll bones
+  SeesMovers = 4,    // character movers: the player, toughs
+  SeesTriggers = 8,  // other trigger volumes
+  SeesEverything = 15,
+};
+
 // A collider or trigger volume. Sizes are in the object's local units and follow its
 // world scale. With a body on its object or above it, it is part of that body; without,
 // it stands still in the world where its object is. Its component enabled flag switches
@@ -25,6 +35,8 @@ class CollisionShape : public Component {
   int direction = 1;            // capsule axis: 0 x, 1 y, 2 z
   std::shared_ptr<const TriangleMesh> mesh;  // mesh: a moving body uses its convex hull
   bool isTrigger = false;       // reports overlaps, pushes nothing
+  unsigned sees = SeesEverything;  // a trigger's TriggerSees; call refresh() after a change
+  bool sensor = false;  // a trigger that only looks: other sensors never meet it (walkers' eyes)
   int layer = 0;                // 0..31, filtered by query masks
   float friction = 0.6f;
   float bounciness = 0.0f;

@@ -63,13 +63,15 @@ void CurlHttpClient::get(const std::string& url, const Limits& limits, Done done
 }
 
 void CurlHttpClient::deliver() {
-  std::deque<std::unique_ptr<Job>> done;
+  // Called every frame; most frames nothing has finished, and the hand-over list is a
+  // member, so a frame with nothing to hand over makes nothing.
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (finished_.empty()) return;
-    done.swap(finished_);
+    delivering_.swap(finished_);
   }
-  for (auto& job : done) job->done(job->response);
+  for (auto& job : delivering_) job->done(job->response);
+  delivering_.clear();
 }
 
 void CurlHttpClient::work() {

@@ -32,6 +32,7 @@ class CurlHttpClient : public HttpClient {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::unique_ptr<Job>> waiting_, finished_;
+  std::deque<std::unique_ptr<Job>> delivering_;  // main thread only: the jobs being handed back
   bool stopping_ = false;
   std::thread worker_;
 };

@@ -1,9 +1,10 @@
 #include "platform/physics/PhysicsService.h"
 
 #include "core/physics/Physics.h"
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/PhysicsWorld.h"
 
-PhysicsService::PhysicsService() = default;
+PhysicsService::PhysicsService() { BulletHeap::install(); }
 
 PhysicsService::~PhysicsService() {
   if (scene_) detach(*scene_);
@@ -41,7 +42,7 @@ bool PhysicsService::raycast(const Vec3& origin, const Vec3& direction, float ma
                              RayHit* hit) {
   if (!world_) return false;
   world_->syncForQueries();
-  int mask = GStatic | GBody | GMover | (filter.hitTriggers ? GStaticTrigger | GBodyTrigger : 0);
+  int mask = GStatic | GBody | GMover | (filter.hitTriggers ? GStaticTrigger | GBodyTrigger | GSensor : 0);
   return world_->raycast(origin, direction, maxDistance, filter, hit, nullptr, mask);
 }
 

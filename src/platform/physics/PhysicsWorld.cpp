@@ -10,6 +10,9 @@ PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
   world.setForceUpdateAllAabbs(false);
   // The tree of still colliders is tidied one leaf a step, not a share of the city.
   broadphase.m_fupdates = 0;
+  // Pairs of what moved are found once a step, in the step's own pass over the trees,
+  // not by a search of the whole city at every move (a mover moves several times a frame).
+  broadphase.m_deferedcollide = true;
   gravity = Physics::gravity();
   world.setGravity(toBt(gravity));
 }

@@ -28,7 +28,8 @@ enum Group : int {
   GBodyTrigger = 8,
   GMover = 16,
   GQuery = 32,
-  GAll = 63,
+  GSensor = 64,  // triggers that only look: other sensors never meet them
+  GAll = 127,
 };
 
 // What a shape looks like to the engine; a change means a new engine shape.

@@ -71,9 +71,10 @@ void PhysicsWorld::syncJoints() {
     if (j.constraint && (!live || a != j.a || b != j.b || s.other != j.connected)) removeJoint(j);
     if (!live) continue;
     if (j.constraint) {
-      // Sleeping bodies do not feel a kinematic partner pulling through a joint.
-      if (own->movedByHand && b) b->activate(true);
-      if (other && other->movedByHand) a->activate(true);
+      // Sleeping bodies do not feel a kinematic partner pulling through a joint; a
+      // kinematic one follows its object and needs no waking.
+      if (own->movedByHand && b && !other->kinematic) b->activate(true);
+      if (other && other->movedByHand && !own->kinematic) a->activate(true);
       continue;
     }
     // The frames are fixed the first time the joint links these bodies, so that limits

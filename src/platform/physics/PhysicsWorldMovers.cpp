@@ -148,7 +148,7 @@ void PhysicsWorld::syncMover(MoverEntry& e) {
   e.object->setWorldTransform(pose);
   if (!e.inWorld) {
     e.object->setInterpolationWorldTransform(pose);
-    const int mask = e.detect ? GAll : (GStatic | GStaticTrigger | GBodyTrigger | GQuery);
+    const int mask = e.detect ? GAll : (GStatic | GStaticTrigger | GBodyTrigger | GSensor | GQuery);
     world.addRigidBody(e.object.get(), GMover, mask);
     e.object->setActivationState(DISABLE_DEACTIVATION);
     e.inWorld = true;

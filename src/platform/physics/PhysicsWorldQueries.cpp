@@ -172,7 +172,7 @@ std::vector<CollisionShape*> PhysicsWorld::overlapSphere(const Vec3& c, float r,
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(c)));
   SphereOverlap cb(&probe, f);
   cb.m_collisionFilterGroup = GQuery;
-  cb.m_collisionFilterMask = GStatic | GBody | GMover | (f.hitTriggers ? GStaticTrigger | GBodyTrigger : 0);
+  cb.m_collisionFilterMask = GStatic | GBody | GMover | (f.hitTriggers ? GStaticTrigger | GBodyTrigger | GSensor : 0);
   world.contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(), [&](CollisionShape* a, CollisionShape* b) { return seq(*a) < seq(*b); });
   cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());

@@ -54,6 +54,16 @@ std::unique_ptr<btCollisionShape> makeMesh(const TriangleMesh* mesh, const Vec3&
   return std::make_unique<OwnedMeshShape>(std::move(tris));
 }
 
+// The engine groups a trigger meets; queries always find it.
+int seenGroups(unsigned sees) {
+  int m = GQuery;
+  if (sees & SeesStill) m |= GStatic;
+  if (sees & SeesBodies) m |= GBody;
+  if (sees & SeesMovers) m |= GMover;
+  if (sees & SeesTriggers) m |= GStaticTrigger | GBodyTrigger;  // not GSensor: lookers never see lookers
+  return m;
+}
+
 }  // namespace
 
 ShapeKey PhysicsWorld::keyOf(const CollisionShape& s, const Vec3& scale) {
@@ -130,17 +140,19 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
   const bool trigger = s.isTrigger;
   const Vec3 objectPos = obj.position();
   const Quat objectRot = obj.rotation();
+  const int group = trigger ? (s.sensor ? GSensor : e.owner ? GBodyTrigger : GStaticTrigger) : GStatic;
+  const int mask = (group == GBodyTrigger || group == GSensor ? GAll : (GBody | GBodyTrigger | GSensor | GMover | GQuery)) &
+                   (trigger ? seenGroups(s.sees) : GAll);
   // Most still colliders stay as they are: nothing to tell the engine.
   if (e.inWorld && objectPos == e.objectPos && objectRot == e.objectRot && trigger == e.trigger &&
-      s.friction == e.friction && s.bounciness == e.bounciness && key == e.key && e.proxy.body == e.owner)
+      s.friction == e.friction && s.bounciness == e.bounciness && key == e.key && e.proxy.body == e.owner &&
+      group == e.group && mask == e.mask)
     return;
   e.objectPos = objectPos;
   e.objectRot = objectRot;
   e.trigger = trigger;
   e.friction = s.friction;
   e.bounciness = s.bounciness;
-  const int group = trigger ? (e.owner ? GBodyTrigger : GStaticTrigger) : GStatic;
-  const int mask = group == GBodyTrigger ? GAll : (GBody | GBodyTrigger | GMover | GQuery);
   if (!e.object) {
     e.object = std::make_unique<btCollisionObject>();
     e.object->setUserPointer(&e.proxy);
@@ -196,7 +208,10 @@ void PhysicsWorld::addBody(BodyEntry& e) {
   b.setFlags(e.gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
   world.addRigidBody(&b, GBody, e.empty ? 0 : GAll);
   if (!e.gravity) b.setGravity(btVector3(0, 0, 0));
-  if (e.kinematic) {
+  if (e.kinematic && e.empty) {
+    // Nothing to meet (a living person's ragdoll bones): Bullet leaves its bounds alone.
+    b.forceActivationState(ISLAND_SLEEPING);
+  } else if (e.kinematic) {
     b.setActivationState(DISABLE_DEACTIVATION);
   } else {
     b.forceActivationState(ACTIVE_TAG);

@@ -245,7 +245,9 @@ void PhysicsWorld::sortWriteOrder() {
     b->depth = depthOf(b->rb->object());
     writeOrder.push_back(b);
   }
-  // Parents before children, so a child body reads its parent's new pose.
-  std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                   [](const BodyEntry* a, const BodyEntry* b) { return a->depth < b->depth; });
+  // Parents before children, so a child body reads its parent's new pose; creation order
+  // within a depth. An in-place sort: a stable one would take a buffer each time.
+  std::sort(writeOrder.begin(), writeOrder.end(), [](const BodyEntry* a, const BodyEntry* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->order < b->order;
+  });
 }

@@ -1,0 +1,12 @@
+#include "traffic/EffectLife.h"
+
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "core/time/Time.h"
+#include "traffic/EffectPool.h"
+
+void EffectLife::onFrame() {
+  age_ += Time::deltaTime();
+  if (age_ < seconds) return;
+  if (!EffectPool::putAway(object())) scene().destroy(object());
+}
