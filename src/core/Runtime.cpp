@@ -92,9 +92,13 @@ bool Runtime::swapSceneIfReady() {
     preparing_ = next;
     for (auto& s : services_) s->prepare(*next);
   }
-  if (presenting_)
+  if (presenting_) {
+    float share = 1.0f;
+    for (auto& s : services_) share = std::min(share, s->preparedShare(*next));
+    SceneManager::noteServicesPrepared(share);
     for (auto& s : services_)
       if (!s->prepared(*next)) return false;
+  }
   preparing_ = nullptr;
   setScene(SceneManager::takeReadyScene());
   return true;

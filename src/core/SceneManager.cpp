@@ -1,5 +1,6 @@
 #include "core/SceneManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -168,6 +169,10 @@ void SceneManager::advanceLoads() {
 }
 
 Scene* SceneManager::readyScene() { return ready().get(); }
+
+void SceneManager::noteServicesPrepared(float share) {
+  if (auto& r = readyRecord()) r->progress = std::max(r->progress, 0.9f + 0.09f * std::clamp(share, 0.0f, 1.0f));
+}
 
 std::unique_ptr<Scene> SceneManager::takeReadyScene() {
   if (!ready()) return nullptr;

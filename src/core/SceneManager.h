@@ -39,6 +39,9 @@ class SceneManager {
   static void advanceLoads();
   static std::unique_ptr<Scene> takeReadyScene();
   static Scene* readyScene();  // the loaded scene waiting to take over, if any
+  // The services' share of their work for the ready scene (0..1): its load record climbs
+  // from 0.9 toward 1 with it and reaches 1 only at the take-over.
+  static void noteServicesPrepared(float share);
   static std::unique_ptr<Scene> build(int index);
   static void clear();
 };

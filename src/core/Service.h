@@ -15,6 +15,8 @@ class Service {
   // over in the frame the load finishes, so runs stay reproducible.
   virtual void prepare(Scene& incoming) {}
   virtual bool prepared(const Scene& incoming) const { return true; }
+  // How much of that work is done, 0..1, so the loading bar keeps moving while it runs.
+  virtual float preparedShare(const Scene& incoming) const { return prepared(incoming) ? 1.0f : 0.0f; }
   virtual void attach(Scene& scene) {}    // a scene became the running one
   virtual void detach(Scene& scene) {}    // the running scene is about to go
   virtual void processInput(Scene& scene) {}             // phase 1

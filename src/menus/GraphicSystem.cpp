@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "contracts/CameraChoice.h"
 #include "core/ReportProbes.h"
 #include "core/SettingsStore.h"
 #include "core/input/Input.h"
@@ -19,7 +20,6 @@
 #include "menus/GameVersion.h"
 #include "menus/Loading.h"
 #include "menus/SettingsKeys.h"
-#include "player/SystemCamera.h"
 
 SettingsWidgets GraphicSystem::widgets() const {
   return {&*Graphic, &*Sensibility, &*Music, &*Color, &*Bloom, &*Shine, &*Contrast, &*DropCam};
@@ -61,7 +61,7 @@ void GraphicSystem::OnConfing() { Atv = !Atv; }
 
 void GraphicSystem::save() {
   widgets().saveTo(SettingsStore::global());
-  SystemCamera::CamPlayerType = DropCam->value;
+  CameraChoice::chosen = DropCam->value;
 }
 
 void GraphicSystem::Exit() { loading_->LoadScene(1); }

@@ -18,7 +18,6 @@
 #include "core/time/Time.h"
 #include "pedestrians/EnemyCensus.h"
 #include "pedestrians/NpcSteps.h"
-#include "player/Player.h"
 
 namespace {
 
@@ -156,9 +155,8 @@ void Enemy::IA() {
 
 bool Enemy::foeDead() const {
   if (!MyEnemy) return false;
-  if (const Enemy* e = MyEnemy->get<Enemy>(); e && e->life <= 0.0f) return true;
-  if (const Player* p = MyEnemy->get<Player>(); p && p->life <= 0.0f) return true;
-  return false;
+  const Damageable* foe = MyEnemy->get<Damageable>();
+  return foe && foe->defeated();
 }
 
 // The guide's speed throttles it: it stands while the body is more than a metre behind.
@@ -268,24 +266,3 @@ void Enemy::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _v
   aniEnemy->play("enteringCar");
 }
 
-// Unlike a townsperson it keeps its mood and its destination when it steps out.
-void Enemy::ExitingCar() {
-  NpcSteps::handOverCar(vehicle_.get());
-  drivingAnimation = false;
-  invoke("out_vehicle", 1.65f);
-}
-
-void Enemy::out_vehicle() {
-  if (door) object().setPositionAndRotation(door->position(), door->rotation());
-  driving = false;
-}
-
-bool Enemy::callOperation(std::string_view name) {
-  if (name == "out_vehicle")
-    out_vehicle();
-  else if (name == "ExitingCar")
-    ExitingCar();
-  else
-    return false;
-  return true;
-}

@@ -42,11 +42,11 @@ void Enemy::Damage(SceneObject& Enemy, float value, int type) {
   lookAt(Enemy);
 }
 
-void Enemy::AtkSound(sound value) { NpcSteps::cry(S_.get(), value == sound::soundDead ? soundDead : soundAttack); }
-
-void Enemy::Attack(activeDamage::type Type) {
-  if (Type == activeDamage::type::rightHand && objectDamageHand) objectDamageHand->setActive(true);
-  if (Type == activeDamage::type::rightFoot && objectDamageRightFoot) objectDamageRightFoot->setActive(true);
+// The enemy strikes with its right hand and its right foot.
+SceneObject* Enemy::hitVolume(activeDamage::type limb) const {
+  if (limb == activeDamage::type::rightHand) return objectDamageHand.get();
+  if (limb == activeDamage::type::rightFoot) return objectDamageRightFoot.get();
+  return nullptr;
 }
 
 void Enemy::CheckEnemyAttack() {

@@ -21,7 +21,7 @@
 #include "pedestrians/AutoDeactivate.h"
 #include "pedestrians/NpcSteps.h"
 #include "pedestrians/PedestrianCensus.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "player/Player.h"
 #include "vehicles/SystemDoor.h"
 #include "vehicles/Vehicle.h"
@@ -396,32 +396,21 @@ void IA::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehi
     if (SystemDoor* d = _vehicle->get<SystemDoor>()) ani->setFloat("EnterType", d->typeEnter);
 }
 
-// The player takes the car: the door opens, the car stops driving itself, and 1.65 s
-// later this driver steps out and runs off on the agent.
-void IA::ExitingCar() {
-  NpcSteps::handOverCar(vehicle.get());
-  drivingAnimation = false;
-  invoke("out_vehicle", 1.65f);
+// Pulled out of its car, a townsperson runs off on the agent.
+void IA::pulledOut() {
   target = scene().findWithTag("wayNPC");
   Myemotion = emotion::fear;
   Intelligence(true, target.get());
 }
 
 void IA::out_vehicle() {
-  if (door) object().setPositionAndRotation(door->position(), door->rotation());
   if (vehicle)
     if (Vehicle* car = vehicle->get<Vehicle>()) car->DriverMan = nullptr;
-  driving = false;
+  Pedestrian::out_vehicle();
 }
 
 bool IA::callOperation(std::string_view name) {
-  if (name == "out_vehicle")
-    out_vehicle();
-  else if (name == "ExitingCar")
-    ExitingCar();
-  else if (name == "SystemAlert")
-    SystemAlert();
-  else
-    return false;
+  if (name != "SystemAlert") return Pedestrian::callOperation(name);
+  SystemAlert();
   return true;
 }

@@ -9,10 +9,8 @@
 #include "core/math/Vec3.h"
 #include "core/physics/RayHit.h"
 #include "core/render/MaterialRef.h"
-#include "core/scene/Component.h"
 #include "core/scene/Ref.h"
-#include "pedestrians/NpcCombat.h"
-#include "player/activeDamage.h"
+#include "pedestrians/Pedestrian.h"
 
 class AnimController;
 class AudioChannel;
@@ -26,11 +24,8 @@ class ShakeSource;
 // hands its walking to the navigation agent when stuck, flees or fights when hit, falls
 // as a ragdoll and fades out, and rides in a car as its driver. It gives itself back to
 // its pool (by deactivating) when the camera is far or has not seen it for a while.
-class IA : public Component {
+class IA : public Pedestrian {
  public:
-  enum class emotion { walking = 0, fear = 1, attack = 2 };
-  enum class sound { soundAttack = 0, soundDead = 1 };
-
   Ref<AnimController> ani;
 
  private:
@@ -39,25 +34,12 @@ class IA : public Component {
   Ref<CollisionShape> CC_;
 
  public:
-  std::vector<Ref<RigidBody>> rigiddoll;  // one per bone, each with its own shape
-  emotion Myemotion = emotion::walking;
-
- private:
-  Ref<AudioChannel> S_;
-
- public:
-  SoundClipPtr soundAttack;  // cry when frightened by a hit
-  SoundClipPtr soundDead;    // cry at death and when a standing one is alerted
   bool atvDead = false;
   bool atvDestroy = false;   // destroyed rather than deactivated when it leaves
   bool Stopped = false;      // stands still; only a hit or an alert releases it
   bool atvRanMat = false;
-  Ref<SceneObject> MyEnemy;
   Ref<SceneObject> memoryTarget;
-  Ref<SceneObject> target;
-  Ref<SceneObject> objectDamageHand;
   Ref<SceneObject> objectDamageLeftFoot;
-  Ref<SceneObject> body;
   Ref<SceneObject> bodyLow;
   Ref<SceneObject> Hips;
   float speed = 0.0f;          // N of walking push
@@ -66,13 +48,10 @@ class IA : public Component {
   float AgentSpeed = 0.0f;     // agent walking speed before the factor 0.06
   float AgentSpeedRun = 0.0f;  // agent running speed before the factor 0.06
   float AgentSpeedMax = 1.0f;  // m/s that counts as full speed on the agent
-  float life = 0.0f;
 
  private:
   float DistanceTarget_ = 0.0f;
   float distanceCam_ = 0.0f;
-  float force_ = 0.0f;
-  float DistanceEnemy_ = 0.0f;
   float MyVelocity_ = 0.0f;
 
  public:
@@ -90,10 +69,8 @@ class IA : public Component {
   Ref<SceneObject> Cam_;
 
  public:
-  int courage = 0;  // a blow makes a walker fight when a draw in 0..100 is below it
   int TypeNPC = 0;
   int IndexMatBody = 0;
-  std::vector<Ref<SceneObject>> Objects;  // what it may carry, each with an AutoDeactivate
   std::vector<MaterialRef> mat;
   std::vector<MaterialRef> matLow;
 
@@ -107,41 +84,23 @@ class IA : public Component {
 
  public:
   float dif = 0.0f;  // degrees of steering offset; decays
-  float time_damage = 0.0f;  // s of hit stun left
 
  private:
-  NpcCombat fight_;  // time_combat, time_attack, ale_combat, forward_combat, the strike and the steps
   float timeBlow_ = 0.0f;
   float TimeStop_ = 0.0f;
   bool automatic_ = false;
   float steering_ = 0.0f;  // degrees of dif in the heading now
-
- public:
-  bool atv_Alert = false;
-
- private:
   float time_Alert_ = 0.0f;
 
  public:
   Rgba corLow{1, 1, 1, 1};
-
- private:
-  float timeDead_ = 0.0f;
-  bool FearDead_ = false;
-
- public:
   Ref<SceneObject> chair;
-  Ref<SceneObject> door;
   Ref<SceneObject> vehicle;
-  bool drivingAnimation = false;
-  bool driving = false;
 
-  void Damage(SceneObject& Enemy, float value, int type);
-  void Attack(activeDamage::type Type);
+  void Damage(SceneObject& Enemy, float value, int type) override;
   void SetAlert(SceneObject& _newEnemy);
   void SystemAlert();
   void EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle);
-  void ExitingCar();
 
   // Set-ups for whoever places the pedestrian (the start crowd, spawners, driver seats).
   void standStill();    // a standing one: kinematic, its capsule a trigger
@@ -166,10 +125,8 @@ class IA : public Component {
   // Read-outs for tests and tools.
   bool automatic() const { return automatic_; }
   float timeStop() const { return TimeStop_; }
-  float knockBack() const { return force_; }
   float distanceToCamera() const { return distanceCam_; }
   float distanceToTarget() const { return DistanceTarget_; }
-  float timeDead() const { return timeDead_; }
   float timeAlert() const { return time_Alert_; }
   bool fearSpread() const { return FearDead_; }
   bool attacking() const { return fight_.atv_attack; }
@@ -181,10 +138,8 @@ class IA : public Component {
   int branchDraw() const { return randomWay_; }
   const std::vector<Vec3>& restPositions() const { return posReset_; }
   const std::vector<Quat>& restRotations() const { return rotReset_; }
-  // Test set-ups: the draw that decides the branch at the next arrival, and the pause
-  // before the next combat decision.
+  // Test set-up: the draw that decides the branch at the next arrival.
   void setBranchDraw(int draw) { randomWay_ = draw; }
-  void setCombatPause(float seconds) { fight_.ale_combat = seconds; }
 
  private:
   void countDownTimers();
@@ -202,7 +157,10 @@ class IA : public Component {
   bool castDodgeRay(float right, float length, bool acceptBodyTag);
   void SystemAutomatic();
   void SetAnimation();
-  void out_vehicle();
+  void out_vehicle() override;
+  SceneObject* hitVolume(activeDamage::type limb) const override;
+  SceneObject* seatVehicle() const override { return vehicle.get(); }
+  void pulledOut() override;
   void resetBody();
   void leaveSeat();
   void pickCarriedObject();
@@ -212,7 +170,6 @@ class IA : public Component {
   void level();
 
   // Alert, combat and death.
-  void AtkSound(sound value);
   void SystemCombat();
   void CheckEnemyAttack();
   void Combat();

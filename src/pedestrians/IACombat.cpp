@@ -21,7 +21,6 @@
 #include "pedestrians/Enemy.h"
 #include "pedestrians/IA.h"
 #include "pedestrians/NpcSteps.h"
-#include "player/Player.h"
 
 namespace {
 
@@ -67,11 +66,11 @@ void IA::reactToHit(SceneObject& Enemy, int type) {
   Myemotion = emotion::attack;
 }
 
-void IA::AtkSound(sound value) { NpcSteps::cry(S_.get(), value == sound::soundDead ? soundDead : soundAttack); }
-
-void IA::Attack(activeDamage::type Type) {
-  if (Type == activeDamage::type::rightHand && objectDamageHand) objectDamageHand->setActive(true);
-  if (Type == activeDamage::type::leftFoot && objectDamageLeftFoot) objectDamageLeftFoot->setActive(true);
+// A townsperson strikes with its right hand and its left foot.
+SceneObject* IA::hitVolume(activeDamage::type limb) const {
+  if (limb == activeDamage::type::rightHand) return objectDamageHand.get();
+  if (limb == activeDamage::type::leftFoot) return objectDamageLeftFoot.get();
+  return nullptr;
 }
 
 void IA::SetAlert(SceneObject& _newEnemy) {
@@ -163,12 +162,8 @@ bool IA::someoneBetween() {
 
 bool IA::enemyGone() const {
   if (!MyEnemy) return false;
-  if (Player* p = MyEnemy->get<Player>(); p && p->life <= 0.0f) return true;
-  if (IA* other = MyEnemy->get<IA>(); other && (other->life <= 0.0f || !other->object().activeInHierarchy()))
-    return true;
-  if (Enemy* tough = MyEnemy->get<Enemy>(); tough && (tough->life <= 0.0f || !tough->object().activeInHierarchy()))
-    return true;
-  return false;
+  const Damageable* foe = MyEnemy->get<Damageable>();
+  return foe && foe->defeated();
 }
 
 void IA::ragdollStep() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "contracts/DriverFigure.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
@@ -11,7 +12,7 @@ class SceneObject;
 // A low-detail driver figure seated in an AI car. When the camera comes within 8 m, or
 // stays within 10 m for 1.5 s, it goes back to its pool and a full pedestrian takes the
 // seat, to be pulled out if the player takes the car.
-class IA_lowDriver : public Component {
+class IA_lowDriver : public Component, public DriverFigure {
  public:
   Ref<SceneObject> body;     // the figure's mesh object
   Ref<SceneObject> chair;    // the car seat
@@ -19,7 +20,7 @@ class IA_lowDriver : public Component {
   Ref<SceneObject> vehicle;  // the car
 
   // Seats the figure: it follows `_chair` from now on.
-  void EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle);
+  void EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle) override;
   bool driving() const { return driving_; }
   float time() const { return time_; }
 

@@ -10,7 +10,7 @@
 #include "pedestrians/IA.h"
 #include "pedestrians/IA_low.h"
 #include "pedestrians/PedestrianPlacement.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "traffic/CameraView.h"
 #include "traffic/Pool.h"
 #include "traffic/SpawnStats.h"

@@ -17,7 +17,7 @@
 #include "pedestrians/InstanceNPC.h"
 #include "pedestrians/PedestrianPlacement.h"
 #include "pedestrians/PedestrianSeeder.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 #include "vehicles/DamageVehicle.h"

@@ -1,5 +1,6 @@
 #include "pedestrians/PedestrianPlacement.h"
 
+#include "contracts/PedestrianStandIn.h"
 #include "core/Resources.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -51,3 +52,17 @@ IA* seatPedestrianDriver(Vehicle& car) {
   car.DriverMan = &ia->object();
   return ia;
 }
+
+namespace {
+
+// Set-up commands (the car damage ones) stand a pedestrian from the pool where they ask.
+SceneObject* standStill(Scene& scene, const Vec3& at, const Quat& facing) {
+  IA* ia = takePedestrian(scene);
+  if (!ia) return nullptr;
+  placePedestrian(*ia, at, facing, nullptr, 0, true);
+  return &ia->object();
+}
+
+[[maybe_unused]] const bool standInReady = (standPedestrian = &standStill, true);
+
+}  // namespace

@@ -12,7 +12,7 @@
 #include "pedestrians/IA.h"
 #include "pedestrians/PedestrianCensus.h"
 #include "pedestrians/PedestrianPlacement.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "traffic/Pool.h"
 #include "traffic/SystemPooling.h"
 

@@ -1,9 +1,9 @@
 set(BOULEVARD_SOURCES
-  WAY_NPC.cpp
   IA.cpp
   IACombat.cpp
   NpcCombat.cpp
   NpcSteps.cpp
+  Pedestrian.cpp
   Enemy.cpp
   EnemyCombat.cpp
   EnemyCensus.cpp
@@ -19,4 +19,5 @@ set(BOULEVARD_SOURCES
   InstanceNPC.cpp
   StartCrowd.cpp
   IA_lowDriver.cpp
+  activeDamage.cpp
 )

@@ -1,13 +1,12 @@
 #include "player/ObjectDamage.h"
 
+#include "contracts/Damageable.h"
 #include "core/audio/AudioChannel.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Random.h"
 #include "core/time/Time.h"
-#include "pedestrians/Enemy.h"
-#include "pedestrians/IA.h"
 #include "player/Player.h"
 #include "traffic/EffectPool.h"
 
@@ -36,25 +35,13 @@ void ObjectDamage::onTriggerEnter(CollisionShape& other) {
 }
 
 void ObjectDamage::hurt(SceneObject& victim) {
-  const float amount = static_cast<float>(Damage);
-  bool landed = false;
-  if (IA* ia = victim.get<IA>()) {
-    if (Me) ia->Damage(*Me, amount, 0);
-    landed = true;
+  Damageable* target = victim.get<Damageable>();
+  if (!Me || !target) return;
+  if (target->takeHit(*Me, static_cast<float>(Damage), DamageKind::Blow) == HitResult::Missed) return;
+  if (Player* attacker = Me->get<Player>()) {
+    attacker->countBlow();
+    attacker->foughtWith(victim);
   }
-  if (Enemy* enemy = victim.get<Enemy>()) {
-    if (Me) enemy->Damage(*Me, amount, 0);
-    landed = true;
-  }
-  if (Player* p = victim.get<Player>(); p && !p->driving) {
-    if (Me) p->Damage(*Me, amount);
-    landed = true;
-  }
-  if (landed && Me)
-    if (Player* attacker = Me->get<Player>()) {
-      attacker->countBlow();
-      attacker->foughtWith(victim);
-    }
 }
 
 void ObjectDamage::splash() { EffectPool::play(scene(), "sangue", object().position(), Quat::identity()); }

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "contracts/CarDoor.h"
+#include "contracts/DoorWay.h"
+#include "contracts/DriverSeat.h"
 #include "core/scene/DrawnPoses.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
@@ -24,19 +27,12 @@
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
 #include "core/ui/UiImage.h"
-#include "pedestrians/Enemy.h"
-#include "pedestrians/IA.h"
 #include "player/InputManager.h"
 #include "player/SystemCamera.h"
-#include "vehicles/DoorCollision.h"
-#include "vehicles/SystemDoor.h"
-#include "vehicles/Vehicle.h"
 
 namespace {
 
 constexpr float RestRadius = 3.21f;  // mover radius in the body's own units, once hooks let go
-constexpr float TakeOffWait = 0.5f;  // s on the ground after a jump starts by which its impulse has come
-constexpr double MaxLedgeDistance = 1000.0;  // m out from a ledge that placePlayerAtLedge stands the player
 
 // Keeps the yaw of a rotation, dropping pitch and roll.
 Quat yawOnly(const Quat& q) { return Quat::euler(0.0f, q.eulerAngles().y, 0.0f); }
@@ -276,279 +272,6 @@ void Player::verticalBookkeeping() {
   }
 }
 
-void Player::Damage(SceneObject& Enemy, float value) {
-  if (Impulse_) Impulse_->generateImpulse(40.0f);
-  // A hit never splits: protection may go below 0 and the rest of that hit is lost.
-  if (protection > 0.0f)
-    protection -= value;
-  else
-    life -= value;
-  delay = 1.0f;
-  delay_giro = 1.0f;
-  if (ani) {
-    if (aleDamage_ == 2) {
-      ani->play("Damage1");
-      aleDamage_ = 1;
-    } else {
-      ani->play("Damage2");
-      aleDamage_ = 2;
-    }
-  } else {
-    aleDamage_ = aleDamage_ == 2 ? 1 : 2;
-  }
-  force_ = 5.0f;
-  faceToward(Enemy.position());
-  if (&Enemy != &object()) foughtWith(Enemy);
-}
-
-void Player::foughtWith(SceneObject& other) {
-  // A blow lands on a limb: the fight is with the body it belongs to.
-  SceneObject* body = &other;
-  while (body->parent() && !body->get<IA>() && !body->get<Enemy>()) body = body->parent();
-  opponent_ = body->get<IA>() || body->get<Enemy>() ? body : &other;
-  fightLeft_ = FightSeconds;
-}
-
-// The fight goes on while the last blow is recent or the one fought is still after the
-// player.
-SceneObject* Player::fightOpponent() const {
-  if (!opponent_ || !opponent_->activeInHierarchy() || driving || life <= 0.0f) return nullptr;
-  bool after = false;
-  if (const IA* ia = opponent_->get<IA>()) {
-    if (ia->life <= 0.0f) return nullptr;
-    after = ia->Myemotion == IA::emotion::attack && ia->MyEnemy.get() == &object();
-  }
-  if (const Enemy* e = opponent_->get<Enemy>()) {
-    if (e->life <= 0.0f) return nullptr;
-    after = e->Myemotion == Enemy::emotion::attack && e->MyEnemy.get() == &object();
-  }
-  if (fightLeft_ <= 0.0f && !after) return nullptr;
-  if (Vec3::distance(opponent_->position(), object().position()) > FightReach) return nullptr;
-  return opponent_.get();
-}
-
-// The movers of the player and the townspeople do not push each other, so in a fight the
-// player stands off the one it fights instead of stepping into their body.
-void Player::keepApartFromOpponent() {
-  SceneObject* other = fightOpponent();
-  if (!other) return;
-  Vec3 away = object().position() - other->position();
-  away.y = 0.0f;
-  const float gap = away.magnitude();
-  if (gap >= FightGap) return;
-  const Vec3 dir = gap > 1e-4f ? away / gap : -object().forward();
-  CC->move(dir * (FightGap - gap));
-}
-
-void Player::faceToward(const Vec3& point) {
-  Vec3 flat = point - object().position();
-  flat.y = 0.0f;
-  if (flat.sqrMagnitude() > Mathf::Epsilon) object().setRotation(Quat::lookRotation(flat));
-}
-
-// A request made in the air is dropped; one made on the ground waits until the player is
-// free to jump.
-void Player::Jump_Ok() {
-  if (CC && CC->isGrounded()) atvJump_ = true;
-}
-
-void Player::checkJumpRequest() {
-  endTakeOffThatNeverCame();
-  if (atvJump_ && CC->isGrounded() && delay <= 0.0f) {
-    _Jump();
-    atvJump_ = false;
-  } else {
-    ani->setBool("jump", false);
-  }
-}
-
-// The body leaves the ground only when the jump state's hook gives the impulse; until
-// then the grounded move keeps the run's speed in forceJump for the flight.
-// The jump's one-frame pulse is lost when it meets an animation blend, and then no hook
-// ever lifts the body: the jump ends on the ground instead of staying under way for good.
-void Player::endTakeOffThatNeverCame() {
-  if (!air_ || !CC->isGrounded()) return;
-  groundedSinceJump_ += Time::deltaTime();
-  if (groundedSinceJump_ > TakeOffWait) air_ = false;
-}
-
-void Player::_Jump() {
-  groundedSinceJump_ = 0.0f;
-  air_ = true;
-  jump = true;
-  timeJump_ = -0.6f;
-  ani->setBool("jump", true);
-  if (CC->velocity().magnitude() > 1.0f) ani->play("StartJump_Speed");
-}
-
-void Player::_JumpImpulse(float value, bool atv) {
-  if (atv) gravity = value;
-}
-
-void Player::ScaleCollision(float value) {
-  if (CC) CC->radius = value;
-}
-
-void Player::_Hold(SceneObject& fixe) {
-  fixeToHold = &fixe;
-  Hold = true;
-}
-
-// Only a jump that has been airborne a moment catches a ledge: a walk or a plain fall
-// slides past it, and a ledge just let go of stays out of reach for a second.
-void Player::onTriggerEnter(CollisionShape& other) {
-  SceneObject& volume = other.object();
-  if (volume.tag() != "FixeHold" || MoveUp || ani->getBool("stuck") || !jump || timeHoldOff != 0.0f) return;
-  _Hold(volume);
-}
-
-void Player::FunctionHold() {
-  if (timeHoldOff > 0.0f)
-    timeHoldOff -= Time::deltaTime();
-  else
-    timeHoldOff = 0.0f;
-  if (fixeToHold) updateShimmyLimits();
-  if (Hold) {
-    hang();
-  } else {
-    fixeToHold = nullptr;
-    atvHold = false;
-    timeHold = 0.0f;
-    left = right = up = true;
-  }
-  if (input_->Vertical() < -0.5f) Hold = false;  // pulling the stick down lets go
-}
-
-// No shimmy closer than 1 m to either end of the ledge.
-void Player::updateShimmyLimits() {
-  const SceneObject& ledge = *fixeToHold;
-  const Vec3 half = ledge.right() * (ledge.lossyScale().x * 0.5f);
-  const Vec3 at = object().position();
-  left = Vec3::distance(at, ledge.position() - half) >= 1.0f;
-  right = Vec3::distance(at, ledge.position() + half) >= 1.0f;
-}
-
-void Player::hang() {
-  timeHoldOff = 1.0f;
-  turnTowardLedge();
-  if (!atvHold) {
-    ani->play("StartHold");
-    snapOntoLedge();
-    atvHold = true;
-  }
-  timeHold += Time::deltaTime();
-  if (input_->Vertical() > 0.8f && timeHold > 1.5f && up) MoveUp = true;
-}
-
-// Euler yaws in 0..360 are compared as they are: a turn across north goes the long way.
-void Player::turnTowardLedge() {
-  if (!fixeToHold) return;
-  const float yaw = object().eulerAngles().y;
-  const float target = fixeToHold->eulerAngles().y;
-  object().setRotation(Quat::euler(0.0f, yaw + (target - yaw) * 0.7f, 0.0f));
-}
-
-// The hands go to the ledge: the body keeps its place along it, at the hanging depth.
-void Player::snapOntoLedge() {
-  if (!fixeToHold) return;
-  Vec3 local = fixeToHold->inverseTransformPoint(object().position());
-  local.y = -0.7f;
-  local.z = 0.0f;
-  object().setPosition(fixeToHold->transformPoint(local));
-}
-
-void Player::moveHanging() {
-  if (forceJump_ > 0.0f) forceJump_ -= Time::deltaTime();
-  const float direction = shimmyDirection();
-  if (direction != 0.0f) CC->move(object().right() * (0.5f * direction * Time::deltaTime()));
-  HorAxisHold_ = Mathf::lerp(HorAxisHold_, direction, 0.1f);
-}
-
-// -1 left, +1 right, 0 still: only after 1.5 s of hanging, never while climbing.
-float Player::shimmyDirection() {
-  if (timeHold <= 1.5f || MoveUp) return 0.0f;
-  const float h = input_->Horizontal();
-  if (h < -0.2f && left) return -1.0f;
-  if (h > 0.2f && right) return 1.0f;
-  return 0.0f;
-}
-
-// A tap counts while the click window is open; from the second attack on, each attack
-// takes one tap until its state is left.
-void Player::OK_attack() {
-  if (podeDARclick && atvCombo) {
-    clicks += 1;
-    if (combo > 1) atvCombo = false;
-    podeDARclick = false;
-  }
-  if (clicks == 1) combo = 1;
-  AtvAttack = true;
-  timeCombo = 0.0f;
-}
-
-void Player::systemCombo() {
-  const float dt = Time::deltaTime();
-  float stance = 0.0f;
-  if (AtvAttack) {
-    if (!podeDARclick) {
-      timeBlockClick += dt;
-      if (timeBlockClick > 1.3f) {  // the animation never reopened the window: give up the chain
-        combo = 0;
-        clicks = 0;
-        podeDARclick = true;
-        atvCombo = true;
-        timeBlockClick = 0.0f;
-      }
-    }
-    timeCombo += dt;
-    if (timeCombo > 4.0f) {
-      AtvAttack = false;
-      timeCombo = 0.0f;
-    }
-    stance = 1.0f;
-  }
-  smothAttack = Mathf::lerp(smothAttack, stance, 0.2f);
-  if (Input::getKeyDown("e")) OK_attack();
-}
-
-void Player::autorizarClick() { podeDARclick = true; }
-
-void Player::verificarCOMBO() {
-  atvCombo = false;
-  const AnimStateInfo playing = ani->getCurrentState(0);
-  auto endChain = [this] {
-    podeDARclick = true;
-    clicks = 0;
-    combo = 0;
-  };
-  auto goOn = [this](int next) {
-    combo = next;
-    podeDARclick = true;
-  };
-  for (int n = 1; n <= 3; ++n) {
-    if (!playing.is("Attack" + std::to_string(n))) continue;
-    if (clicks == n)
-      endChain();
-    else if (clicks > n)
-      goOn(n + 1);
-    return;
-  }
-  if (playing.is("Attack4")) endChain();
-}
-
-void Player::ActivateDamage(int value) {
-  Ref<SceneObject>* volume = value == 1   ? &objectDamageRightHand
-                             : value == 2 ? &objectDamageRightFoot
-                             : value == 3 ? &objectDamageLefttHand
-                                          : nullptr;
-  if (volume && *volume) (*volume)->setActive(true);
-}
-
-void Player::DisableDamage() {
-  for (Ref<SceneObject>* volume : {&objectDamageRightHand, &objectDamageLefttHand, &objectDamageRightFoot})
-    if (*volume) (*volume)->setActive(false);
-}
-
 void Player::EnteringCar(SceneObject& _chair, SceneObject& _door, SceneObject& _vehicle,
                          const std::array<OrbitSpec, 3>& _camera, float type) {
   ani->setFloat("EnterType", type);
@@ -559,7 +282,7 @@ void Player::EnteringCar(SceneObject& _chair, SceneObject& _door, SceneObject& _
   if (Camera_)
     if (SystemCamera* cams = Camera_->get<SystemCamera>()) cams->IsertCamera(_vehicle, _camera);
   if (SceneObject* root = carRoot())
-    if (Vehicle* car = root->get<Vehicle>()) car->DriverMan = &object();
+    if (DriverSeat* seat = root->get<DriverSeat>()) seat->seatDriver(&object());
   drivingAnimation_ = true;
   driving = true;
   ani->play("enteringCar");
@@ -572,10 +295,10 @@ void Player::ExitingCar() {
   bool blocked = false;
   if (vehicle_) {
     if (door_)
-      if (DoorCollision* volume = door_->get<DoorCollision>()) blocked = volume->atv;
+      if (DoorWay* way = door_->get<DoorWay>()) blocked = way->blocked();
     if (SceneObject* root = carRoot()) {
-      if (SystemDoor* carDoor = root->get<SystemDoor>()) carDoor->Out_door(!blocked);
-      if (Vehicle* car = root->get<Vehicle>()) car->DriverMan = nullptr;
+      if (CarDoor* carDoor = root->get<CarDoor>()) carDoor->Out_door(!blocked);
+      if (DriverSeat* seat = root->get<DriverSeat>()) seat->seatDriver(nullptr);
     }
   }
   drivingAnimation_ = false;
@@ -617,198 +340,4 @@ bool Player::callOperation(std::string_view name) {
     return false;
   }
   return true;
-}
-
-// A scene torn down for the next one skips onDestroy, so every probe and command holds
-// the player by a handle and reads null (or refuses) once it has gone.
-void Player::registerProbes() {
-  const Ref<Player> self(this);
-  auto probe = [self](auto read) {
-    return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
-  };
-  ReportProbes::add(*this, "player.position", probe([](Player& p) { return ReportProbes::vec3(p.object().position()); }));
-  ReportProbes::add(*this, "player.life", probe([](Player& p) { return nlohmann::json(p.life); }));
-  ReportProbes::add(*this, "player.attacks", probe([](Player& p) { return nlohmann::json(p.attacks()); }));
-  ReportProbes::add(*this, "player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
-  ReportProbes::add(*this, "player.driving", probe([](Player& p) { return nlohmann::json(p.driving); }));
-  ReportProbes::add(*this, "player.car", probe([](Player& p) {
-    SceneObject* root = p.carRoot();
-    return root && p.driving ? nlohmann::json(root->name) : nlohmann::json(nullptr);
-  }));
-  // The nearest car door as the stick would have to point to reach it (right and ahead
-  // of the camera's heading, metres), for the autopilot and tools.
-  ReportProbes::add(*this, "player.door", probe([](Player& p) { return p.nearestDoorFromCamera(); }));
-  DebugCommands::add(*this, "placePlayer", [self](const nlohmann::json& args) -> std::string {
-    return self ? self->place(args) : "placePlayer: there is no player in this scene";
-  });
-  DebugCommands::add(*this, "placePlayerAtDoor", [self](const nlohmann::json& args) -> std::string {
-    if (DebugArgs a("placePlayerAtDoor", args, {}); !a.ok()) return a.error();
-    return self ? self->placeAtNearestDoor() : "placePlayerAtDoor: there is no player in this scene";
-  });
-  DebugCommands::add(*this, "damagePlayer", [self](const nlohmann::json& args) -> std::string {
-    if (!self) return "damagePlayer: there is no player in this scene";
-    DebugArgs a("damagePlayer", args, {"amount"});
-    const float amount = a.number("amount", 0, DebugArgs::maxMagnitude);
-    if (a.ok() && amount <= 0) a.refuse("\"amount\" must be above 0");
-    if (!a.ok()) return a.error();
-    self->Damage(self->object(), amount);
-    return "";
-  });
-  registerLedgeProbes();
-}
-
-std::string Player::place(const nlohmann::json& args) {
-  Vec3 at;
-  DebugArgs a("placePlayer", args, {"position", "near"});
-  if (a.has("position") == a.has("near")) a.refuse("give \"position\" [x, y, z] or \"near\", an object's name");
-  if (a.has("position")) at = a.point("position");
-  const std::string name = a.has("near") ? a.text("near") : std::string();
-  if (!a.ok()) return a.error();
-  if (!name.empty()) {
-    SceneObject* target = scene().findByName(name);
-    if (!target) return "placePlayer: no object named \"" + name + "\" in the scene";
-    at = target->position() + target->right() * 2.0f;
-  }
-  object().setPosition(at);
-  time_air_ = 0.0f;  // a teleport is not a fall
-  return "";
-}
-
-SceneObject* Player::nearestDoor() const {
-  Nearest<SceneObject> nearest;
-  for (SystemDoor* d : scene().findObjectsOfType<SystemDoor>()) {
-    if (!d->door) continue;
-    if (d->scriptCar && d->scriptCar->IA) continue;  // traffic drives on: only cars that stand count
-    nearest.offer(&*d->door, Vec3::distance(d->door->position(), object().position()));
-  }
-  return nearest.best;
-}
-
-nlohmann::json Player::nearestDoorFromCamera() const {
-  SceneObject* door = nearestDoor();
-  if (!door || !ForwardCam) return nullptr;
-  Vec3 to = door->position() - object().position();
-  to.y = 0.0f;
-  return {{"distance", to.magnitude()},
-          {"right", Vec3::dot(to, ForwardCam->right())},
-          {"ahead", Vec3::dot(to, ForwardCam->forward())}};
-}
-
-std::string Player::placeAtNearestDoor() {
-  SceneObject* best = nearestDoor();
-  if (!best) return "placePlayerAtDoor: no car with a door in this scene";
-  object().setPositionAndRotation(best->position(), best->rotation());
-  time_air_ = 0.0f;
-  return "";
-}
-
-// The probes and commands belong to the player's scene, so a reloaded scene's player
-// keeps its own when the old one goes.
-void Player::removeProbes() {
-  for (const char* field :
-       {"player.position", "player.life", "player.attacks", "player.protection", "player.driving", "player.car", "player.door"})
-    ReportProbes::remove(*this, field);
-  DebugCommands::remove(*this, "placePlayer");
-  DebugCommands::remove(*this, "damagePlayer");
-  DebugCommands::remove(*this, "placePlayerAtDoor");
-  removeLedgeProbes();
-}
-
-void Player::registerLedgeProbes() {
-  const Ref<Player> self(this);
-  auto probe = [self](auto read) {
-    return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
-  };
-  ReportProbes::add(*this, "player.jump", probe([](Player& p) { return nlohmann::json(p.jump); }));
-  ReportProbes::add(*this, "player.hanging", probe([](Player&) { return nlohmann::json(Hold); }));
-  ReportProbes::add(*this, "player.climbing", probe([](Player& p) { return nlohmann::json(p.MoveUp); }));
-  ReportProbes::add(*this, "player.ledge", probe([](Player& p) { return p.ledgeReport(); }));
-  DebugCommands::add(*this, "placePlayerAtLedge", [self](const nlohmann::json& args) -> std::string {
-    return self ? self->placeAtLedge(args) : "placePlayerAtLedge: there is no player in this scene";
-  });
-}
-
-void Player::removeLedgeProbes() {
-  for (const char* field : {"player.jump", "player.hanging", "player.climbing", "player.ledge"})
-    ReportProbes::remove(*this, field);
-  DebugCommands::remove(*this, "placePlayerAtLedge");
-}
-
-namespace {
-
-// Ground-plane distance from a point to a ledge's line, end to end.
-float flatDistanceToLedge(const SceneObject& ledge, const Vec3& at) {
-  const Vec3 along = ledge.right();
-  const float half = ledge.lossyScale().x * 0.5f;
-  Vec3 to = at - ledge.position();
-  const float t = Mathf::clamp(Vec3::dot(to, along), -half, half);
-  Vec3 off = to - along * t;
-  off.y = 0.0f;
-  return off.magnitude();
-}
-
-}  // namespace
-
-SceneObject* Player::nearestLedge(float* distance) const {
-  Nearest<SceneObject> nearest;
-  for (const Ref<SceneObject>& ledge : ledges_)
-    if (ledge) nearest.offer(ledge.get(), flatDistanceToLedge(*ledge, object().position()));
-  if (distance) *distance = nearest.distance;
-  return nearest.best;
-}
-
-// The nearest ledge by name, how far its line is, how high it is above the feet, and
-// where its middle lies for the stick (right and ahead of the camera's heading).
-nlohmann::json Player::ledgeReport() const {
-  float distance = 0.0f;
-  SceneObject* ledge = nearestLedge(&distance);
-  if (!ledge) return nullptr;
-  nlohmann::json out{{"name", ledge->name},
-                     {"distance", distance},
-                     {"height", ledge->position().y - object().position().y}};
-  if (ForwardCam) {
-    Vec3 to = ledge->position() - object().position();
-    to.y = 0.0f;
-    out["right"] = Vec3::dot(to, ForwardCam->right());
-    out["ahead"] = Vec3::dot(to, ForwardCam->forward());
-  }
-  return out;
-}
-
-// Stands the player on the ground `distance` metres out from the ledge's middle, facing
-// it, with the on-foot views turned the same way so the stick runs straight at it.
-std::string Player::placeAtLedge(const nlohmann::json& args) {
-  DebugArgs a("placePlayerAtLedge", args, {"distance", "name"});
-  const float distance = a.number("distance", 0, MaxLedgeDistance);
-  const std::string name = a.text("name", "");
-  if (!a.ok()) return a.error();
-  SceneObject* ledge = nullptr;
-  if (!name.empty()) {
-    for (const Ref<SceneObject>& l : ledges_)
-      if (l && l->name == name) ledge = l.get();
-    if (!ledge) return "placePlayerAtLedge: no ledge named \"" + name + "\" in the scene";
-  } else {
-    ledge = nearestLedge(nullptr);
-    if (!ledge) return "placePlayerAtLedge: no ledge in this scene";
-  }
-  Vec3 facing = ledge->forward();
-  facing.y = 0.0f;
-  facing = facing.normalized();
-  Vec3 at = ledge->position() - facing * distance;
-  RayHit ground;
-  QueryFilter filter;
-  filter.ignore = &object();
-  if (Physics::raycast(at + Vec3{0, 1.0f, 0}, Vec3{0, -1, 0}, ground, 20.0f, filter)) at.y = ground.point.y + 0.02f;
-  Hold = false;
-  MoveUp = false;
-  jump = false;
-  atvJump_ = false;
-  timeHoldOff = 0.0f;
-  time_air_ = 0.0f;
-  gravity = -2.0f;
-  const float yaw = ledge->eulerAngles().y;
-  object().setPositionAndRotation(at, Quat::euler(0.0f, yaw, 0.0f));
-  for (const Ref<OrbitCamera>& rig : {input_->camKey1, input_->camKey2, input_->camKey3})
-    if (rig) rig->xAxis.value = yaw;
-  return "";
 }

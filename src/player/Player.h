@@ -10,6 +10,7 @@
 #include "core/math/Vec3.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
+#include "contracts/Damageable.h"
 
 class AnimController;
 class CharacterMover;
@@ -23,7 +24,7 @@ class UiImage;
 // The character the user steers: walking and running relative to the camera, falling,
 // life and protection with their bars, knock-back and hit reactions, the ragdoll at death.
 // Jumps and ledges, combos and cars hook into its frame loop through named steps.
-class Player : public Component {
+class Player : public Component, public Damageable {
  public:
   static inline Ref<CharacterMover> CC;  // the player's mover, taken before the first frame
 
@@ -69,6 +70,9 @@ class Player : public Component {
   float timeBlockClick = 0.0f;
 
   void Damage(SceneObject& Enemy, float value);
+  HitResult takeHit(SceneObject& attacker, float value, DamageKind kind) override;
+  bool defeated() const override { return life <= 0.0f; }
+  bool attacking(const SceneObject&) const override { return false; }
 
   // Jumps and ledges.
   static void _JumpImpulse(float value, bool atv);  // when atv: the vertical speed becomes value

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "contracts/CameraChoice.h"
 #include "core/camera/OrbitSpec.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
@@ -12,7 +13,7 @@ class SceneObject;
 // user chose; points the on-foot rigs at the player and the car rig at the car entered.
 class SystemCamera : public Component {
  public:
-  static inline int CamPlayerType = 0;  // chosen on-foot rig, 0..2, from the "Camera" setting
+  static inline int& CamPlayerType = CameraChoice::chosen;  // chosen on-foot rig, 0..2, from the "Camera" setting
 
   Ref<SceneObject> CamPlayer1, CamPlayer2, CamPlayer3;  // on-foot rigs, each with an OrbitCamera
   Ref<SceneObject> CamVehicle;                          // the car rig

@@ -5,7 +5,7 @@
 #include "core/render/MeshVisual.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "traffic/Waypoint.h"
 #include "world/TIME.h"
 

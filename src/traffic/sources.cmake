@@ -1,5 +1,8 @@
 set(BOULEVARD_SOURCES
   Waypoint.cpp
+  WAY_NPC.cpp
+  VehicleAI.cpp
+  VehicleLowDetail.cpp
   Pool.cpp
   SystemPooling.cpp
   DestroyOnDeactivate.cpp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contracts/PedestrianStandIn.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
 #include "core/Resources.h"
@@ -13,8 +14,6 @@
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
-#include "pedestrians/IA.h"
-#include "pedestrians/PedestrianPlacement.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 #include "player/SystemBlood.h"
@@ -80,10 +79,9 @@ std::string makeObstacle(Scene& scene, const std::string& kind, const Vec3& poin
     p.obstacle = Resources::instantiate(TestPole, scene, point, facing);
     if (!p.obstacle) return "placeCarBefore: the pole template \"" + std::string(TestPole) + "\" is not in this build";
   } else if (kind == "pedestrian") {
-    IA* ia = takePedestrian(scene);
-    if (!ia) return "placeCarBefore: no pedestrian is free in the pool";
-    placePedestrian(*ia, point, Quat::lookRotation(heading * -1.0f), nullptr, 0, true);
-    p.obstacle = &ia->object();
+    SceneObject* pedestrian = standPedestrian ? standPedestrian(scene, point, Quat::lookRotation(heading * -1.0f)) : nullptr;
+    if (!pedestrian) return "placeCarBefore: no pedestrian is free in the pool";
+    p.obstacle = pedestrian;
   } else {
     return "placeCarBefore: \"obstacle\" must be \"wall\", \"pole\" or \"pedestrian\"";
   }

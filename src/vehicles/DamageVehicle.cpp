@@ -1,5 +1,6 @@
 #include "vehicles/DamageVehicle.h"
 
+#include "contracts/Damageable.h"
 #include "core/audio/AudioChannel.h"
 #include "core/math/Quat.h"
 #include "core/physics/CollisionShape.h"
@@ -7,9 +8,6 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Random.h"
-#include "pedestrians/Enemy.h"
-#include "pedestrians/IA.h"
-#include "player/Player.h"
 #include "player/SystemBlood.h"
 #include "vehicles/Vehicle.h"
 #include "traffic/EffectPool.h"
@@ -37,22 +35,14 @@ void DamageVehicle::onTriggerEnter(CollisionShape& other) {
 }
 
 void DamageVehicle::hurt(SceneObject& who, float speed) {
-  if (IA* npc = who.get<IA>(); npc && !npc->driving) {
-    ++hits_;
-    npc->Damage(*Me, speed, 1);
-    EffectPool::play(scene(), "sangue2", who.position() + who.up() * SplashHeight, Quat::identity());
-    blood_->Ok();
-  }
-  if (Enemy* enemy = who.get<Enemy>(); enemy && !enemy->driving) {
-    ++hits_;
-    enemy->Damage(*Me, speed, 1);
-    EffectPool::play(scene(), "sangue2", who.position() + who.up() * SplashHeight, Quat::identity());
-    blood_->Ok();
-  }
-  if (Player* p = who.get<Player>(); p && !p->driving) {
-    ++hits_;
-    p->Damage(*Me, speed);
-  }
+  Damageable* victim = who.get<Damageable>();
+  if (!victim) return;
+  const HitResult hit = victim->takeHit(*Me, speed, DamageKind::CarHit);
+  if (hit == HitResult::Missed) return;
+  ++hits_;
+  if (hit != HitResult::LandedBleeding) return;
+  EffectPool::play(scene(), "sangue2", who.position() + who.up() * SplashHeight, Quat::identity());
+  blood_->Ok();
 }
 
 void DamageVehicle::playHit() {

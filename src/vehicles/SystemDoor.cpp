@@ -1,9 +1,9 @@
 #include "vehicles/SystemDoor.h"
 
-#include "pedestrians/IA.h"
 
 #include <algorithm>
 
+#include "contracts/SeatOccupant.h"
 #include "core/anim/AnimController.h"
 #include "core/input/Input.h"
 #include "core/math/Vec3.h"
@@ -12,8 +12,6 @@
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
 #include "core/ui/UiButton.h"
-#include "pedestrians/Enemy.h"
-#include "pedestrians/IA.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
 #include "vehicles/SystemDamageVehicle.h"
@@ -105,6 +103,8 @@ void SystemDoor::Ok_door() {
 
 void SystemDoor::StarVehicle() { scriptCar->ATV = true; }
 
+bool SystemDoor::drivesItself() const { return scriptCar && scriptCar->IA; }
+
 void SystemDoor::Out_door(bool value) {
   scriptCar->ATV = false;
   if (!value) return;
@@ -132,8 +132,7 @@ SceneObject* SystemDoor::viewObject() const {
 }
 
 void SystemDoor::DriverExitingCar(SceneObject& driver) {
-  if (IA* ia = driver.get<IA>()) ia->ExitingCar();
-  if (Enemy* enemy = driver.get<Enemy>()) enemy->ExitingCar();
+  if (SeatOccupant* occupant = driver.get<SeatOccupant>()) occupant->ExitingCar();
 }
 // No damage for the first seconds in the seat: the timer must climb from -2 past 1.
 void SystemDoor::ResetCollisionTimer() {

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "core/camera/OrbitSpec.h"
-#include "core/scene/Component.h"
+#include "contracts/CarDoor.h"
 #include "core/scene/Ref.h"
 
 class AnimController;
@@ -14,7 +14,7 @@ class Vehicle;
 // A car's door: shows the door button while the player stands by it on foot, seats the
 // player (pulling out a pedestrian driver first), hands the car over two seconds later,
 // and opens the doors when a driver gets in or out.
-class SystemDoor : public Component {
+class SystemDoor : public CarDoor {
  public:
   Ref<SceneObject> chair;  // the driver's seat
   Ref<SceneObject> door;   // the door point, with the DoorCollision volume; active while the player drives
@@ -40,7 +40,9 @@ class SystemDoor : public Component {
 
  public:
   void Ok_door();
-  void Out_door(bool value);
+  void Out_door(bool value) override;
+  SceneObject* doorPoint() const override { return door.get(); }
+  bool drivesItself() const override;
 
   bool callOperation(std::string_view name) override;
   void onFrame() override;

@@ -43,6 +43,14 @@ void Vehicle::CurveBrake() {
 
 void Vehicle::Brake() { IA_Acceleration = 0.0f; }
 
+void Vehicle::seatDriver(SceneObject* driver) { DriverMan = driver; }
+
+SceneObject* Vehicle::driver() const { return DriverMan.get(); }
+
+void Vehicle::halt() {
+  if (rb) rb->velocity = rb->angularVelocity = Vec3::zero();
+}
+
 bool Vehicle::callOperation(std::string_view name) {
   if (name == "CurveBrake") {
     CurveBrake();

@@ -4,6 +4,8 @@
 
 #include "core/math/Vec3.h"
 #include "core/physics/FrictionCurve.h"
+#include "contracts/DriverSeat.h"
+#include "contracts/RoadCar.h"
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
@@ -21,7 +23,7 @@ class TrailEmitter;
 // Once per physics step it turns the driver's pedals and steering into steering angles,
 // motor torque, a forward push, brakes and rear grip; it keeps a smoothed forward speed,
 // draws skid trails, mixes the engine sounds and switches the lamp groups.
-class Vehicle : public Component {
+class Vehicle : public Component, public DriverSeat, public RoadCar {
  public:
   struct Wheel {
     Ref<SceneObject> wheelTransform;   // the visible wheel
@@ -62,6 +64,10 @@ class Vehicle : public Component {
   bool atvStopTraffic = false;           // held at a blocked waypoint; no starting push
   bool bus = false;                      // never turns off at junctions
   Ref<SceneObject> DriverMan;            // the figure in the driver's seat
+  void seatDriver(SceneObject* driver) override;
+  float roadSpeed() const override { return velocity; }
+  SceneObject* driver() const override;
+  void halt() override;
   float timeBrake = 0.0f;                // s left of a forced slow-down
 
   float aro = 0.35f;                     // m below each wheel centre where its skid trail runs

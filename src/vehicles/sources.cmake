@@ -1,7 +1,5 @@
 set(BOULEVARD_SOURCES
   Vehicle.cpp
-  VehicleAI.cpp
-  VehicleLowDetail.cpp
   NewSystemLight.cpp
   SystemLight.cpp
   LightFlare.cpp

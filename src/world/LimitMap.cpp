@@ -1,11 +1,11 @@
 #include "world/LimitMap.h"
 
+#include "contracts/RoadCar.h"
 #include "core/physics/CollisionShape.h"
 #include "core/scene/SceneObject.h"
 #include "core/physics/RigidBody.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
-#include "vehicles/Vehicle.h"
 
 namespace {
 constexpr float CarLift = 5.0f;  // m above PosZero, so the car drops onto its wheels
@@ -20,8 +20,8 @@ void LimitMap::onTriggerEnter(CollisionShape& other) {
 // The car the player drives goes back 5 above PosZero, the player in its seat with it.
 void LimitMap::bringBackDrivenCar(SceneObject& entering) {
   Player* player = InputManager::player.get();
-  Vehicle* car = entering.get<Vehicle>();
-  if (!player || !car || car->DriverMan.get() != &player->object()) return;
+  RoadCar* car = entering.get<RoadCar>();
+  if (!player || !car || car->driver() != &player->object()) return;
   entering.setPosition(PosZero + Vec3{0, CarLift, 0});
-  if (car->rb) car->rb->velocity = car->rb->angularVelocity = Vec3::zero();
+  car->halt();
 }

@@ -1,5 +1,6 @@
 #include "world/Pole.h"
 
+#include "contracts/RoadCar.h"
 #include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
 #include "core/physics/CollisionShape.h"
@@ -9,7 +10,6 @@
 #include "world/PropsProbes.h"
 #include "core/time/Time.h"
 #include "traffic/ObjCollider.h"
-#include "vehicles/Vehicle.h"
 
 namespace {
 constexpr float CheckEvery = 3.0f;   // s between two distance measurements
@@ -32,8 +32,8 @@ void Pole::onFrame() {
     return;
   }
   if (atv_ || !detection->transito || !detection->obj) return;
-  Vehicle* car = detection->obj->get<Vehicle>();
-  if (car && car->velocity > BreakSpeed) knockDown();
+  const RoadCar* car = detection->obj->get<RoadCar>();
+  if (car && car->roadSpeed() > BreakSpeed) knockDown();
 }
 
 void Pole::knockDown() {

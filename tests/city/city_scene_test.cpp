@@ -14,7 +14,7 @@
 #include "core/physics/CollisionShape.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "traffic/Waypoint.h"
 
 namespace {

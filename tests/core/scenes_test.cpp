@@ -62,6 +62,38 @@ TEST_F(ScenesTest, AsyncLoadReportsProgressOverFramesThenTakesOver) {
   EXPECT_EQ(Marker::survivors, 5);
 }
 
+// A service whose work for the incoming scene takes a few frames, as the page's navmesh does.
+struct SlowPreparer : Service {
+  int framesLeft = 0;
+  const char* name() const override { return "slow"; }
+  void prepare(Scene&) override { framesLeft = 3; }
+  bool prepared(const Scene&) const override { return framesLeft <= 0; }
+  float preparedShare(const Scene&) const override { return 1.0f - static_cast<float>(framesLeft) / 4.0f; }
+  void afterFrame(Scene&, float) override {
+    if (framesLeft > 0) --framesLeft;
+  }
+};
+
+TEST_F(ScenesTest, TheLoadingBarKeepsMovingWhileAServicePreparesTheScene) {
+  auto* slow = new SlowPreparer;
+  runtime.addService(std::unique_ptr<Service>(slow));
+  runtime.setPresenting(true);
+  auto load = SceneManager::loadSceneAsync(2);
+  std::vector<float> progress;
+  for (int i = 0; i < 10 && !load->isDone; ++i) {
+    runtime.frame(0.01f);
+    progress.push_back(load->progress);
+  }
+  ASSERT_TRUE(load->isDone);
+  ASSERT_GE(progress.size(), 5u);
+  // Past the stages' 0.9 the bar climbs with the service's share, never back, and is full
+  // only at the take-over.
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
+  EXPECT_GT(progress[progress.size() - 2], 0.9f);
+  EXPECT_LT(progress[progress.size() - 2], 1.0f);
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+}
+
 struct Registered : Component {
   static inline int live = 0;
   static inline bool neighbourReadable = false;

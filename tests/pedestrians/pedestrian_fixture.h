@@ -18,7 +18,7 @@
 #include "core/time/Time.h"
 #include "pedestrians/IA.h"
 #include "pedestrians/PedestrianPlacement.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "platform/nav/NavigationService.h"
 #include "player/InputManager.h"
 #include "player/Player.h"

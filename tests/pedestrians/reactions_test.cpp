@@ -9,7 +9,7 @@
 #include "pedestrian_fixture.h"
 #include "pedestrians/AutoDeactivate.h"
 #include "pedestrians/FixOlhar.h"
-#include "player/activeDamage.h"
+#include "pedestrians/activeDamage.h"
 #include "traffic/EffectPool.h"
 
 namespace {

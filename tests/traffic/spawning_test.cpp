@@ -12,7 +12,7 @@
 #include "pedestrians/IA_lowDriver.h"
 #include "pedestrians/InstanceNPC.h"
 #include "pedestrians/StartCrowd.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "traffic/CarPool.h"
 #include "traffic/InstanceVehicle.h"
 #include "traffic/Low_Vehicle.h"

@@ -9,7 +9,7 @@
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "core/time/Time.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "traffic/SystemTrafficLights.h"
 #include "traffic/Waypoint.h"
 #include "world/TIME.h"

@@ -94,6 +94,12 @@ void Autopilot::update(double now) {
     updateFight(now);
     return;
   }
+  walkOn(now);
+}
+
+// On foot between trips: start one that is due, get out of a corner, or go on walking,
+// turning and resting.
+void Autopilot::walkOn(double now) {
   // A ledge in view is a short try; the car waits for it.
   if (ledgeTripDue(now)) {
     enter(State::ToLedge, now);
@@ -368,27 +374,8 @@ void Autopilot::enter(State s, double now) {
       ++trips_.fights;
       break;
     case State::Drive:
-      if (!laneDriving_) input_.setAxis(accelerateAxis, 1.0f);
-      until_ = tripUntil_;
-      playerPosition(driveFromX_, driveFromZ_);
-      carProgressX_ = driveFromX_;
-      carProgressZ_ = driveFromZ_;
-      carProgressAt_ = now;
-      break;
     case State::Reverse:
-      driver_.letGo();
-      input_.holdKey(reverseKey);
-      input_.setAxis(stickX, escapeSide_);
-      escapeSide_ = -escapeSide_;
-      until_ = now + reverseTime;
-      ++trips_.reversals;
-      break;
-    case State::Brake:
-      driver_.letGo();
-      input_.setAxis(accelerateAxis, 0.0f);
-      input_.holdKey(brakeKey);
-      until_ = now + brakeTime;
-      break;
+    case State::Brake: enterDriving(s, now); break;
     case State::ExitCar: until_ = now + 3.0; break;  // the walk out takes 1.65 s
     case State::ToLedge:
       input_.setAxis(walkAxis, 0.0f);
@@ -399,6 +386,30 @@ void Autopilot::enter(State s, double now) {
       until_ = now + hangLimit;
       ++trips_.ledges;
       break;
+  }
+}
+
+// At the wheel: drive on, back out of a jam sideways, or brake.
+void Autopilot::enterDriving(State s, double now) {
+  if (s == State::Drive) {
+    if (!laneDriving_) input_.setAxis(accelerateAxis, 1.0f);
+    until_ = tripUntil_;
+    playerPosition(driveFromX_, driveFromZ_);
+    carProgressX_ = driveFromX_;
+    carProgressZ_ = driveFromZ_;
+    carProgressAt_ = now;
+  } else if (s == State::Reverse) {
+    driver_.letGo();
+    input_.holdKey(reverseKey);
+    input_.setAxis(stickX, escapeSide_);
+    escapeSide_ = -escapeSide_;
+    until_ = now + reverseTime;
+    ++trips_.reversals;
+  } else if (s == State::Brake) {
+    driver_.letGo();
+    input_.setAxis(accelerateAxis, 0.0f);
+    input_.holdKey(brakeKey);
+    until_ = now + brakeTime;
   }
 }
 

@@ -90,6 +90,8 @@ class Autopilot {
 
  private:
   void enter(State s, double now);
+  void enterDriving(State s, double now);
+  void walkOn(double now);
   State nextAfterWalk();
   bool carTripDue(double now) const;
   void scheduleNextCarTrip(double now);

@@ -244,6 +244,22 @@ void readDebug(const json& a, ScriptAction& out) {
   }
 }
 
+// An axis by its name, or a game pad's axis by its number, and the value it is held at.
+void readAxis(const json& a, ScriptAction& out) {
+  out.kind = ScriptAction::Kind::Axis;
+  if (a.contains("name") && a.contains("pad")) throw ActionError("give a \"name\" or a game-pad axis \"pad\", not both");
+  if (!a.contains("pad")) {
+    out.axis = text(a, "name");
+  } else {
+    const json& pad = a["pad"];
+    if (!pad.is_number_integer() || pad.get<long long>() < 0 || pad.get<long long>() > ScriptParser::maxPadAxis)
+      throw ActionError("\"pad\" must be a whole number from 0 to " + std::to_string(ScriptParser::maxPadAxis));
+    out.pad = pad.get<int>();
+  }
+  out.value = static_cast<float>(number(a, "value"));
+  if (out.value < -1 || out.value > 1) throw ActionError("\"value\" must be from -1 to 1");
+}
+
 ScriptAction readAction(const json& a) {
   if (!a.is_object()) throw ActionError("an action must be an object");
   if (!a.contains("do") || !a["do"].is_string()) throw ActionError("the action has no \"do\"");
@@ -273,18 +289,7 @@ ScriptAction readAction(const json& a) {
       readKey(a, out);
     }
   } else if (n == "axis") {
-    out.kind = K::Axis;
-    if (a.contains("name") && a.contains("pad")) throw ActionError("give a \"name\" or a game-pad axis \"pad\", not both");
-    if (!a.contains("pad")) {
-      out.axis = text(a, "name");
-    } else {
-      const json& pad = a["pad"];
-      if (!pad.is_number_integer() || pad.get<long long>() < 0 || pad.get<long long>() > ScriptParser::maxPadAxis)
-        throw ActionError("\"pad\" must be a whole number from 0 to " + std::to_string(ScriptParser::maxPadAxis));
-      out.pad = pad.get<int>();
-    }
-    out.value = static_cast<float>(number(a, "value"));
-    if (out.value < -1 || out.value > 1) throw ActionError("\"value\" must be from -1 to 1");
+    readAxis(a, out);
   } else if (n == "drag" || n == "tap") {
     out.kind = n == "drag" ? K::FingerMove : K::Tap;
     readPlace(a, out, true);

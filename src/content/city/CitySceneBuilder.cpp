@@ -17,7 +17,7 @@
 #include "core/render/Mesh.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "traffic/Waypoint.h"
 #include "world/LimitMap.h"
 

@@ -1,5 +1,6 @@
 #include "content/hud/PlayerHud.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "content/hud/LoadingOverlay.h"
@@ -263,6 +264,8 @@ T& ensure(SceneObject& o) {
 
 }  // namespace
 
+static void wireInputHubs(PlayerHud& hud, std::initializer_list<UiButton*> buttons);
+
 PlayerHud buildPlayerHud(Scene& scene, SceneObject& mainCamera) {
   Scene::BuildScope scope(scene);
   PlayerHud hud;
@@ -304,8 +307,14 @@ PlayerHud buildPlayerHud(Scene& scene, SceneObject& mainCamera) {
   hud.greyscale = &ensure<Greyscale>(mainCamera);
   hud.greyscale->setEnabled(false);
 
+  wireInputHubs(hud, {foot.attack, foot.jump, car.exit});
+  return hud;
+}
+
+// The input hubs on the main camera read the HUD's controls; its buttons call the hub.
+static void wireInputHubs(PlayerHud& hud, std::initializer_list<UiButton*> buttons) {
   InputManager& in = *hud.input;
-  for (UiButton* b : {foot.attack, foot.jump, car.exit}) b->target = &in;
+  for (UiButton* b : buttons) b->target = &in;
   in.joy = hud.stick;
   in.giro = hud.drag;
   in.giroCar = hud.dragCar;
@@ -322,5 +331,4 @@ PlayerHud buildPlayerHud(Scene& scene, SceneObject& mainCamera) {
   carInput.go = hud.accelerate;
   carInput.brake = hud.brake;
   carInput.back = hud.reverse;
-  return hud;
 }

@@ -24,7 +24,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "pedestrians/Enemy.h"
-#include "player/activeDamage.h"
+#include "pedestrians/activeDamage.h"
 #include "world/AutoDestroy.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "pedestrians/IA.h"
 #include "pedestrians/ObjectFear.h"
 #include "player/ObjectDamage.h"
-#include "player/activeDamage.h"
+#include "pedestrians/activeDamage.h"
 #include "traffic/EffectLife.h"
 
 namespace {

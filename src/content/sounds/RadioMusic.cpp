@@ -182,6 +182,18 @@ void addEcho(std::vector<float>& lead) {
 
 namespace recipes {
 
+// Drums: hats on every eighth, kick on 1 and 3, snare on 2 and 4, a fill at the end.
+void addDrumBar(std::vector<float>& drums, int bar, int bars, bool intro, SynthNoise& noise) {
+  for (int e = 0; e < kBarEighths; ++e) addHat(drums, at(bar, static_cast<float>(e)), e % 2 ? 0.35f : 0.2f, noise);
+  addKick(drums, at(bar, 0), 0.9f);
+  if (intro) return;
+  addKick(drums, at(bar, 4), 0.9f);
+  if (bar % 4 == 3) addKick(drums, at(bar, 7), 0.6f);
+  const bool fill = bar == bars - 1 || bar % kSongBars == kSongBars - 1;
+  for (float e : fill ? std::vector<float>{2, 5, 6, 6.5f, 7, 7.5f} : std::vector<float>{2, 6})
+    addSnare(drums, at(bar, e), 0.5f, noise);
+}
+
 std::vector<float> radioMusic(float seconds) {
   const std::size_t n = frames(seconds);
   const int bars = std::max(1, static_cast<int>(std::lround(seconds / (kBarEighths * kEighth))));
@@ -218,16 +230,7 @@ std::vector<float> radioMusic(float seconds) {
       addBass(bass, at(bar, 7), root * 1.4983f, kEighth, 0.35f);
     }
 
-    // Drums: hats on every eighth, kick on 1 and 3, snare on 2 and 4, a fill at the end.
-    for (int e = 0; e < kBarEighths; ++e) addHat(drums, at(bar, static_cast<float>(e)), e % 2 ? 0.35f : 0.2f, noise);
-    addKick(drums, at(bar, 0), 0.9f);
-    if (!intro) {
-      addKick(drums, at(bar, 4), 0.9f);
-      if (bar % 4 == 3) addKick(drums, at(bar, 7), 0.6f);
-      const bool fill = bar == bars - 1 || bar % kSongBars == kSongBars - 1;
-      for (float e : fill ? std::vector<float>{2, 5, 6, 6.5f, 7, 7.5f} : std::vector<float>{2, 6})
-        addSnare(drums, at(bar, e), 0.5f, noise);
-    }
+    addDrumBar(drums, bar, bars, intro, noise);
 
     if (section == 1 || section == 3) {
       const bool ending = bar % 8 == 7;

@@ -13,7 +13,7 @@
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 #include "traffic/SystemTrafficLights.h"
 #include "traffic/Waypoint.h"
 

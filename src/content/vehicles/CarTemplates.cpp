@@ -196,6 +196,31 @@ void seatAndDoor(SceneObject& root, const CarShape& s, float cabinLift) {
   door.typeEnter = s.typeEnter;
 }
 
+void addSkidsAndSounds(SceneObject& root, Vehicle& car) {
+  car.VFXdrift_forwardLeft = skidTrail(root, "SkidFL");
+  car.VFXdrift_forwardRight = skidTrail(root, "SkidFR");
+  car.VFXdrift_backLeft = skidTrail(root, "SkidBL");
+  car.VFXdrift_backRight = skidTrail(root, "SkidBR");
+
+  car.IdleSound = sound(root, "IdleSound", GameSounds::EngineIdle, true, 0);
+  car.RunningSound = sound(root, "RunningSound", GameSounds::EnginePulling, true, 0);
+  car.SpeedSound = sound(root, "SpeedSound", GameSounds::EngineCruising, true, 0);
+  car.Drift = sound(root, "DriftSound", GameSounds::Skid, true, 0);
+  car.ReverseSound = sound(root, "ReverseSound", GameSounds::ReverseWhine, true, 0);
+  car.StartSound = sound(root, "StartSound", GameSounds::EngineStart, false, 1);
+  car.StartSound->object().setActive(false);
+}
+
+// Read from behind the car; its Plate writes the car's number on it.
+void addPlate(SceneObject& root, const CarShape& s) {
+  SceneObject& plate = child(root, "Plate", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.07f});
+  auto& text = plate.add<WorldText>();
+  text.size = 0.09f;
+  text.color = {0.1f, 0.1f, 0.15f, 1};
+  boxVisual(root, "PlateBoard", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.065f}, {0.52f, 0.13f, 0.01f},
+            lit({0.92f, 0.92f, 0.9f, 1}, "Plate"));
+}
+
 SceneObject& buildCar(Scene& scene, const CarShape& s) {
   Scene::BuildScope scope(scene);
   SceneObject& root = scene.create(s.name);
@@ -236,28 +261,9 @@ SceneObject& buildCar(Scene& scene, const CarShape& s) {
 
   root.get<SystemDoor>()->scriptCar = &car;
 
-  car.VFXdrift_forwardLeft = skidTrail(root, "SkidFL");
-  car.VFXdrift_forwardRight = skidTrail(root, "SkidFR");
-  car.VFXdrift_backLeft = skidTrail(root, "SkidBL");
-  car.VFXdrift_backRight = skidTrail(root, "SkidBR");
-
-  car.IdleSound = sound(root, "IdleSound", GameSounds::EngineIdle, true, 0);
-  car.RunningSound = sound(root, "RunningSound", GameSounds::EnginePulling, true, 0);
-  car.SpeedSound = sound(root, "SpeedSound", GameSounds::EngineCruising, true, 0);
-  car.Drift = sound(root, "DriftSound", GameSounds::Skid, true, 0);
-  car.ReverseSound = sound(root, "ReverseSound", GameSounds::ReverseWhine, true, 0);
-  car.StartSound = sound(root, "StartSound", GameSounds::EngineStart, false, 1);
-  car.StartSound->object().setActive(false);
-
+  addSkidsAndSounds(root, car);
   addTrafficGear(root, car, s.body);
-
-  SceneObject& plate = child(root, "Plate", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.07f});
-  // Read from behind the car; its Plate writes the car's number on it.
-  auto& text = plate.add<WorldText>();
-  text.size = 0.09f;
-  text.color = {0.1f, 0.1f, 0.15f, 1};
-  boxVisual(root, "PlateBoard", {0, s.bodyLift - 0.05f, -s.body.z * 0.5f - 0.065f}, {0.52f, 0.13f, 0.01f},
-            lit({0.92f, 0.92f, 0.9f, 1}, "Plate"));
+  addPlate(root, s);
   const CarBodyMesh& look = modelMeshes(s).body;
   addCarLamps(root, car, s.body, {look.frontLampY(), look.rearLampY(), look.tailTop()});
   addCarDamage(root, car, boxesOf(s), Paints);

@@ -67,6 +67,11 @@ void NavigationService::prepare(Scene& incoming) {
 #endif
 }
 
+float NavigationService::preparedShare(const Scene& incoming) const {
+  if (preparedFor_ == &incoming && building_) return building_->progress();
+  return prepared(incoming) ? 1.0f : 0.0f;
+}
+
 bool NavigationService::prepared(const Scene& incoming) const {
   if (preparedFor_ != &incoming) return true;
   if (building_) return building_->done();

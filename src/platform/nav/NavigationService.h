@@ -28,6 +28,7 @@ class NavigationService : public Service, public SceneObserver, public NavBacken
   const char* name() const override { return "navigation"; }
   void prepare(Scene& incoming) override;
   bool prepared(const Scene& incoming) const override;
+  float preparedShare(const Scene& incoming) const override;
   void attach(Scene& scene) override;
   void detach(Scene& scene) override;
   void afterFrame(Scene& scene, float dt) override;

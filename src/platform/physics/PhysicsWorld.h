@@ -287,6 +287,9 @@ struct PhysicsWorld {
   static float volumeOf(const ShapeKey& k);
   void syncStatic(StaticEntry& e);
   void syncBody(BodyEntry& e, float dt);
+  void collectBodyParts(const BodyEntry& e, const Vec3& pos, const Quat& inv, std::vector<BodyChild>& wanted);
+  void syncDamping(BodyEntry& e, float dt);
+  void writeBodyPose(BodyEntry& e, const Vec3& pos, const Quat& rot, const Vec3& com, bool comMoved, bool fresh);
   void rebuildCompound(BodyEntry& e, std::vector<BodyChild>& wanted);
   void updateMassProps(BodyEntry& e);
   void addBody(BodyEntry& e);
@@ -310,6 +313,9 @@ struct PhysicsWorld {
 
   // PhysicsWorldWheels.cpp
   void simulateWheels(float dt);
+  void simulateWheel(WheelEntry& we, float dt);
+  void spinInTheAir(PhysicsWheel& w, float inertia, float dt);
+  void applyTyreForces(BodyEntry& e, PhysicsWheel& w, const RayHit& hit, float load, float inertia, float dt);
   void gatherWheelBodies();
 
   // PhysicsWorldQueries.cpp

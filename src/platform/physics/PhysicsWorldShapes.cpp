@@ -303,20 +303,7 @@ void PhysicsWorld::syncBody(BodyEntry& e, float dt) {
   const Vec3 scale = obj.lossyScale();
 
   std::vector<BodyChild>& wanted = wantedScratch;
-  wanted.clear();
-  for (CollisionShape* s : e.members) {
-    if (!s->isActiveAndEnabled() || s->isTrigger) continue;
-    SceneObject& so = s->object();
-    BodyChild c;
-    c.shape = s;
-    c.parentAtBuild = so.parent();
-    c.key = keyOf(*s, so.lossyScale());
-    c.relPos = inv * (so.position() + so.rotation() * Vec3::scale(s->center, so.lossyScale()) - pos);
-    c.relRot = inv * so.rotation();
-    c.friction = s->friction;
-    c.bounciness = s->bounciness;
-    wanted.push_back(c);
-  }
+  collectBodyParts(e, pos, inv, wanted);
   const Vec3 com = rb.automaticCenterOfMass() ? automaticCenter(wanted) : Vec3::scale(rb.centerOfMass(), scale);
   if (rb.automaticCenterOfMass()) rb.setSimulatedCenterOfMass(divideSafe(com, scale));
 
@@ -354,15 +341,45 @@ void PhysicsWorld::syncBody(BodyEntry& e, float dt) {
     e.mass = rb.mass;
     updateMassProps(e);
   }
-  if (rb.drag != e.drag || rb.angularDrag != e.angularDrag) {
-    e.drag = rb.drag;
-    e.angularDrag = rb.angularDrag;
-    // Bullet keeps (1 - d)^dt of the speed per step; drag keeps 1 / (1 + drag·dt).
-    const float step = dt > 0 ? dt : 0.02f;
-    auto damping = [&](float drag) { return 1.0f - std::pow(1.0f / (1.0f + std::fmax(0.0f, drag) * step), 1.0f / step); };
-    e.body->setDamping(damping(rb.drag), damping(rb.angularDrag));
-  }
+  syncDamping(e, dt);
+  writeBodyPose(e, pos, rot, com, comMoved, fresh);
+}
 
+// The solid colliders of a body as they stand now, relative to the body.
+void PhysicsWorld::collectBodyParts(const BodyEntry& e, const Vec3& pos, const Quat& inv,
+                                    std::vector<BodyChild>& wanted) {
+  wanted.clear();
+  for (CollisionShape* s : e.members) {
+    if (!s->isActiveAndEnabled() || s->isTrigger) continue;
+    SceneObject& so = s->object();
+    BodyChild c;
+    c.shape = s;
+    c.parentAtBuild = so.parent();
+    c.key = keyOf(*s, so.lossyScale());
+    c.relPos = inv * (so.position() + so.rotation() * Vec3::scale(s->center, so.lossyScale()) - pos);
+    c.relRot = inv * so.rotation();
+    c.friction = s->friction;
+    c.bounciness = s->bounciness;
+    wanted.push_back(c);
+  }
+}
+
+void PhysicsWorld::syncDamping(BodyEntry& e, float dt) {
+  const RigidBody& rb = *e.rb;
+  if (rb.drag == e.drag && rb.angularDrag == e.angularDrag) return;
+  e.drag = rb.drag;
+  e.angularDrag = rb.angularDrag;
+  // Bullet keeps (1 - d)^dt of the speed per step; drag keeps 1 / (1 + drag·dt).
+  const float step = dt > 0 ? dt : 0.02f;
+  auto damping = [&](float drag) { return 1.0f - std::pow(1.0f / (1.0f + std::fmax(0.0f, drag) * step), 1.0f / step); };
+  e.body->setDamping(damping(rb.drag), damping(rb.angularDrag));
+}
+
+// The body goes where the scene put it, at the speed the scene gave it, and into the
+// world if it is not there yet; wake and sleep requests are taken here.
+void PhysicsWorld::writeBodyPose(BodyEntry& e, const Vec3& pos, const Quat& rot, const Vec3& com, bool comMoved,
+                                 bool fresh) {
+  RigidBody& rb = *e.rb;
   btRigidBody& b = *e.body;
   // Bodies that stand upright by design (people) never tip; the game still turns them.
   b.setAngularFactor(rb.freezeRotation ? btVector3(0, 0, 0) : btVector3(1, 1, 1));

@@ -44,108 +44,125 @@ float solveLongitudinal(const TyreInput& in, float dt, float& spin) {
 void PhysicsWorld::simulateWheels(float dt) {
   if (liveWheels.empty() || dt <= 0) return;
   gatherWheelBodies();
-  for (WheelEntry* wp : liveWheels) {
-    WheelEntry& we = *wp;
-    ++visits.wheels;
-    PhysicsWheel* w = we.wheel;
-    PhysicsWheel::State& st = w->state;
-    if (!w->isActiveAndEnabled()) {
-      st.grounded = false;
-      continue;
-    }
-    BodyEntry* e = we.stepBody;
-    RigidBody* rb = e ? e->rb : nullptr;
-    // A body at rest keeps its wheels as they were until something wakes it.
-    if (e && e->inWorld && !e->kinematic && !e->body->isActive()) continue;
-    SceneObject& o = w->object();
-    const Vec3 up = o.up();
-    const Vec3 top = o.transformPoint(w->center);
-    const float r = std::fmax(0.01f, w->radius);
-    const float travel = std::fmax(0.0f, w->suspensionDistance);
-    const float inertia = std::fmax(1e-3f, 0.5f * w->mass * r * r);
-    RayHit hit;
-    const bool touching = raycast(top, -up, travel + r, QueryFilter{}, &hit, rb, GStatic | GBody);
-    const bool wasGrounded = st.grounded;
-    st.grounded = touching;
-    if (!touching) {
-      // In the air the wheel spins freely under its motor, brake and bearings.
-      st.compression = 0;
-      float spin = st.spin + (w->motorTorque - w->wheelDampingRate * st.spin) * dt / inertia;
-      spin = Mathf::moveTowards(spin, 0.0f, w->brakeTorque * dt / inertia);
-      st.spin = spin;
-      st.spinAngle = Mathf::wrap360(st.spinAngle + st.spin * dt * Mathf::Rad2Deg);
-      continue;
-    }
-    const float compression = Mathf::clamp(travel + r - hit.distance, 0.0f, travel);
-    // How fast the spring closes: the body's speed toward the ground at the wheel.
-    float rate = 0;
-    if (e && e->inWorld && !e->kinematic) {
-      const btRigidBody& b = *e->body;
-      rate = -Vec3::dot(toVec(b.getVelocityInLocalPoint(toBt(top) - b.getCenterOfMassPosition())), up);
-    } else if (wasGrounded) {
-      rate = (compression - st.compression) / dt;
-    }
-    st.compression = compression;
-    const float load = std::fmax(0.0f, w->spring * compression + w->damper * rate);
+  for (WheelEntry* wp : liveWheels) simulateWheel(*wp, dt);
+}
 
-    const Vec3 n = hit.normal;
-    const Quat heading = o.rotation() * Quat::angleAxis(w->steerAngle, Vec3::up());
-    Vec3 fwd = Vec3::projectOnPlane(heading * Vec3::forward(), n).normalized();
-    if (fwd.sqrMagnitude() == 0) fwd = heading * Vec3::forward();
-    const Vec3 side = Vec3::cross(n, fwd).normalized();
-
-    WheelHit& wh = st.hit;
-    wh.point = hit.point;
-    wh.normal = n;
-    wh.forwardDir = fwd;
-    wh.sidewaysDir = side;
-    wh.force = load;
-    wh.collider = hit.shape;
-
-    const bool simulated = e && e->inWorld && !e->kinematic;
-    if (!simulated) {
-      wh.forwardSlip = wh.sidewaysSlip = 0;
-      st.spinAngle = Mathf::wrap360(st.spinAngle + st.spin * dt * Mathf::Rad2Deg);
-      continue;
-    }
-    btRigidBody& b = *e->body;
-    const btVector3 contact = toBt(hit.point);
-    const btVector3 arm = contact - b.getCenterOfMassPosition();
-    // What the contact would do this step without the tyre: now, plus gravity.
-    const Vec3 v = toVec(b.getVelocityInLocalPoint(arm)) + gravity * dt;
-    const float vLong = Vec3::dot(v, fwd);
-    const float vLat = Vec3::dot(v, side);
-    const float share = static_cast<float>(std::max(1, e->groundedWheels));
-    const float massLong = 1.0f / (b.computeImpulseDenominator(contact, toBt(fwd)) * share);
-    const float massLat = 1.0f / (b.computeImpulseDenominator(contact, toBt(side)) * share);
-
-    const float spinAfterMotor = st.spin + w->motorTorque * dt / inertia;
-    wh.forwardSlip = (spinAfterMotor * r - vLong) / std::fmax(std::fabs(vLong), SlipSpeedFloor);
-    wh.sidewaysSlip = std::atan2(vLat, std::fmax(std::fabs(vLong), SlipSpeedFloor));
-
-    const float limitLong = load * dt * w->forwardFriction.limit(wh.forwardSlip);
-    const float limitLat = load * dt * w->sidewaysFriction.limit(wh.sidewaysSlip);
-    float spin = st.spin;
-    float impulseLong = solveLongitudinal({w->motorTorque, w->brakeTorque, w->wheelDampingRate, inertia, r, vLong,
-                                           massLong, limitLong},
-                                          dt, spin);
-    float impulseLat = Mathf::clamp(-vLat * massLat, -limitLat, limitLat);
-    // One tyre cannot give full grip both ways at once.
-    if (limitLong > 0 && limitLat > 0) {
-      const float q = (impulseLong / limitLong) * (impulseLong / limitLong) + (impulseLat / limitLat) * (impulseLat / limitLat);
-      if (q > 1) {
-        const float s = 1.0f / std::sqrt(q);
-        impulseLong *= s;
-        impulseLat *= s;
-      }
-    }
-    st.spin = spin;
-    st.spinAngle = Mathf::wrap360(st.spinAngle + st.spin * dt * Mathf::Rad2Deg);
-    // The ground pushes back along its normal: along the body's own up, a car that sits
-    // pitched on its springs would be pushed along a flat road with no pedal held.
-    const Vec3 force = n * load + fwd * (impulseLong / dt) + side * (impulseLat / dt);
-    b.applyForce(toBt(force), arm);
+void PhysicsWorld::simulateWheel(WheelEntry& we, float dt) {
+  ++visits.wheels;
+  PhysicsWheel* w = we.wheel;
+  PhysicsWheel::State& st = w->state;
+  if (!w->isActiveAndEnabled()) {
+    st.grounded = false;
+    return;
   }
+  BodyEntry* e = we.stepBody;
+  RigidBody* rb = e ? e->rb : nullptr;
+  // A body at rest keeps its wheels as they were until something wakes it.
+  if (e && e->inWorld && !e->kinematic && !e->body->isActive()) return;
+  SceneObject& o = w->object();
+  const Vec3 up = o.up();
+  const Vec3 top = o.transformPoint(w->center);
+  const float r = std::fmax(0.01f, w->radius);
+  const float travel = std::fmax(0.0f, w->suspensionDistance);
+  const float inertia = std::fmax(1e-3f, 0.5f * w->mass * r * r);
+  RayHit hit;
+  const bool touching = raycast(top, -up, travel + r, QueryFilter{}, &hit, rb, GStatic | GBody);
+  const bool wasGrounded = st.grounded;
+  st.grounded = touching;
+  if (!touching) {
+    spinInTheAir(*w, inertia, dt);
+    return;
+  }
+  const float compression = Mathf::clamp(travel + r - hit.distance, 0.0f, travel);
+  // How fast the spring closes: the body's speed toward the ground at the wheel.
+  float rate = 0;
+  if (e && e->inWorld && !e->kinematic) {
+    const btRigidBody& b = *e->body;
+    rate = -Vec3::dot(toVec(b.getVelocityInLocalPoint(toBt(top) - b.getCenterOfMassPosition())), up);
+  } else if (wasGrounded) {
+    rate = (compression - st.compression) / dt;
+  }
+  st.compression = compression;
+  const float load = std::fmax(0.0f, w->spring * compression + w->damper * rate);
+
+  const Vec3 n = hit.normal;
+  const Quat heading = o.rotation() * Quat::angleAxis(w->steerAngle, Vec3::up());
+  Vec3 fwd = Vec3::projectOnPlane(heading * Vec3::forward(), n).normalized();
+  if (fwd.sqrMagnitude() == 0) fwd = heading * Vec3::forward();
+  const Vec3 side = Vec3::cross(n, fwd).normalized();
+
+  WheelHit& wh = st.hit;
+  wh.point = hit.point;
+  wh.normal = n;
+  wh.forwardDir = fwd;
+  wh.sidewaysDir = side;
+  wh.force = load;
+  wh.collider = hit.shape;
+
+  const bool simulated = e && e->inWorld && !e->kinematic;
+  if (!simulated) {
+    wh.forwardSlip = wh.sidewaysSlip = 0;
+    st.spinAngle = Mathf::wrap360(st.spinAngle + st.spin * dt * Mathf::Rad2Deg);
+    return;
+  }
+  applyTyreForces(*e, *w, hit, load, inertia, dt);
+}
+
+// In the air the wheel spins freely under its motor, brake and bearings.
+void PhysicsWorld::spinInTheAir(PhysicsWheel& w, float inertia, float dt) {
+  PhysicsWheel::State& st = w.state;
+  st.compression = 0;
+  float spin = st.spin + (w.motorTorque - w.wheelDampingRate * st.spin) * dt / inertia;
+  spin = Mathf::moveTowards(spin, 0.0f, w.brakeTorque * dt / inertia);
+  st.spin = spin;
+  st.spinAngle = Mathf::wrap360(st.spinAngle + st.spin * dt * Mathf::Rad2Deg);
+}
+
+// The tyre's grip along and across the ground, within one friction ellipse, pushes the
+// body at the contact; the wheel's spin follows.
+void PhysicsWorld::applyTyreForces(BodyEntry& e, PhysicsWheel& w, const RayHit& hit, float load, float inertia,
+                                   float dt) {
+  PhysicsWheel::State& st = w.state;
+  WheelHit& wh = st.hit;
+  const Vec3 n = wh.normal, fwd = wh.forwardDir, side = wh.sidewaysDir;
+  const float r = std::fmax(0.01f, w.radius);
+  btRigidBody& b = *e.body;
+  const btVector3 contact = toBt(hit.point);
+  const btVector3 arm = contact - b.getCenterOfMassPosition();
+  // What the contact would do this step without the tyre: now, plus gravity.
+  const Vec3 v = toVec(b.getVelocityInLocalPoint(arm)) + gravity * dt;
+  const float vLong = Vec3::dot(v, fwd);
+  const float vLat = Vec3::dot(v, side);
+  const float share = static_cast<float>(std::max(1, e.groundedWheels));
+  const float massLong = 1.0f / (b.computeImpulseDenominator(contact, toBt(fwd)) * share);
+  const float massLat = 1.0f / (b.computeImpulseDenominator(contact, toBt(side)) * share);
+
+  const float spinAfterMotor = st.spin + w.motorTorque * dt / inertia;
+  wh.forwardSlip = (spinAfterMotor * r - vLong) / std::fmax(std::fabs(vLong), SlipSpeedFloor);
+  wh.sidewaysSlip = std::atan2(vLat, std::fmax(std::fabs(vLong), SlipSpeedFloor));
+
+  const float limitLong = load * dt * w.forwardFriction.limit(wh.forwardSlip);
+  const float limitLat = load * dt * w.sidewaysFriction.limit(wh.sidewaysSlip);
+  float spin = st.spin;
+  float impulseLong = solveLongitudinal({w.motorTorque, w.brakeTorque, w.wheelDampingRate, inertia, r, vLong,
+                                         massLong, limitLong},
+                                        dt, spin);
+  float impulseLat = Mathf::clamp(-vLat * massLat, -limitLat, limitLat);
+  // One tyre cannot give full grip both ways at once.
+  if (limitLong > 0 && limitLat > 0) {
+    const float q = (impulseLong / limitLong) * (impulseLong / limitLong) + (impulseLat / limitLat) * (impulseLat / limitLat);
+    if (q > 1) {
+      const float s = 1.0f / std::sqrt(q);
+      impulseLong *= s;
+      impulseLat *= s;
+    }
+  }
+  st.spin = spin;
+  st.spinAngle = Mathf::wrap360(st.spinAngle + st.spin * dt * Mathf::Rad2Deg);
+  // The ground pushes back along its normal: along the body's own up, a car that sits
+  // pitched on its springs would be pushed along a flat road with no pedal held.
+  const Vec3 force = n * load + fwd * (impulseLong / dt) + side * (impulseLat / dt);
+  b.applyForce(toBt(force), arm);
 }
 
 // Each wheel's body, how many of its wheels stood on the ground after the last step

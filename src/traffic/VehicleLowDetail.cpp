@@ -1,9 +1,9 @@
 // The full car's side of the traffic's levels of detail: its driver figure from the pool,
 // and, once it is out of view or far ahead, retiring or becoming its low-detail car again.
+#include "contracts/DriverFigure.h"
 #include "core/anim/AnimController.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
-#include "pedestrians/IA_lowDriver.h"
 #include "traffic/CameraView.h"
 #include "traffic/CarPool.h"
 #include "traffic/Low_Vehicle.h"
@@ -48,7 +48,7 @@ void Vehicle::InstanceLowMotorist() {
   if (!doors || !doors->chair) return;
   Ref<SceneObject> figure = PoolNpcLowDriver_->GetInstance();
   if (!figure) return;
-  IA_lowDriver* driver = figure->get<IA_lowDriver>();
+  DriverFigure* driver = figure->get<DriverFigure>();
   if (!driver) {
     figure->setActive(false);
     return;

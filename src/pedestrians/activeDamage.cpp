@@ -1,4 +1,4 @@
-#include "player/activeDamage.h"
+#include "pedestrians/activeDamage.h"
 
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"

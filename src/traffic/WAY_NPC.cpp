@@ -1,3 +1,3 @@
-#include "pedestrians/WAY_NPC.h"
+#include "traffic/WAY_NPC.h"
 
 // The waypoint is plain data until the walking logic reads it.

@@ -1,0 +1,43 @@
+#include "pedestrians/Pedestrian.h"
+
+#include "core/scene/SceneObject.h"
+#include "pedestrians/NpcSteps.h"
+
+// Seated, a townsperson is out of a car's reach but not of a blow.
+HitResult Pedestrian::takeHit(SceneObject& attacker, float value, DamageKind kind) {
+  if (kind == DamageKind::CarHit && driving) return HitResult::Missed;
+  Damage(attacker, value, static_cast<int>(kind));
+  return HitResult::LandedBleeding;
+}
+
+bool Pedestrian::defeated() const { return life <= 0.0f || !object().activeInHierarchy(); }
+
+void Pedestrian::Attack(activeDamage::type Type) {
+  if (SceneObject* volume = hitVolume(Type)) volume->setActive(true);
+}
+
+void Pedestrian::AtkSound(sound value) {
+  NpcSteps::cry(S_.get(), value == sound::soundDead ? soundDead : soundAttack);
+}
+
+void Pedestrian::ExitingCar() {
+  NpcSteps::handOverCar(seatVehicle());
+  drivingAnimation = false;
+  invoke("out_vehicle", 1.65f);
+  pulledOut();
+}
+
+void Pedestrian::out_vehicle() {
+  if (door) object().setPositionAndRotation(door->position(), door->rotation());
+  driving = false;
+}
+
+bool Pedestrian::callOperation(std::string_view name) {
+  if (name == "out_vehicle")
+    out_vehicle();
+  else if (name == "ExitingCar")
+    ExitingCar();
+  else
+    return false;
+  return true;
+}
