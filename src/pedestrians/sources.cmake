@@ -13,6 +13,7 @@ set(BOULEVARD_SOURCES
   ObjectFear.cpp
   FixOlhar.cpp
   PedestrianCensus.cpp
+  ViewCensus.cpp
   PedestrianPlacement.cpp
   PedestrianSeeder.cpp
   IA_low.cpp

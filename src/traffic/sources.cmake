@@ -15,7 +15,6 @@ set(BOULEVARD_SOURCES
   TrafficMonitor.cpp
   CameraTour.cpp
   SpawnStats.cpp
-  ViewCensus.cpp
   Low_Vehicle.cpp
   CarPool.cpp
   EffectPool.cpp

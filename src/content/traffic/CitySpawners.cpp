@@ -13,7 +13,7 @@
 #include "traffic/CameraTour.h"
 #include "traffic/InstanceVehicle.h"
 #include "traffic/SpawnStats.h"
-#include "traffic/ViewCensus.h"
+#include "pedestrians/ViewCensus.h"
 
 namespace {
 float density_ = 1.0f;

@@ -1,4 +1,4 @@
-#include "traffic/ViewCensus.h"
+#include "pedestrians/ViewCensus.h"
 
 #include <cmath>
 
