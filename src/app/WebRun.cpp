@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,15 @@ void frame() {
     EventPump::pump();
     fitCanvas();
   }
-  g.loop->runFrame(wallDt);
+  // A throw that escapes a frame would end the browser's frame loop for good: say so in the
+  // console and go on with the next frame, as a failed hook does.
+  try {
+    g.loop->runFrame(wallDt);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "boulevard: a frame failed and the game goes on: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "boulevard: a frame failed and the game goes on\n");
+  }
   keepSettings();
   if (g.ownReport) g.ownReport->recordFrame(emscripten_get_now() - now);
   // A script that has ended (or failed) says so once; the game goes on.
