@@ -64,6 +64,17 @@ struct RecordReplay : ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   json report(const std::string& name) { return json::parse(read(name)); }
+  // Starts a run in the background and sends it a signal once it is under way (its first
+  // report is out), however slow the machine; the exit status as run() gives it.
+  int signalOnceUnderWay(const std::string& args, const fs::path& reportFile, int signal, const std::string& before = "") {
+    const std::string cmd = before + " env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " BOULEVARD_BINARY_DIR
+                            "/boulevard --config-dir " + (dir / "config").string() + " " + args + " --report-every 1 --report " +
+                            reportFile.string() + " >" + (dir / "out.txt").string() + " 2>&1 & pid=$!; for i in $(seq 1200); do [ -s " +
+                            reportFile.string() + " ] && break; sleep 0.1; done; kill -" + std::to_string(signal) + " $pid; wait $pid";
+    const int status = std::system(("bash -c '" + cmd + "'").c_str());
+    output = read("out.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   // The world hash of a headless playback of a script, and of each of its samples.
   std::vector<std::string> replayHashes(const fs::path& script, const std::string& name) {
     EXPECT_EQ(run("--headless --scene 2 --seed 7 --report-every 1 --script " + script.string() + " --report " +
@@ -143,10 +154,11 @@ TEST_F(RecordReplay, ARunRecordedInAWindowReplaysHeadlessToTheSameWorld) {
 
 // A run that dies still leaves what it recorded; Ctrl-C ends it normally.
 TEST_F(RecordReplay, ACrashOrAnInterruptLeavesAPlayableRecording) {
-  // Long frames and a late signal, so even a loaded machine is well into the run by then.
+  // Long frames, so a run that has sent its first report is more than a frame in.
   const std::string args = "--headless --scene 2 --autopilot --frame-time 0.25 --seconds 100000 --record ";
-  EXPECT_EQ(run(args + (dir / "crash.json").string(), "ulimit -c 0; timeout --preserve-status -s SEGV 12"), 128 + SIGSEGV) << output;
-  EXPECT_EQ(run(args + (dir / "stop.json").string(), "timeout --preserve-status -s INT 12"), 128 + SIGINT) << output;
+  EXPECT_EQ(signalOnceUnderWay(args + (dir / "crash.json").string(), dir / "crash-report.json", SIGSEGV, "ulimit -c 0;"), 128 + SIGSEGV)
+      << output;
+  EXPECT_EQ(signalOnceUnderWay(args + (dir / "stop.json").string(), dir / "stop-report.json", SIGINT), 128 + SIGINT) << output;
   for (const char* name : {"crash.json", "stop.json"}) {
     Script s;
     std::string error;
@@ -171,16 +183,8 @@ TEST_F(RecordReplay, AStoppedRunWritesItsReportAndRecordingAndExitsSayingSo) {
   const Case cases[] = {{"term", SIGTERM, "--headless"}, {"int", SIGINT, "--headless"}, {"window", SIGTERM, "--width 320 --height 240"}};
   for (const Case& c : cases) {
     const fs::path r = dir / (std::string(c.name) + ".json"), rec = dir / (std::string(c.name) + "-rec.json");
-    const std::string args = std::string(c.how) + " --scene 2 --autopilot --frame-time 0.1 --seconds 100000 --report-every 1 --report " +
-                             r.string() + " --record " + rec.string();
-    // Started in the background; the signal goes once the first report is there.
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " BOULEVARD_BINARY_DIR
-                            "/boulevard --config-dir " + (dir / "config").string() + " " + args + " >" +
-                            (dir / "out.txt").string() + " 2>&1 & pid=$!; for i in $(seq 1200); do [ -s " + r.string() +
-                            " ] && break; sleep 0.1; done; kill -" + std::to_string(c.signal) + " $pid; wait $pid";
-    const int status = std::system(("bash -c '" + cmd + "'").c_str());
-    output = read("out.txt");
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string args = std::string(c.how) + " --scene 2 --autopilot --frame-time 0.1 --seconds 100000 --record " + rec.string();
+    const int code = signalOnceUnderWay(args, r, c.signal);
     if (std::string(c.name) == "window" && output.find("no window") != std::string::npos) continue;  // no GL here
     EXPECT_EQ(code, 128 + c.signal) << c.name << ": " << output;
     const std::string names[] = {"SIGTERM", "SIGINT"};
