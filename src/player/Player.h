@@ -147,7 +147,7 @@ class Player : public Component, public Damageable {
   std::string place(const nlohmann::json& args);
   std::string placeAtNearestDoor();
   SceneObject* nearestDoor() const;
-  nlohmann::json nearestDoorFromCamera() const;
+  bool nearestDoorFromCamera(nlohmann::json& into) const;  // in place; false: no door
 
   void SystemJump();
   void checkJumpRequest();  // jump request of the jump feature
@@ -172,7 +172,7 @@ class Player : public Component, public Damageable {
   void registerLedgeProbes();
   void removeLedgeProbes();
   SceneObject* nearestLedge(float* distance) const;
-  nlohmann::json ledgeReport() const;
+  bool ledgeReport(nlohmann::json& into) const;  // in place; false: no ledge
   std::string placeAtLedge(const nlohmann::json& args);
 
   float backlife_ = 0.0f;

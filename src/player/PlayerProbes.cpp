@@ -41,7 +41,12 @@ void Player::registerProbes() {
   auto probe = [self](auto read) {
     return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
   };
-  ReportProbes::add(*this, "player.position", probe([](Player& p) { return ReportProbes::vec3(p.object().position()); }));
+  // Read every frame by the autopilot: written in place.
+  ReportProbes::addInPlace(*this, "player.position", [self](nlohmann::json& into) {
+    if (!self) return false;
+    ReportProbes::putVec3(into, self->object().position());
+    return true;
+  });
   ReportProbes::add(*this, "player.life", probe([](Player& p) { return nlohmann::json(p.life); }));
   ReportProbes::add(*this, "player.attacks", probe([](Player& p) { return nlohmann::json(p.attacks()); }));
   ReportProbes::add(*this, "player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
@@ -52,7 +57,8 @@ void Player::registerProbes() {
   }));
   // The nearest car door as the stick would have to point to reach it (right and ahead
   // of the camera's heading, metres), for the autopilot and tools.
-  ReportProbes::add(*this, "player.door", probe([](Player& p) { return p.nearestDoorFromCamera(); }));
+  ReportProbes::addInPlace(*this, "player.door",
+                           [self](nlohmann::json& into) { return self && self->nearestDoorFromCamera(into); });
   DebugCommands::add(*this, "placePlayer", [self](const nlohmann::json& args) -> std::string {
     return self ? self->place(args) : "placePlayer: there is no player in this scene";
   });
@@ -91,23 +97,23 @@ std::string Player::place(const nlohmann::json& args) {
 
 SceneObject* Player::nearestDoor() const {
   Nearest<SceneObject> nearest;
-  for (CarDoor* d : scene().findObjectsOfType<CarDoor>()) {
-    SceneObject* door = d->doorPoint();
-    if (!door) continue;
-    if (d->drivesItself()) continue;  // traffic drives on: only cars that stand count
+  scene().forEachOfType<CarDoor>([&](CarDoor& d) {
+    SceneObject* door = d.doorPoint();
+    if (!door || d.drivesItself()) return;  // traffic drives on: only cars that stand count
     nearest.offer(door, Vec3::distance(door->position(), object().position()));
-  }
+  });
   return nearest.best;
 }
 
-nlohmann::json Player::nearestDoorFromCamera() const {
+bool Player::nearestDoorFromCamera(nlohmann::json& into) const {
   SceneObject* door = nearestDoor();
-  if (!door || !ForwardCam) return nullptr;
+  if (!door || !ForwardCam) return false;
   Vec3 to = door->position() - object().position();
   to.y = 0.0f;
-  return {{"distance", to.magnitude()},
-          {"right", Vec3::dot(to, ForwardCam->right())},
-          {"ahead", Vec3::dot(to, ForwardCam->forward())}};
+  ReportProbes::put(into, "distance", to.magnitude());
+  ReportProbes::put(into, "right", Vec3::dot(to, ForwardCam->right()));
+  ReportProbes::put(into, "ahead", Vec3::dot(to, ForwardCam->forward()));
+  return true;
 }
 
 std::string Player::placeAtNearestDoor() {
@@ -138,7 +144,7 @@ void Player::registerLedgeProbes() {
   ReportProbes::add(*this, "player.jump", probe([](Player& p) { return nlohmann::json(p.jump); }));
   ReportProbes::add(*this, "player.hanging", probe([](Player&) { return nlohmann::json(Hold); }));
   ReportProbes::add(*this, "player.climbing", probe([](Player& p) { return nlohmann::json(p.MoveUp); }));
-  ReportProbes::add(*this, "player.ledge", probe([](Player& p) { return p.ledgeReport(); }));
+  ReportProbes::addInPlace(*this, "player.ledge", [self](nlohmann::json& into) { return self && self->ledgeReport(into); });
   DebugCommands::add(*this, "placePlayerAtLedge", [self](const nlohmann::json& args) -> std::string {
     return self ? self->placeAtLedge(args) : "placePlayerAtLedge: there is no player in this scene";
   });
@@ -175,20 +181,23 @@ SceneObject* Player::nearestLedge(float* distance) const {
 
 // The nearest ledge by name, how far its line is, how high it is above the feet, and
 // where its middle lies for the stick (right and ahead of the camera's heading).
-nlohmann::json Player::ledgeReport() const {
+bool Player::ledgeReport(nlohmann::json& into) const {
   float distance = 0.0f;
   SceneObject* ledge = nearestLedge(&distance);
-  if (!ledge) return nullptr;
-  nlohmann::json out{{"name", ledge->name},
-                     {"distance", distance},
-                     {"height", ledge->position().y - object().position().y}};
+  if (!ledge) return false;
+  ReportProbes::putText(into, "name", ledge->name);
+  ReportProbes::put(into, "distance", distance);
+  ReportProbes::put(into, "height", ledge->position().y - object().position().y);
   if (ForwardCam) {
     Vec3 to = ledge->position() - object().position();
     to.y = 0.0f;
-    out["right"] = Vec3::dot(to, ForwardCam->right());
-    out["ahead"] = Vec3::dot(to, ForwardCam->forward());
+    ReportProbes::put(into, "right", Vec3::dot(to, ForwardCam->right()));
+    ReportProbes::put(into, "ahead", Vec3::dot(to, ForwardCam->forward()));
+  } else {
+    into.erase("right");
+    into.erase("ahead");
   }
-  return out;
+  return true;
 }
 
 // Stands the player on the ground `distance` metres out from the ledge's middle, facing

@@ -163,11 +163,14 @@ void registerLowDetailTemplates() {
   }
   if (!Resources::has("Npc/DriverLow"))
     Resources::add("Npc/DriverLow", [](Scene& scene) -> SceneObject& { return buildLowDriver(scene); });
-  // A full car made from a low-detail one takes its paint and the HUD's door button.
-  Low_Vehicle::prepareFullCar = [](Vehicle& car) {
+  // A full car made from a low-detail one takes its paint and the HUD's door button; the
+  // button is looked up by name once per scene, not at every hand-over.
+  Low_Vehicle::prepareFullCar = [button = Ref<SceneObject>()](Vehicle& car) mutable {
     applyCarPaint(car.object(), car._Color);
-    SceneObject* hud = car.scene().findByName("HUD");
-    SceneObject* button = hud ? hud->find("PlayerController/DoorButton") : nullptr;
+    if (!button || &button->scene() != &car.scene()) {
+      SceneObject* hud = car.scene().findByName("HUD");
+      button = hud ? hud->find("PlayerController/DoorButton") : nullptr;
+    }
     if (SystemDoor* door = car.object().get<SystemDoor>()) door->but_door = button;
   };
 }
