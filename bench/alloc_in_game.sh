@@ -83,7 +83,7 @@ measure() {
   read -r f1 o1 d1 s1 < <(counts "$n" "$@")
   read -r f2 o2 d2 s2 < <(counts $((2 * n)) "$@")
   awk -v name="$name" -v n="$n" -v f=$((f2 - f1)) -v o=$((o2 - o1)) -v d=$((d2 - d1)) -v s=$((s2 - s1)) 'BEGIN {
-    printf "%-28s per steady frame: the game %.2f (main thread in frames %.2f, other threads %.2f); the GL driver %.2f, the sound library %.2f\n",
+    printf "%-28s per steady frame: the game %.3f (main thread in frames %.3f, other threads %.3f); the GL driver %.2f, the sound library %.2f\n",
            name, (f + o) / n, f / n, o / n, d / n, s / n }'
   if [ -n "${BOULEVARD_ALLOC_STACKS:-}" ]; then stacks "$f1" "$@"; fi
 }
