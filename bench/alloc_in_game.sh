@@ -55,7 +55,8 @@ stacks() {
     paste - - | paste "$work/offsets" - > "$work/names"
   awk -v game="$game" -v top="$BOULEVARD_ALLOC_STACKS" -F'\t' '
     FNR == NR { sub(/\(.*/, "", $2); names[$1] = $2; next }
-    /^--- / { if (key != "") count[key]++; split($0, w, " "); key = w[4] ":"; depth = 0; next }
+    # The frames inside the driver are left out: its stacks show by the call into it.
+    /^--- / { if (key != "") count[key]++; split($0, w, " "); whose = w[4]; key = whose ":"; depth = 0; next }
     {
       if (depth >= 5) next
       line = $0
@@ -64,6 +65,7 @@ stacks() {
         name = names[off]
         if (name ~ /^(operator new|std::|nlohmann::|__gnu_cxx::|void std::)/) next
       } else {
+        if (whose == "driver" && line !~ /libGL|libEGL|libSDL/) next
         name = line; sub(/\[.*/, "", name); sub(/.*\//, "", name)
         if (name ~ /^libstdc\+\+|^libc\.so/) next
       }
@@ -71,8 +73,9 @@ stacks() {
     }
     END {
       if (key != "") count[key]++
-      for (k in count) printf "%8d  %s\n", count[k], k | "sort -rn | head -n " top
-    }' "$work/names" "$work/trace"
+      for (k in count) printf "%8d  %s\n", count[k], k > "/dev/stderr"
+    }' "$work/names" "$work/trace" 2>&1 >/dev/null | sort -rn | awk -v top="$BOULEVARD_ALLOC_STACKS" '
+    { kind = $2; if (++shown[kind] <= top) print }'
 }
 
 # The total over all threads is the same from run to run; which thread a job's
