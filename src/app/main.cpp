@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
   Random::seed(options.seed);
   registerGameScenes();
   setCrowdDensity(options.density);
+  setQuietStreets(options.quietStreets);
   CameraTour::requested = options.tour;
 
 #ifdef __EMSCRIPTEN__

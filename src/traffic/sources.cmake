@@ -20,4 +20,7 @@ set(BOULEVARD_SOURCES
   EffectPool.cpp
   EffectLife.cpp
   InstanceVehicle.cpp
+  Spawner.cpp
+  SpawnerIndex.cpp
+  LowTrafficGrid.cpp
 )
