@@ -10,7 +10,7 @@
 #include "pedestrians/AutoDeactivate.h"
 #include "pedestrians/FixOlhar.h"
 #include "pedestrians/activeDamage.h"
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 
 namespace {
 

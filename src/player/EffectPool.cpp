@@ -1,4 +1,4 @@
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 
 #include "core/Resources.h"
 #include "core/scene/Scene.h"
