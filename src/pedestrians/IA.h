@@ -119,7 +119,6 @@ class IA : public Pedestrian {
   void onDeactivate() override;
   void onDestroy() override;
   void onStart() override;
-  void onFrame() override;
   void onPhysicsStep() override;
 
   // Read-outs for tests and tools.
@@ -142,21 +141,23 @@ class IA : public Pedestrian {
   void setBranchDraw(int draw) { randomWay_ = draw; }
 
  private:
+  void beginFrame() override;
+  void alertStep() override { SystemAlert(); }
   void countDownTimers();
   void AtvRanMAT();
   void pushBack();
   void SystemDowngrade();
   void leave();
   void measureSpeed();
-  void aliveStep();
-  void rideSeat();
+  void aliveStep() override;
+  void rideSeat() override;
   void Movement();
   void walkToTarget();
   void FunctionNewWayPoint();
   void SystemDodge();
   bool castDodgeRay(float right, float length, bool acceptBodyTag);
   void SystemAutomatic();
-  void SetAnimation();
+  void SetAnimation() override;
   void out_vehicle() override;
   SceneObject* hitVolume(activeDamage::type limb) const override;
   SceneObject* seatVehicle() const override { return vehicle.get(); }
@@ -175,7 +176,7 @@ class IA : public Pedestrian {
   void Combat();
   bool enemyGone() const;
   bool someoneBetween();
-  void ragdollStep();
+  void fallStep() override;
   void SystemDead();
   void DropObject();
   void reactToHit(SceneObject& Enemy, int type);

@@ -166,7 +166,7 @@ bool IA::enemyGone() const {
   return foe && foe->defeated();
 }
 
-void IA::ragdollStep() {
+void IA::fallStep() {
   if (!atvDead) {
     AtkSound(sound::soundDead);
     atvDead = true;

@@ -12,6 +12,25 @@ HitResult Pedestrian::takeHit(SceneObject& attacker, float value, DamageKind kin
 
 bool Pedestrian::defeated() const { return life <= 0.0f || !object().activeInHierarchy(); }
 
+void Pedestrian::onFrame() {
+  beginFrame();
+  if (gone()) return;
+  if (!atv_Alert) {
+    if (!driving && life > 0.0f)
+      aliveStep();
+    else if (!driving)
+      fallStep();
+    else
+      rideSeat();
+  }
+  SetAnimation();
+  endFrame();
+  if (gone()) return;
+  alertStep();
+}
+
+bool Pedestrian::gone() const { return object().destroyed() || !object().activeInHierarchy(); }
+
 void Pedestrian::Attack(activeDamage::type Type) {
   if (SceneObject* volume = hitVolume(Type)) volume->setActive(true);
 }

@@ -15,8 +15,9 @@ class RigidBody;
 class SceneObject;
 
 // What a townsperson and the enemy share: their moods, life and hit stun, the foe and
-// the close fight, the limbs that strike, the cries, the ragdoll's bones, and the seat a
-// player can pull them out of. Each keeps its own walking and its own way of reacting.
+// the close fight, the limbs that strike, the cries, the ragdoll's bones, the seat a
+// player can pull them out of, and the order of their frame. Each keeps its own walking,
+// its own body and its own way of reacting, as the frame's steps below.
 class Pedestrian : public Component, public Damageable, public SeatOccupant {
  public:
   enum class emotion { walking = 0, fear = 1, attack = 2 };
@@ -50,6 +51,10 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
   void ExitingCar() override;
 
   bool callOperation(std::string_view name) override;
+  // The frame, in this order: the steps before the body moves (which may put it away),
+  // then, unless alerted, the body's step (on its feet, falling dead, or in a seat), the
+  // animation, the steps after it (which may put it away too), and the alert.
+  void onFrame() final;
 
   // Read-outs for tests and tools.
   float knockBack() const { return force_; }
@@ -67,6 +72,16 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
   bool FearDead_ = false;
 
   void AtkSound(sound value);
+  bool gone() const;  // put away or destroyed during this frame
+
+  virtual void beginFrame() = 0;
+  virtual void aliveStep() = 0;
+  virtual void fallStep() = 0;
+  virtual void rideSeat() = 0;  // in a car: does nothing without a seat
+  virtual void SetAnimation() = 0;
+  virtual void endFrame() {}
+  virtual void alertStep() = 0;
+
   // The hit volume a limb strikes with, if this one strikes with it.
   virtual SceneObject* hitVolume(activeDamage::type limb) const = 0;
   // The car it sits in, if any.
