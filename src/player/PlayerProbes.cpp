@@ -1,32 +1,14 @@
 // The player's run-report probes and set-up commands.
 #include "player/Player.h"
 
-#include <cmath>
 #include <string>
 
 #include "contracts/CarDoor.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
-#include "core/anim/AnimController.h"
-#include "core/camera/OrbitCamera.h"
-#include "core/anim/ClipEvent.h"
-#include "core/camera/ShakeSource.h"
-#include "core/input/Input.h"
-#include "core/math/Mathf.h"
 #include "core/math/Nearest.h"
-#include "core/math/Quat.h"
-#include "core/physics/CharacterMover.h"
-#include "core/physics/CollisionShape.h"
-#include "core/physics/Physics.h"
-#include "core/physics/QueryFilter.h"
-#include "core/physics/RayHit.h"
-#include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
-#include "core/time/Time.h"
-#include "core/ui/UiImage.h"
-#include "player/InputManager.h"
-#include "player/SystemCamera.h"
 
 // A scene torn down for the next one skips onDestroy, so every probe and command holds
 // the player by a handle and reads null (or refuses) once it has gone.
