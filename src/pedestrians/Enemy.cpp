@@ -126,7 +126,10 @@ void Enemy::startOver() {
   driving = drivingAnimation = false;
   chair_ = vehicle_ = door = nullptr;
   if (auto* mover = object().get<CharacterMover>()) mover->setEnabled(true);
-  if (aniEnemy) aniEnemy->setEnabled(true);
+  if (aniEnemy) {
+    aniEnemy->rewind();  // a controller switched off at death heard no deactivation
+    aniEnemy->setEnabled(true);
+  }
   for (const Ref<SceneObject>& m : Mesh)
     if (m) m->setActive(true);
   for (const Ref<SceneObject>* volume : {&objectDamageHand, &objectDamageRightFoot})
