@@ -128,7 +128,7 @@ class IA : public Pedestrian {
   float distanceToTarget() const { return DistanceTarget_; }
   float timeAlert() const { return time_Alert_; }
   bool fearSpread() const { return FearDead_; }
-  bool attacking() const { return fight_.atv_attack; }
+  bool striking() const { return fight_.atv_attack; }  // a strike is under way
   int attackChoice() const { return fight_.ale_attack; }
   float timeBlow() const { return timeBlow_; }
   float forwardCombat() const { return fight_.forward_combat; }

@@ -123,10 +123,10 @@ TEST_F(Reactions, TheFightersDecisionsHingeOnOnePointThreeMetres) {
       enemy.setPosition(ia.object().position() + Vec3{0, 0, k.gap});  // the gap stays as it is
       frames(1);
       ia.TimeImportance = 10;
-      attacks += ia.attacking() && !wasA;
+      attacks += ia.striking() && !wasA;
       backs += ia.steppingBack() && !wasB;
       forwards += ia.steppingForward() && !wasF;
-      wasA = ia.attacking(), wasB = ia.steppingBack(), wasF = ia.steppingForward();
+      wasA = ia.striking(), wasB = ia.steppingBack(), wasF = ia.steppingForward();
     }
     const double n = attacks + backs + forwards;
     ASSERT_GE(n, 40);
