@@ -124,7 +124,7 @@ void Enemy::startOver() {
   atv_Alert = waiting = walking_ = false;
   time_Alert = time_walking_ = distance_ = DistanceTarget = DistCamera_ = 0.0f;
   driving = drivingAnimation = false;
-  chair_ = vehicle_ = door = nullptr;
+  chair = vehicle = door = nullptr;
   if (auto* mover = object().get<CharacterMover>()) mover->setEnabled(true);
   if (aniEnemy) {
     aniEnemy->rewind();  // a controller switched off at death heard no deactivation
@@ -240,9 +240,9 @@ void Enemy::fallStep() {
 }
 
 void Enemy::rideSeat() {
-  if (!chair_) return;
-  object().setPositionAndRotation(chair_->position(), chair_->rotation());
-  DrawnPoses::rideAlong(object(), *chair_);
+  if (!chair) return;
+  object().setPositionAndRotation(chair->position(), chair->rotation());
+  DrawnPoses::rideAlong(object(), *chair);
   CC_->setEnabled(false);
   NpcSteps::setBoneShapes(rigiddoll, false);
 }
@@ -250,7 +250,7 @@ void Enemy::rideSeat() {
 // The walking step: the body follows its guide.
 void Enemy::IA() {
   distance_ = Vec3::distance(object().position(), consc->position());
-  if (foeDead()) Myemotion = emotion::walking;
+  if (foeDefeated()) Myemotion = emotion::walking;
   if (distance_ > 0.5f && DistanceTarget > ArriveDistance) {
     followGuide();
   } else {
@@ -265,12 +265,6 @@ void Enemy::IA() {
   // guide back, so the two start again together.
   if (walking_ && CC_->velocity().magnitude() < 0.1f && !waiting && Myemotion == emotion::walking)
     consc->setPosition(object().position() - object().forward() * 0.05f);
-}
-
-bool Enemy::foeDead() const {
-  if (!MyEnemy) return false;
-  const Damageable* foe = MyEnemy->get<Damageable>();
-  return foe && foe->defeated();
 }
 
 // The guide's speed throttles it: it stands while the body is more than a metre behind.
@@ -384,12 +378,5 @@ void Enemy::SystemAlert(SceneObject& _newEnemy) {
   atv_Alert = true;
 }
 
-void Enemy::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle) {
-  chair_ = _chair;
-  door = _door;
-  vehicle_ = _vehicle;
-  drivingAnimation = true;
-  driving = true;
-  aniEnemy->play("enteringCar");
-}
+void Enemy::seated() { aniEnemy->play("enteringCar"); }
 

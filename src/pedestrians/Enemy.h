@@ -62,13 +62,10 @@ class Enemy : public Pedestrian {
 
  private:
   float DistCamera_ = 0.0f;
-  Ref<SceneObject> chair_;
-  Ref<SceneObject> vehicle_;
 
  public:
   void Damage(SceneObject& Enemy, float value, int type) override;
   void SystemAlert(SceneObject& _newEnemy);
-  void EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle);
 
   void onCreate() override;
   void onActivate() override;
@@ -116,7 +113,6 @@ class Enemy : public Pedestrian {
   void fallStep() override;
   void rideSeat() override;
   void IA();
-  bool foeDead() const;
   void followGuide();
   void throttleGuide();
   void SetAnimation() override;
@@ -129,8 +125,7 @@ class Enemy : public Pedestrian {
   void guideAhead(float metres);
   void lookAt(const SceneObject& o);
   SceneObject* hitVolume(activeDamage::type limb) const override;
-  // Pulled out of a car, unlike a townsperson, it keeps its mood and its destination.
-  SceneObject* seatVehicle() const override { return vehicle_.get(); }
+  void seated() override;  // pulled out again, unlike a townsperson, it keeps its mood and destination
 
   void CheckEnemyAttack();
   void Combat();

@@ -378,14 +378,9 @@ void IA::SetAnimation() {
   ani->setFloat("TypeNPC", static_cast<float>(TypeNPC));
 }
 
-void IA::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle) {
-  chair = _chair;
-  door = _door;
-  vehicle = _vehicle;
-  drivingAnimation = true;
-  driving = true;
-  if (_vehicle)
-    if (SystemDoor* d = _vehicle->get<SystemDoor>()) ani->setFloat("EnterType", d->typeEnter);
+void IA::seated() {
+  if (vehicle)
+    if (SystemDoor* d = vehicle->get<SystemDoor>()) ani->setFloat("EnterType", d->typeEnter);
 }
 
 // Pulled out of its car, a townsperson runs off on the agent.

@@ -94,13 +94,10 @@ class IA : public Pedestrian {
 
  public:
   Rgba corLow{1, 1, 1, 1};
-  Ref<SceneObject> chair;
-  Ref<SceneObject> vehicle;
 
   void Damage(SceneObject& Enemy, float value, int type) override;
   void SetAlert(SceneObject& _newEnemy);
   void SystemAlert();
-  void EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle);
 
   // Set-ups for whoever places the pedestrian (the start crowd, spawners, driver seats).
   void standStill();    // a standing one: kinematic, its capsule a trigger
@@ -160,7 +157,7 @@ class IA : public Pedestrian {
   void SetAnimation() override;
   void out_vehicle() override;
   SceneObject* hitVolume(activeDamage::type limb) const override;
-  SceneObject* seatVehicle() const override { return vehicle.get(); }
+  void seated() override;
   void pulledOut() override;
   void resetBody();
   void leaveSeat();
@@ -174,7 +171,6 @@ class IA : public Pedestrian {
   void SystemCombat();
   void CheckEnemyAttack();
   void Combat();
-  bool enemyGone() const;
   bool someoneBetween();
   void fallStep() override;
   void SystemDead();

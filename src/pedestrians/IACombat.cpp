@@ -141,7 +141,7 @@ void IA::Combat() {
   fight_.Forward_combat(StepRate, dt);
   rb_->addForce(object().forward() * (fight_.forward_combat * 25.0f * dt), ForceMode::Impulse);
   fight_.SystemAttack(dt);
-  if (enemyGone()) {
+  if (foeDefeated()) {
     target = memoryTarget;
     Myemotion = emotion::walking;
   }
@@ -158,12 +158,6 @@ bool IA::someoneBetween() {
   for (SceneObject* o = hit_.object.get(); o; o = o->parent())
     if (o == MyEnemy.get()) return false;
   return true;
-}
-
-bool IA::enemyGone() const {
-  if (!MyEnemy) return false;
-  const Damageable* foe = MyEnemy->get<Damageable>();
-  return foe && foe->defeated();
 }
 
 void IA::fallStep() {

@@ -10,6 +10,12 @@ HitResult Pedestrian::takeHit(SceneObject& attacker, float value, DamageKind kin
   return HitResult::LandedBleeding;
 }
 
+bool Pedestrian::foeDefeated() const {
+  if (!MyEnemy) return false;
+  const Damageable* foe = MyEnemy->get<Damageable>();
+  return foe && foe->defeated();
+}
+
 bool Pedestrian::defeated() const { return life <= 0.0f || !object().activeInHierarchy(); }
 
 void Pedestrian::onFrame() {
@@ -39,8 +45,17 @@ void Pedestrian::AtkSound(sound value) {
   NpcSteps::cry(S_.get(), value == sound::soundDead ? soundDead : soundAttack);
 }
 
+void Pedestrian::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle) {
+  chair = _chair;
+  door = _door;
+  vehicle = _vehicle;
+  drivingAnimation = true;
+  driving = true;
+  seated();
+}
+
 void Pedestrian::ExitingCar() {
-  NpcSteps::handOverCar(seatVehicle());
+  NpcSteps::handOverCar(vehicle.get());
   drivingAnimation = false;
   invoke("out_vehicle", 1.65f);
   pulledOut();

@@ -39,6 +39,8 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
   Ref<SceneObject> door;
   bool drivingAnimation = false;
   bool driving = false;
+  Ref<SceneObject> chair;    // the seat it rides while driving
+  Ref<SceneObject> vehicle;  // the car it sits in
 
   virtual void Damage(SceneObject& Enemy, float value, int type) = 0;
   HitResult takeHit(SceneObject& attacker, float value, DamageKind kind) override;
@@ -49,6 +51,8 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
   // The player takes the car: the door opens, the car stops driving itself, and 1.65 s
   // later this driver steps out.
   void ExitingCar() override;
+  // Sits it in `_vehicle`'s seat `_chair`, to step out at `_door`.
+  void EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle);
 
   bool callOperation(std::string_view name) override;
   // The frame, in this order: the steps before the body moves (which may put it away),
@@ -73,6 +77,7 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
 
   void AtkSound(sound value);
   bool gone() const;  // put away or destroyed during this frame
+  bool foeDefeated() const;  // the one it fought is down (or gone)
 
   virtual void beginFrame() = 0;
   virtual void aliveStep() = 0;
@@ -84,8 +89,8 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
 
   // The hit volume a limb strikes with, if this one strikes with it.
   virtual SceneObject* hitVolume(activeDamage::type limb) const = 0;
-  // The car it sits in, if any.
-  virtual SceneObject* seatVehicle() const = 0;
+  // How it gets into the seat (the entering animation).
+  virtual void seated() = 0;
   // What it does once the player has pulled it out (before it steps out).
   virtual void pulledOut() {}
   virtual void out_vehicle();
