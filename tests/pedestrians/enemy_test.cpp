@@ -287,7 +287,7 @@ TEST_F(Enemies, PooledEnemiesComeOutAsNewAndGoBackWithoutBuildingOrDestroying) {
     return *e;
   };
   const Vec3 back = camera().position() - camera().forward() * 25.0f;
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Enemy& e = spawned(8, 0);
     frames(2);
