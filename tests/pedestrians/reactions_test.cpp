@@ -195,6 +195,20 @@ TEST_F(Reactions, EachDeathsFrightComesFromThePoolAlarmsAndGoesBack) {
     seconds(1.1f);
     EXPECT_EQ(pool->freeCopies("Fear"), free) << i;
   }
+  // More at once than there are copies: the one out longest comes again, at the new place.
+  for (int i = 0; i <= free; ++i) EffectPool::play(*scene, "Fear", inView(8, static_cast<float>(i)), Quat::identity());
+  EXPECT_EQ(pool->freeCopies("Fear"), 0);
+  EXPECT_EQ(scene->liveObjectCount(), objects);
+  int atLast = 0, atFirst = 0;
+  for (SceneObject* o : scene->roots()) {
+    if (o->name.find("Fear") == std::string::npos || !o->activeSelf()) continue;
+    atLast += Vec3::distance(o->position(), inView(8, static_cast<float>(free))) < 0.01f;
+    atFirst += Vec3::distance(o->position(), inView(8, 0.0f)) < 0.01f;
+  }
+  EXPECT_EQ(atLast, 1);
+  EXPECT_EQ(atFirst, 0) << "the first one out moved to the last place";
+  seconds(1.1f);
+  EXPECT_EQ(pool->freeCopies("Fear"), free);
 }
 
 // The body lies for six seconds; the detailed mesh goes at seven while the simple one
