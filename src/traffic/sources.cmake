@@ -17,8 +17,6 @@ set(BOULEVARD_SOURCES
   SpawnStats.cpp
   Low_Vehicle.cpp
   CarPool.cpp
-  EffectPool.cpp
-  EffectLife.cpp
   InstanceVehicle.cpp
   Spawner.cpp
   SpawnerIndex.cpp
