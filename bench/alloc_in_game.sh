@@ -58,8 +58,8 @@ stacks() {
     # The frames inside the driver are left out: its stacks show by the call into it.
     /^--- / { if (key != "") count[key]++; split($0, w, " "); whose = w[4]; key = whose ":"; depth = 0; next }
     {
-      if (depth >= 5) next
       line = $0
+      if (depth >= 5 || line !~ /\[0x/) next  # a frame, not a message of the program
       if (index(line, game "(+0x") == 1) {
         off = line; sub(/.*\(\+/, "", off); sub(/\).*/, "", off)
         name = names[off]
