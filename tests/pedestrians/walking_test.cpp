@@ -186,7 +186,7 @@ TEST_F(Walking, DodgeOffsets) {
     SceneObject& b = bystander(at + k.centre, k.size);
     IA& ia = townsperson(at, nullptr, 0.0f, true);
     ia.dif = 0.0f;
-    frames(2);
+    frames(3);  // one look a frame: all three are in after three
     EXPECT_FLOAT_EQ(ia.dif, k.dif);
     ia.object().setActive(false);
     scene->destroy(b);

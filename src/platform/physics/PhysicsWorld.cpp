@@ -10,9 +10,11 @@ PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
   world.setForceUpdateAllAabbs(false);
   // The tree of still colliders is tidied one leaf a step, not a share of the city.
   broadphase.m_fupdates = 0;
-  // Pairs of what moved are found once a step, in the step's own pass over the trees,
-  // not by a search of the whole city at every move (a mover moves several times a frame).
-  broadphase.m_deferedcollide = true;
+  // Pairs of what moved are looked for when it leaves its broadphase box, which is
+  // stretched half its size the way it goes: a walker or a car then searches every few
+  // steps instead of the whole moving tree meeting the city's each step.
+  broadphase.m_deferedcollide = false;
+  broadphase.setVelocityPrediction(0.5f);
   gravity = Physics::gravity();
   world.setGravity(toBt(gravity));
 }
@@ -260,8 +262,19 @@ void PhysicsWorld::writeBackAfterStep() {
   }
 }
 
+// The still tree is grown one leaf at a time while the city loads, which leaves it deep
+// and lopsided for rays and pair searches; rebuilt whole once it has grown by a good
+// share, it stays balanced for the rest of the visit.
+void PhysicsWorld::rebalanceStillTree() {
+  btDbvt& still = broadphase.m_sets[1];
+  if (still.m_leaves < balancedLeaves + balancedLeaves / 4 + 64) return;
+  still.optimizeTopDown();
+  balancedLeaves = still.m_leaves;
+}
+
 void PhysicsWorld::step(float dt) {
   syncBeforeStep(dt);
+  rebalanceStillTree();
   for (BodyEntry* b : liveBodies) applyPending(*b, dt);
   simulateWheels(dt);
   world.stepSimulation(dt, 0, dt);

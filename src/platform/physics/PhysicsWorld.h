@@ -184,6 +184,9 @@ class FilteringDispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  // A trigger touching a convex collider gets the cheap overlap test.
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      btPersistentManifold* shared, ebtDispatcherQueryType type) override;
 };
 
 class GameDynamicsWorld : public btDiscreteDynamicsWorld {
@@ -258,6 +261,7 @@ struct PhysicsWorld {
     long bodies = 0, movers = 0, wheels = 0, joints = 0;
   } visits;
   Vec3 gravity;
+  int balancedLeaves = 0;  // still colliders in the broadphase when its tree was last rebuilt
 
   // Pairs touching after the last step, sorted by pair; scratch of the step being delivered.
   std::vector<TriggerTouch> triggersInside, insideScratch;
@@ -279,6 +283,7 @@ struct PhysicsWorld {
   void syncBeforeStep(float dt);
   void writeBackAfterStep();
   void step(float dt);
+  void rebalanceStillTree();
   void removeAll();
 
   // PhysicsWorldShapes.cpp
