@@ -15,6 +15,7 @@ PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
   // steps instead of the whole moving tree meeting the city's each step.
   broadphase.m_deferedcollide = false;
   broadphase.setVelocityPrediction(0.5f);
+  gDbvtMargin = 0.3f;
   gravity = Physics::gravity();
   world.setGravity(toBt(gravity));
 }
@@ -189,9 +190,13 @@ void PhysicsWorld::refreshActivity() {
   jointActivity.clear();
 }
 
+// A trigger carried by a body moves with it at the next step (a move is heard only once
+// until the pose is read again, so what it hears must not depend on when); anything else
+// that moved is looked at again before the next step or query.
 void PhysicsWorld::noteMoved(SceneObject& o) {
   auto [from, to] = staticsOn.equal_range(&o);
-  for (auto it = from; it != to; ++it) markDirty(*it->second);
+  for (auto it = from; it != to; ++it)
+    if (!it->second->carrier) markDirty(*it->second);
 }
 
 // Rays, sphere overlaps and character moves see what changed since the last step: new
@@ -215,6 +220,7 @@ void PhysicsWorld::syncForQueries() {
 void PhysicsWorld::syncBeforeStep(float dt) {
   refreshActivity();
   checkBodyMembers();
+  moveCarriedTriggers();
   syncStatics();
   if (writeOrderDirty) sortWriteOrder();
   for (BodyEntry* b : bodiesToBuild) b->queued = false;

@@ -59,9 +59,12 @@ struct Proxy {
   SceneObject* eventObject() const;           // where collision events go
 };
 
+struct BodyEntry;
+
 struct StaticEntry {  // a collider without a body, or any trigger
   CollisionShape* shape = nullptr;
   RigidBody* owner = nullptr;                 // triggers of a body
+  BodyEntry* carrier = nullptr;               // the owner's record: moves it while awake
   SceneObject* parentAtBuild = nullptr;
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btCollisionObject> object;
@@ -102,6 +105,7 @@ struct BodyEntry : LiveEntry {
   std::vector<CollisionShape*> members;       // solid shapes in the body, creation order
   std::vector<BodyChild> built;               // what the compound holds now
   std::vector<CollisionShape*> childShapes;   // compound index -> shape
+  std::vector<StaticEntry*> carried;          // its triggers, moved with it each step
   std::unique_ptr<btCompoundShape> compound;
   std::vector<std::unique_ptr<btCollisionShape>> parts;
   std::unique_ptr<btSphereShape> placeholder;
@@ -300,6 +304,8 @@ struct PhysicsWorld {
   void addBody(BodyEntry& e);
   void removeBody(BodyEntry& e);
   void removeStatic(StaticEntry& e);
+  void moveCarried(StaticEntry& e);
+  void moveCarriedTriggers();
   void applyPending(BodyEntry& e, float dt);
 
   // PhysicsWorldJoints.cpp
@@ -341,6 +347,7 @@ struct PhysicsWorld {
   void leaveBody(CollisionShape& s);
   StaticEntry& staticFor(CollisionShape& s);
   void dropStatic(CollisionShape& s);
+  void carryBy(StaticEntry& e, BodyEntry* b);
   void markDirty(StaticEntry& e);
   void markToBuild(BodyEntry& b);
   void queueSubtree(SceneObject& o, const RigidBody* leaving = nullptr);

@@ -191,6 +191,36 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
   }
 }
 
+// A body's trigger goes where its object now stands, as a part of the body would. Its
+// switches and layers change through the still path; a flag or size written straight
+// onto the collider is caught here and sends it there too.
+void PhysicsWorld::moveCarried(StaticEntry& e) {
+  if (!e.inWorld || e.queued) return;
+  CollisionShape& s = *e.shape;
+  SceneObject& obj = s.object();
+  const Vec3 objectPos = obj.position();
+  const Quat objectRot = obj.rotation();
+  const Vec3 scale = obj.lossyScale();
+  if (!s.isTrigger || !(keyOf(s, scale) == e.key)) {
+    markDirty(e);
+    return;
+  }
+  if (objectPos == e.objectPos && objectRot == e.objectRot) return;
+  e.objectPos = objectPos;
+  e.objectRot = objectRot;
+  e.pose = objectPos + objectRot * Vec3::scale(s.center, scale);
+  e.rot = objectRot;
+  e.object->setWorldTransform(toBt(e.pose, e.rot));
+  world.updateSingleAabb(e.object.get());
+}
+
+// Before the still colliders are looked at, so a carried trigger sent there is seen to
+// in the same step.
+void PhysicsWorld::moveCarriedTriggers() {
+  for (BodyEntry* b : liveBodies)
+    for (StaticEntry* t : b->carried) moveCarried(*t);
+}
+
 // ---- bodies
 
 void PhysicsWorld::removeBody(BodyEntry& e) {
