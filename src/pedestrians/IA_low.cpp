@@ -1,6 +1,9 @@
 #include "pedestrians/IA_low.h"
 
 #include "core/anim/AnimController.h"
+#include "core/physics/Collision.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/Physics.h"
 #include "core/math/Quat.h"
 #include "core/physics/RigidBody.h"
 #include "core/render/MeshVisual.h"
@@ -28,7 +31,10 @@ constexpr float FadeIn = 0.02f, FadeOut = 0.08f, FadeOutTime = 2.0f;
 constexpr float StyleSpeeds[3] = {1.0f, 1.4f, 0.8f};
 }  // namespace
 
-void IA_low::onCreate() { findPool(); }
+void IA_low::onCreate() {
+  findPool();
+  box_ = object().get<CollisionShape>();
+}
 
 // Copies made while the pools are still being put together find theirs when they start.
 void IA_low::findPool() {
@@ -60,6 +66,13 @@ void IA_low::onDeactivate() {
   setAlpha(0);
   Stopped = false;
   if (rb) rb->isKinematic = false;
+  if (box_) box_->setTrigger(false);
+}
+
+// Two far walkers that bump pass through each other from then on.
+void IA_low::onCollision(const Collision& c) {
+  if (!box_ || !c.other || c.other->tag() != object().tag() || !c.otherShape) return;
+  Physics::ignoreCollision(*box_, *c.otherShape);
 }
 
 void IA_low::setAlpha(float a) {
@@ -143,6 +156,9 @@ void IA_low::InstanceNPC() {
   if (!pool || pool->LowCount >= pool->amount) return;
   IA* p = takePedestrian(*pool);
   if (!p) return;
+  // The full pedestrian stands where this walker fades out: the two never push each other.
+  if (CollisionShape* capsule = p->object().get<CollisionShape>(); capsule && box_)
+    Physics::ignoreCollision(*box_, *capsule);
   placePedestrian(*p, object().position(), object().rotation(), target.get(), direction, Stopped);
   if (!Stopped && p->object().get<RigidBody>()) p->object().get<RigidBody>()->isKinematic = false;
   ++SpawnStats::get().walkersHandedOver;

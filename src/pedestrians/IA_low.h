@@ -3,6 +3,8 @@
 #include "core/scene/Ref.h"
 
 class AnimController;
+class CollisionShape;
+struct Collision;
 class MeshVisual;
 class Pool;
 class RigidBody;
@@ -35,6 +37,7 @@ class IA_low : public Component {
   void onActivate() override;
   void onDeactivate() override;
   void onPhysicsStep() override;
+  void onCollision(const Collision& c) override;
 
  private:
   void findPool();
@@ -46,6 +49,7 @@ class IA_low : public Component {
   void setAlpha(float a);
 
   Ref<AnimController> ani_;
+  Ref<CollisionShape> box_;
   float WalkingAnimation_ = 0.0f;
   Ref<SceneObject> Cam_;
   float distance_ = 0.0f;
