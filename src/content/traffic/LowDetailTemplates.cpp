@@ -117,14 +117,11 @@ SceneObject& buildLowWalker(Scene& scene, int lookIndex) {
   m->color.a = 0;
   auto& mv = o.add<MeshVisual>(mesh, m);
   // A person's box, in the figure's own small units: solid to the player, to cars and to
-  // full pedestrians, who dodge it. The walker carries itself along the pavement, so the
-  // box starts above the feet and the body floats: no contact with the ground a step.
-  o.add<CollisionShape>().setBox(Vec3{0.5f, 1.4f, 0.35f} * WalkerScale, Vec3{0, 1.0f, 0} * WalkerScale);
+  // full pedestrians, who dodge it.
+  o.add<CollisionShape>().setBox(Vec3{0.5f, 1.7f, 0.35f} * WalkerScale, Vec3{0, 0.85f, 0} * WalkerScale);
   auto& body = o.add<RigidBody>();
   body.mass = 60.0f;
   body.freezeRotation = true;
-  body.useGravity = false;
-  body.drag = 4.0f;  // a knock from a car dies out within a second
   auto& low = o.add<IA_low>();
   low.MyMash = &mv;
   low.rb = &body;

@@ -55,7 +55,7 @@ std::vector<CollisionShape*> PhysicsService::overlapSphere(const Vec3& center, f
 
 CollisionFlags PhysicsService::moveCharacter(CharacterMover& mover, const Vec3& displacement) {
   if (!world_) return CollidedNone;
-  return world_->moveCharacter(mover, displacement);
+  return world_->motion.move(mover, displacement);
 }
 
 void PhysicsService::colliderChanged(CollisionShape& shape) {

@@ -29,7 +29,7 @@ void PhysicsWorld::removeAll() {
   for (auto& j : joints) removeJoint(*j);
   for (auto& b : bodies) removeBody(*b);
   for (auto& s : statics) removeStatic(*s);
-  for (auto& m : movers) removeMover(*m);
+  for (auto& m : movers) motion.remove(*m);
   joints.clear();
   bodies.clear();
   statics.clear();
@@ -105,7 +105,7 @@ void PhysicsWorld::noteRemoved(Component& c) {
     Physics::forgetShape(*m);
     if (auto it = moverOf.find(m); it != moverOf.end()) {
       MoverEntry* e = it->second;
-      removeMover(*e);
+      motion.remove(*e);
       forgetLive(*e, liveMovers, moverActivity);
       moverOf.erase(it);
       std::erase(moversToBuild, e);
@@ -171,7 +171,7 @@ void PhysicsWorld::refreshActivity() {
     m->activityQueued = false;
     const bool on = m->mover->isActiveAndEnabled();
     setLive(*m, liveMovers, on);
-    if (!on) removeMover(*m);
+    if (!on) motion.remove(*m);
   }
   moverActivity.clear();
   for (WheelEntry* w : wheelActivity) {
@@ -213,7 +213,7 @@ void PhysicsWorld::syncForQueries() {
   }
   bodiesToBuild.clear();
   for (MoverEntry* m : moversToBuild)
-    if (m->live) syncMover(*m);
+    if (m->live) motion.sync(*m);
   moversToBuild.clear();
 }
 
@@ -238,7 +238,7 @@ void PhysicsWorld::syncBeforeStep(float dt) {
   }
   for (MoverEntry* m : liveMovers) {
     ++visits.movers;
-    syncMover(*m);
+    motion.sync(*m);
   }
   syncJoints();
 }
@@ -282,7 +282,7 @@ void PhysicsWorld::step(float dt) {
   syncBeforeStep(dt);
   rebalanceStillTree();
   for (BodyEntry* b : liveBodies) applyPending(*b, dt);
-  simulateWheels(dt);
+  wheelPass.step(dt);
   world.stepSimulation(dt, 0, dt);
   writeBackAfterStep();
   deliverEvents();

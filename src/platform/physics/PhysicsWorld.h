@@ -18,6 +18,8 @@
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/CharacterMotion.h"
+#include "platform/physics/WheelSimulation.h"
 
 // Collision groups. Still things never meet still things; movers with their switch off
 // meet only still things, triggers and queries.
@@ -265,6 +267,8 @@ struct PhysicsWorld {
     long bodies = 0, movers = 0, wheels = 0, joints = 0;
   } visits;
   Vec3 gravity;
+  CharacterMotion motion{*this};
+  WheelSimulation wheelPass{*this};
   int balancedLeaves = 0;  // still colliders in the broadphase when its tree was last rebuilt
 
   // Pairs touching after the last step, sorted by pair; scratch of the step being delivered.
@@ -295,6 +299,8 @@ struct PhysicsWorld {
   static ShapeKey keyOf(const CollisionShape& s, const Vec3& scale);
   static float volumeOf(const ShapeKey& k);
   void syncStatic(StaticEntry& e);
+  void reshapeStatic(StaticEntry& e, const ShapeKey& key, const Vec3& scale, int group, int mask);
+  void poseStatic(StaticEntry& e, const Vec3& pos, const Quat& rot, int group, int mask);
   void syncBody(BodyEntry& e, float dt);
   void collectBodyParts(const BodyEntry& e, const Vec3& pos, const Quat& inv, std::vector<BodyChild>& wanted);
   void syncDamping(BodyEntry& e, float dt);
@@ -316,18 +322,6 @@ struct PhysicsWorld {
   // PhysicsWorldContacts.cpp
   void gatherTouches();
   void deliverEvents();
-
-  // PhysicsWorldMovers.cpp
-  void syncMover(MoverEntry& e);
-  void removeMover(MoverEntry& e);
-  CollisionFlags moveCharacter(CharacterMover& m, const Vec3& displacement);
-
-  // PhysicsWorldWheels.cpp
-  void simulateWheels(float dt);
-  void simulateWheel(WheelEntry& we, float dt);
-  void spinInTheAir(PhysicsWheel& w, float inertia, float dt);
-  void applyTyreForces(BodyEntry& e, PhysicsWheel& w, const RayHit& hit, float load, float inertia, float dt);
-  void gatherWheelBodies();
 
   // PhysicsWorldQueries.cpp
   bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, const QueryFilter& f, RayHit* hit,
