@@ -17,7 +17,5 @@ set(BOULEVARD_SOURCES
   SpawnStats.cpp
   Low_Vehicle.cpp
   CarPool.cpp
-  EffectPool.cpp
-  EffectLife.cpp
   InstanceVehicle.cpp
 )

@@ -30,7 +30,7 @@
 #include "player/SystemCamera.h"
 #include "player/miniCAM.h"
 #include "traffic/CarPool.h"
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 #include "traffic/Pool.h"
 #include "traffic/SystemPooling.h"
 
