@@ -107,6 +107,7 @@ void prepareGame(const Options& options) {
   Random::seed(options.seed);
   registerGameScenes();
   setCrowdDensity(options.density);
+  setQuietStreets(options.quietStreets);
   CameraTour::requested = options.tour;
   Application::setHeadless(options.headless);
   GameVersion::baseAddress = options.versionUrl;

@@ -18,4 +18,7 @@ set(BOULEVARD_SOURCES
   Low_Vehicle.cpp
   CarPool.cpp
   InstanceVehicle.cpp
+  Spawner.cpp
+  SpawnerIndex.cpp
+  LowTrafficGrid.cpp
 )
