@@ -69,10 +69,13 @@ void IA_low::onDeactivate() {
   if (box_) box_->setTrigger(false);
 }
 
-// Two far walkers that bump pass through each other from then on.
+// Two far walkers that bump pass through each other from then on, and so does a full
+// pedestrian that bumps one: walking on by plain translation, a far walker would shove a
+// townsperson along for good (they see it with their dodge rays and veer round it).
 void IA_low::onCollision(const Collision& c) {
-  if (!box_ || !c.other || c.other->tag() != object().tag() || !c.otherShape) return;
-  Physics::ignoreCollision(*box_, *c.otherShape);
+  if (!box_ || !c.other || !c.otherShape) return;
+  const std::string& tag = c.other->tag();
+  if (tag == object().tag() || tag == "NPC") Physics::ignoreCollision(*box_, *c.otherShape);
 }
 
 void IA_low::setAlpha(float a) {
