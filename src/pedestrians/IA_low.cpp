@@ -67,6 +67,16 @@ void IA_low::onDeactivate() {
   Stopped = false;
   if (rb) rb->isKinematic = false;
   if (box_) box_->setTrigger(false);
+  for (int i = 0; i < ignoredCount_; ++i)
+    if (box_ && ignored_[i]) Physics::ignoreCollision(*box_, *ignored_[i], false);
+  for (Ref<CollisionShape>& r : ignored_) r = nullptr;
+  ignoredCount_ = 0;
+}
+
+void IA_low::passThrough(CollisionShape& other) {
+  if (!box_ || ignoredCount_ >= MaxIgnored || Physics::isIgnoring(*box_, other)) return;
+  Physics::ignoreCollision(*box_, other);
+  ignored_[ignoredCount_++] = &other;
 }
 
 // Two far walkers that bump pass through each other from then on, and so does a full
@@ -75,7 +85,7 @@ void IA_low::onDeactivate() {
 void IA_low::onCollision(const Collision& c) {
   if (!box_ || !c.other || !c.otherShape) return;
   const std::string& tag = c.other->tag();
-  if (tag == object().tag() || tag == "NPC") Physics::ignoreCollision(*box_, *c.otherShape);
+  if (tag == object().tag() || tag == "NPC") passThrough(*c.otherShape);
 }
 
 void IA_low::setAlpha(float a) {
@@ -160,8 +170,7 @@ void IA_low::InstanceNPC() {
   IA* p = takePedestrian(*pool);
   if (!p) return;
   // The full pedestrian stands where this walker fades out: the two never push each other.
-  if (CollisionShape* capsule = p->object().get<CollisionShape>(); capsule && box_)
-    Physics::ignoreCollision(*box_, *capsule);
+  if (CollisionShape* capsule = p->object().get<CollisionShape>()) passThrough(*capsule);
   placePedestrian(*p, object().position(), object().rotation(), target.get(), direction, Stopped);
   if (!Stopped && p->object().get<RigidBody>()) p->object().get<RigidBody>()->isKinematic = false;
   ++SpawnStats::get().walkersHandedOver;

@@ -1,9 +1,9 @@
 #pragma once
 #include "core/scene/Component.h"
+#include "core/physics/CollisionShape.h"
 #include "core/scene/Ref.h"
 
 class AnimController;
-class CollisionShape;
 struct Collision;
 class MeshVisual;
 class Pool;
@@ -50,6 +50,12 @@ class IA_low : public Component {
 
   Ref<AnimController> ani_;
   Ref<CollisionShape> box_;
+  // Colliders it passes through on this outing; forgotten when it goes back to its pool,
+  // so the ignore list does not grow with every walker it ever met.
+  static constexpr int MaxIgnored = 16;
+  Ref<CollisionShape> ignored_[MaxIgnored];
+  int ignoredCount_ = 0;
+  void passThrough(CollisionShape& other);
   float WalkingAnimation_ = 0.0f;
   Ref<SceneObject> Cam_;
   float distance_ = 0.0f;
