@@ -73,9 +73,11 @@ void IA_lowDriver::InstanceMotorist() {
   object().setActive(false);
   object().setPosition({});
   if (!PoolNpc_ || !vehicle || !chair) return;
-  // A copy from the pedestrian pool (it resets itself when it goes back); only with every
-  // copy out is a fresh one built, which removes itself when it leaves.
+  // A copy from the pedestrian pool (it resets itself when it goes back), or one of those it
+  // keeps back for drivers while the crowd holds the rest; only with every copy out is a
+  // fresh one built, which removes itself when it leaves.
   Ref<SceneObject> d = PoolNpc_->GetInstance();
+  if (!d) d = PoolNpc_->GetSpare();
   const bool fresh = !d;
   if (fresh) d = PoolNpc_->GetNpcDestroy();
   IA* ia = d ? d->get<IA>() : nullptr;

@@ -23,6 +23,7 @@ void tellOnce(const std::string& key, const std::string& message) {
 
 void Pool::onCreate() {
   Instances.clear();
+  Spares.clear();
   watchKind();
   fill();
 }
@@ -50,29 +51,36 @@ void Pool::tagActivityChanged(SceneObject& o, bool active) {
 
 void Pool::fill() {
   const std::string& who = object().name;
-  if (amount > 0 && obj.empty()) {
+  const bool wanted = amount > 0 || spares > 0;
+  if (wanted && obj.empty()) {
     tellOnce(who + ":empty", "pool \"" + who + "\" has no templates; it stays empty and hands out nothing");
     return;
   }
-  if (amount > 0 && (Random_ < 0 || Random_ >= static_cast<int>(obj.size()))) {
+  if (wanted && (Random_ < 0 || Random_ >= static_cast<int>(obj.size()))) {
     tellOnce(who + ":index", "pool \"" + who + "\" starts at template " + std::to_string(Random_) + " of " +
                                  std::to_string(obj.size()) + "; it stays empty");
     return;
   }
-  for (int i = 0; i < amount; ++i) {
+  if (fillInto(Instances, amount)) fillInto(Spares, spares);
+}
+
+bool Pool::fillInto(std::vector<Ref<SceneObject>>& into, int count) {
+  const std::string& who = object().name;
+  for (int i = 0; i < count; ++i) {
     const Template& t = obj[static_cast<std::size_t>(Random_)];
     Ref<SceneObject> copy = cloneAtPool(t);
     if (!copy) {
       tellOnce(who + ":missing:" + t.name, "pool \"" + who + "\" stopped filling at " + std::to_string(i) + " of " +
-                                               std::to_string(amount) + " copies: no template \"" + prefix + t.name +
+                                               std::to_string(count) + " copies: no template \"" + prefix + t.name +
                                                "\"");
-      return;
+      return false;
     }
     advanceTemplate();
     copy->setActive(false);
     copy->setParent(&object(), true);
-    Instances.push_back(copy);
+    into.push_back(copy);
   }
+  return true;
 }
 
 Ref<SceneObject> Pool::cloneAtPool(const Template& t) {
@@ -105,6 +113,15 @@ Ref<SceneObject> Pool::GetInstance() {
   if (!free) return {};
   free->setActive(true);
   return Ref<SceneObject>(free);
+}
+
+Ref<SceneObject> Pool::GetSpare() {
+  for (const Ref<SceneObject>& copy : Spares)
+    if (copy && !copy->activeSelf()) {
+      copy->setActive(true);
+      return copy;
+    }
+  return {};
 }
 
 Ref<SceneObject> Pool::GetNpcDestroy() {

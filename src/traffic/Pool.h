@@ -22,7 +22,9 @@ class Pool : public Component, private TagWatcher {
   };
 
   int amount = 40;                       // copies made, and the spawners' cap on LowCount
+  int spares = 0;                        // copies kept back for GetSpare alone
   std::vector<Ref<SceneObject>> Instances;  // the copies, in creation order
+  std::vector<Ref<SceneObject>> Spares;     // the copies kept back, in creation order
   std::vector<Ref<SceneObject>> NpcActive;  // active objects of the kind, last frame
   int LowCount = 0;                      // their number
   int Random_ = 0;                       // index in obj of the template for the next copy
@@ -31,6 +33,9 @@ class Pool : public Component, private TagWatcher {
 
   // An inactive copy, now active; empty when every copy is in use.
   Ref<SceneObject> GetInstance();
+  // An inactive copy of those kept back, now active, for a holder that must have one when
+  // every copy is in use (a driver stepping into a car); empty when all of them are out too.
+  Ref<SceneObject> GetSpare();
   // A fresh active copy of a random template that the pool does not keep: it destroys
   // itself once deactivated. Empty when the pool has no templates or one is missing.
   Ref<SceneObject> GetNpcDestroy();
@@ -46,6 +51,7 @@ class Pool : public Component, private TagWatcher {
   void tagActivityChanged(SceneObject& o, bool active) override;
   void watchKind();
   void fill();
+  bool fillInto(std::vector<Ref<SceneObject>>& into, int count);
   Ref<SceneObject> cloneAtPool(const Template& t);
   void advanceTemplate();
 

@@ -45,7 +45,7 @@ struct PoolTest : ::testing::Test {
   }
   void TearDown() override { Resources::clear(); }
 
-  Pool& makePool(std::vector<Pool::Template> templates, int amount, int start = 0) {
+  Pool& makePool(std::vector<Pool::Template> templates, int amount, int start = 0, int spares = 0) {
     Scene::BuildScope scope(*scene);
     SceneObject& o = scene->create("Pool");
     o.setPosition({5, 0, -3});
@@ -54,6 +54,7 @@ struct PoolTest : ::testing::Test {
     pool.prefix = "PoolTest/";
     pool.obj = std::move(templates);
     pool.amount = amount;
+    pool.spares = spares;
     pool.Random_ = start;
     return pool;
   }
@@ -134,6 +135,28 @@ TEST_F(PoolTest, CopiesSurviveAnyNumberOfHandOuts) {
   ASSERT_EQ(pool.Instances.size(), 2u);
   for (const auto& copy : pool.Instances) EXPECT_TRUE(copy);
   EXPECT_EQ(pool.Instances[1]->get<Resettable>()->activations, 51);
+}
+
+// The copies kept back are made with the pool, never handed out as ordinary ones, and come
+// back by deactivation like them: a holder that must have one gets it without a build.
+TEST_F(PoolTest, CopiesKeptBackGoOnlyToWhoAsksForASpareAndComeBack) {
+  Pool& pool = makePool(walkers({"A", "B"}), 2, 0, 2);
+  ASSERT_EQ(pool.Spares.size(), 2u);
+  for (const auto& spare : pool.Spares) EXPECT_FALSE(spare->activeSelf());
+  const std::size_t objects = scene->liveObjectCount();
+  ASSERT_TRUE(pool.GetInstance() && pool.GetInstance());
+  EXPECT_FALSE(pool.GetInstance());
+  for (int round = 0; round < 20; ++round) {
+    Ref<SceneObject> a = pool.GetSpare(), b = pool.GetSpare();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_FALSE(pool.GetSpare());
+    a->setActive(false);
+    b->setActive(false);
+    runtime.frame(0.02f);
+  }
+  EXPECT_EQ(scene->liveObjectCount(), objects);
+  EXPECT_EQ(pool.Spares[0]->get<Resettable>()->activations, 21);  // made active, then put away
 }
 
 TEST_F(PoolTest, CountsEveryActiveObjectOfTheFirstTemplatesTagEachFrame) {

@@ -36,6 +36,8 @@
 
 namespace {
 
+// The most full cars about at once: a hand-over needs at most eight before it, and a bus.
+constexpr int FullCarDrivers = 10;
 constexpr int MapSize = 320;  // texels a side, and canvas units of the corner
 constexpr float MapMargin = 36.0f, MapFrameWidth = 6.0f;
 constexpr float MapCornerWidth = MapMargin + MapSize + 2 * MapFrameWidth;
@@ -167,6 +169,9 @@ void buildPools(Scene& scene, SceneObject& cam, const Vec3& at) {
   auto& pooling = cam.add<SystemPooling>();
   pooling.PoolNpcLow = &buildPool(scene, "PoolNpcLow", at, "Npc/", tagged(lowWalkerNames(), LowWalkerTag), 100);
   pooling.PoolNpc = &buildPool(scene, "PoolNpc", at, "Npc/", tagged(pedestrianTemplateNames(), "NPC"), 40);
+  // A driver for each full car there can be, kept back from the crowd, so a car's driver
+  // stepping out is never built mid-game.
+  pooling.PoolNpc->spares = FullCarDrivers;
   pooling.PoolVehicle =
       &buildPool(scene, "PoolVehicle", at, LowDetailCarPrefix, tagged(lowCarNames(), LowCarTag), 160);
   pooling.PoolNpcLowDriver =
