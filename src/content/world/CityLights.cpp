@@ -149,19 +149,25 @@ void addFacadeWindows(const CityPlan& plan, int blockIndex, const Looks& looks, 
 }
 
 void lightBlocks(Scene& scene, const CityObjects& city, const CityPlan& plan, const Looks& looks) {
-  for (std::size_t i = 0; i < city.blocks.size(); ++i) {
-    SceneObject& block = *city.blocks[i];
-    SceneObject* near = childNamed(block, "Near");
-    SceneObject* far = childNamed(block, "Far");
+  for (const CityQuarter& q : city.quarters) {
+    SceneObject* near = childNamed(*q.object, "Near");
+    SceneObject* far = childNamed(*q.object, "Far");
     if (!near) continue;
     MeshBatch rooms, panes;
-    addFacadeWindows(plan, static_cast<int>(i), looks, rooms, panes, near->position());
-    show(child(scene, *near, "WindowRooms", {0, 0, 0}), std::make_shared<Mesh>(rooms.build()), {looks.room}).layer = WallDetailLayer;
+    bool built = false;
+    for (int bi : q.blocks) {
+      addFacadeWindows(plan, bi, looks, rooms, panes, near->position());
+      built = built || !plan.blocks[static_cast<std::size_t>(bi)].buildings.empty();
+    }
+    // The rooms sit just off the walls, whose shadow is theirs.
+    MeshVisual& lit = show(child(scene, *near, "WindowRooms", {0, 0, 0}), std::make_shared<Mesh>(rooms.build()), {looks.room});
+    lit.layer = WallDetailLayer;
+    lit.castShadows = false;
     show(child(scene, *near, "WindowGlass", {0, 0, 0}), std::make_shared<Mesh>(panes.build()), {looks.city.glass}).layer = WallDetailLayer;
-    auto& lod = block.add<LOD_block>();
-    lod.limit = plan.blocks[i].farLimit;
+    auto& lod = q.object->add<LOD_block>();
+    lod.limit = q.farLimit;
     lod.close = near;
-    if (far && !plan.blocks[i].buildings.empty()) lod.low = far;
+    if (far && built) lod.low = far;
   }
 }
 
@@ -174,7 +180,9 @@ void glazeWindowMarkers(Scene& scene, const CityObjects& city, const CityPlan& p
     const float width = 2.0f + 0.6f * static_cast<float>(plan.markers[i].variant);
     SceneObject& room = child(scene, marker, "Room", {0, 0, -0.02f}, back);
     room.setLocalScale({width, 1.8f, 1});
-    show(room, looks.quad, {looks.room}).layer = WallDetailLayer;
+    MeshVisual& lit = show(room, looks.quad, {looks.room});
+    lit.layer = WallDetailLayer;
+    lit.castShadows = false;
     SceneObject& glass = child(scene, marker, "Glass", {0, 0, 0.01f}, back);
     glass.setLocalScale({width, 1.8f, 1});
     show(glass, looks.quad, {looks.city.glass}).layer = WallDetailLayer;
