@@ -21,4 +21,7 @@ class Camera : public Component {
   // Things whose picture would be smaller than this many pixels in radius are left out
   // (a map seen from high above need not draw wheels and faces); 0 draws all.
   float minPixelRadius = 0.0f;
+  // Whether the sky and its layers (clouds, stars) are drawn; a camera looking straight
+  // down on the city never sees them.
+  bool drawsSky = true;
 };

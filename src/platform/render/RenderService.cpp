@@ -342,7 +342,7 @@ void RenderService::Impl::drawView(const Camera& cam, GlTarget& target) {
   }
   g.counters.visualsVisited += collector.collect(pass, g.assets, g.meshes.items);
   g.meshes.drawOpaque(pass, lights, g.shadows);
-  if (RenderSettings::skybox) g.sky.draw(pass, lights.lighting);
+  if (RenderSettings::skybox && cam.drawsSky) g.sky.draw(pass, lights.lighting);
   g.meshes.drawBlended(lights);
   g.sprites.draw(pass, particles, trails, texts);
 }
