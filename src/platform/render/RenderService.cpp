@@ -320,7 +320,8 @@ void RenderService::Impl::countMemory() {
 }
 
 bool RenderService::Impl::redrawsNow(const Camera& cam) const {
-  return cam.redrawEvery <= 1 || Time::frameCount() % cam.redrawEvery == 0 || !gl->assets.hasTarget(cam.targetTexture);
+  return cam.redrawEvery <= 1 || (Time::frameCount() + cam.redrawPhase) % cam.redrawEvery == 0 ||
+         !gl->assets.hasTarget(cam.targetTexture);
 }
 
 // Opaque meshes first, then the sky where nothing covers it, then blended surfaces,
