@@ -268,6 +268,9 @@ void OpenAlAudioService::Impl::update(Voice& v) {
     seek = drift > kDriftLimit || (ranOut && expected < length - 0.05f);
   }
   if (seek) {
+    // A source that ran out is rewound before it is placed: the browser's OpenAL throws (and
+    // ends the page's frame loop) when a stopped source is sought; elsewhere it is the same.
+    if (state == AL_STOPPED) alSourceRewind(v.source);
     const float lastSample = length - 1.0f / static_cast<float>(clip.sampleRate());
     alSourcef(v.source, AL_SEC_OFFSET, std::clamp(expected, 0.0f, std::max(lastSample, 0.0f)));
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
