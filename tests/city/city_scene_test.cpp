@@ -72,10 +72,10 @@ TEST_F(CitySceneTest, ContentFindsItsPlacesByTagAndName) {
     if (plan->spawners[i].roadPoint >= 0) {
       EXPECT_NE(builder.objects().spawners[i]->get<Waypoint>(), nullptr);
     }
-  // Far models wait hidden until a block is far away.
-  SceneObject* block = builder.objects().blocks.front();
-  EXPECT_TRUE(block->find("Near")->activeInHierarchy());
-  EXPECT_FALSE(block->find("Far")->activeInHierarchy());
+  // Far models wait hidden until a quarter is far away.
+  SceneObject* quarter = builder.objects().quarters.front().object;
+  EXPECT_TRUE(quarter->find("Near")->activeInHierarchy());
+  EXPECT_FALSE(quarter->find("Far")->activeInHierarchy());
 }
 
 TEST_F(CitySceneTest, BlocksShowOneMergedMeshAndKeepAColliderPerBuilding) {
@@ -83,8 +83,9 @@ TEST_F(CitySceneTest, BlocksShowOneMergedMeshAndKeepAColliderPerBuilding) {
   CitySceneBuilder builder(scene, *plan);
   builder.buildAll();
   const CityObjects& o = builder.objects();
-  for (std::size_t i = 0; i < plan->blocks.size(); ++i) {
-    SceneObject* near = o.blocks[i]->find("Near");
+  std::vector<int> drawnBy(plan->blocks.size(), 0);
+  for (const CityQuarter& q : o.quarters) {
+    SceneObject* near = q.object->find("Near");
     const MeshVisual* look = near->get<MeshVisual>();
     ASSERT_NE(look, nullptr);
     ASSERT_LE(look->mesh->subMeshCount(), static_cast<int>(look->materials.size())) << "a look for every submesh";
@@ -92,17 +93,25 @@ TEST_F(CitySceneTest, BlocksShowOneMergedMeshAndKeepAColliderPerBuilding) {
     for (int s = 0; s < look->mesh->subMeshCount(); ++s) indices += look->mesh->subMesh(s).indexCount;
     EXPECT_EQ(indices, look->mesh->indices.size());
     const Vec3 origin = near->position();
-    for (int bi : plan->blocks[i].buildings) {
-      const GroundRect& f = plan->buildings[bi].footprint;
-      const float top = plan->params.curbHeight + plan->buildings[bi].height;
-      const bool roofed = std::any_of(look->mesh->vertices.begin(), look->mesh->vertices.end(), [&](const MeshVertex& v) {
-        const Vec3 p = v.position + origin;
-        return std::fabs(p.y - top) < 1e-3f && f.contains(p.x, p.z);
-      });
-      EXPECT_TRUE(roofed) << "building " << bi << " is drawn up to its roof";
+    for (int bk : q.blocks) {
+      ++drawnBy[static_cast<std::size_t>(bk)];
+      const float gap = Vec3::distance(q.object->position(), {plan->blocks[bk].lot.centerX(), 0, plan->blocks[bk].lot.centerZ()});
+      EXPECT_GE(q.farLimit, plan->blocks[bk].farLimit + gap - 1e-3f) << "no block of the quarter turns far nearer than its own limit";
+      for (int bi : plan->blocks[bk].buildings) {
+        const GroundRect& f = plan->buildings[bi].footprint;
+        const float top = plan->params.curbHeight + plan->buildings[bi].height;
+        const bool roofed = std::any_of(look->mesh->vertices.begin(), look->mesh->vertices.end(), [&](const MeshVertex& v) {
+          const Vec3 p = v.position + origin;
+          return std::fabs(p.y - top) < 1e-3f && f.contains(p.x, p.z);
+        });
+        EXPECT_TRUE(roofed) << "building " << bi << " is drawn up to its roof";
+      }
     }
+  }
+  for (std::size_t i = 0; i < plan->blocks.size(); ++i) {
+    EXPECT_EQ(drawnBy[i], 1) << "block " << i << " is drawn by one quarter";
     EXPECT_EQ(o.blocks[i]->find("Solid")->childCount(), plan->blocks[i].buildings.size())
-        << "the colliders stand apart from the look that a far block hides";
+        << "the colliders stand apart from the look that a far quarter hides";
   }
   for (std::size_t i = 0; i < plan->buildings.size(); ++i) {
     const Building& b = plan->buildings[i];

@@ -2,7 +2,9 @@
 
 #include "support/RequireGl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -297,6 +299,21 @@ TEST_F(RenderGlTest, MaterialsThatDifferOnlyInColourDrawTogetherAndOtherStatesAp
   looks[0]->doubleSided = looks[1]->doubleSided = false;
   render();
   EXPECT_EQ(renderer_->drawCalls(), plain + 2);  // the tiling is a state of its own
+}
+
+// The box and its cap follow each other in one mesh: in one material they are one call
+// and the same picture as two calls of that material.
+TEST_F(RenderGlTest, FollowingSubmeshesInOneMaterialDrawAsOneCall) {
+  const MaterialRef grey = box_->materials[0];
+  box_->materials[1] = MaterialRef::create(grey->color);  // equal look, another material
+  auto apart = render();
+  const int twoCalls = renderer_->drawCalls();
+  box_->materials[1] = grey;
+  auto together = render();
+  EXPECT_EQ(renderer_->drawCalls(), twoCalls - 1);
+  int worst = 0;
+  for (std::size_t i = 0; i < apart.size(); ++i) worst = std::max(worst, std::abs(apart[i] - together[i]));
+  EXPECT_LE(worst, 2) << "the same picture";
 }
 
 TEST_F(RenderGlTest, CameraTextureShowsOnAMaterialAndTheCanvasDrawsOnTop) {

@@ -38,7 +38,7 @@ TEST_F(CarLooksTest, EachModelSharesItsRoundedBodyAndItsPanelsAndLampsSitOnIt) {
     EXPECT_EQ(a->find("Cabin")->get<MeshVisual>()->mesh, b->find("Cabin")->get<MeshVisual>()->mesh) << path;
     EXPECT_TRUE(bodies.insert(body.mesh.get()).second) << path << " looks like another model";
     ASSERT_EQ(body.mesh->subMeshCount(), 2) << path;
-    ASSERT_EQ(body.materials.size(), 2u) << path;
+    ASSERT_EQ(body.materials.size(), 3u) << path << ": paint, trim and, while the car is whole, its glass";
 
     const Box hull{body.mesh->boundsMin(), body.mesh->boundsMax()};
     for (SceneObject* part : a->children()) {

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "content/vehicles/CarSkin.h"
 #include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
 #include "core/physics/Collision.h"
@@ -103,6 +104,31 @@ TEST_F(DamageTest, AiCarsAreFastEnoughWhateverTheirSpeedOthersNeedMoreThanOneMet
     EXPECT_EQ(hits(), expected) << "ai " << c.ia << " speed " << c.speed;
     EXPECT_NEAR(damage->MyVelocity, c.ia ? 2.0f : c.speed, 0.05f);
   }
+}
+
+// Unhurt, the car draws as one mesh with its parts hidden; the first dent shows them one
+// by one again, the dented panel in its dented paint.
+TEST_F(DamageTest, AnUnhurtCarDrawsAsOneMeshUntilAPartIsDented) {
+  const CarSkin* skin = v->object().get<CarSkin>();
+  ASSERT_NE(skin, nullptr);
+  const MeshVisual& body = *v->object().get<MeshVisual>();
+  ObjDanoVehicle& wing = part(2);
+  const MeshVisual& panel = *wing._object->get<MeshVisual>();
+  seconds(1.1f);
+  ASSERT_TRUE(skin->showsWhole());
+  EXPECT_EQ(body.mesh, skin->whole);
+  EXPECT_FALSE(panel.enabled());
+  EXPECT_FALSE(v->object().find("Cabin")->get<MeshVisual>()->enabled());
+  EXPECT_EQ(skin->whole->subMeshCount(), 3) << "paint, trim and glass";
+  wing.atv = true;
+  v->rb->velocity = {0, 0, 5};
+  damage->MyVelocity = 5;
+  collide(*wall);
+  seconds(0.1f);
+  EXPECT_FALSE(skin->showsWhole());
+  EXPECT_EQ(body.mesh, skin->bare);
+  EXPECT_TRUE(panel.enabled());
+  EXPECT_EQ(panel.materialAt(0), wing.Destroyed[0]);
 }
 
 TEST_F(DamageTest, APanelDentsThenSwingsOnItsHingeThenFallsOffAndIsRemovedLater) {

@@ -11,6 +11,8 @@ constexpr float SillHeight = 0.7f;     // metres from a floor to the bottom of i
 // The layer of what lies flat on the walls (lit rooms, panes, shop windows): the map,
 // looking straight down, leaves it out.
 constexpr int WallDetailLayer = 10;
+// The layer of the houses' full looks: the map draws the city's roofs in one mesh instead.
+constexpr int HouseLookLayer = 11;
 
 // Windows across a wall this wide.
 constexpr int windowsAcross(float wallWidth) { return wallWidth > 2.0f ? static_cast<int>((wallWidth - 2.0f) / WindowSpacing) : 0; }

@@ -68,6 +68,22 @@ void CityFacades::add(int buildingIndex, int houseLook) {
   clutter(b, buildingIndex, top);
 }
 
+void CityFacades::addTop(int buildingIndex) {
+  const Building& b = plan_.buildings[static_cast<std::size_t>(buildingIndex)];
+  const float base = plan_.params.curbHeight, top = base + b.height;
+  const GroundRect& f = b.footprint;
+  if (b.block >= 0 && plan_.blocks[b.block].plaza) {
+    add(buildingIndex, 0);  // a kiosk is a box and its eaves
+    return;
+  }
+  const Vec3 roofAt[4] = {{f.minX, top, f.minZ}, {f.maxX, top, f.minZ}, {f.maxX, top, f.maxZ}, {f.minX, top, f.maxZ}};
+  std::array<Vec2, 4> roofUv;
+  for (int i = 0; i < 4; ++i) roofUv[static_cast<std::size_t>(i)] = {roofAt[i].x / RoofPitch, roofAt[i].z / RoofPitch};
+  quad(Roof, roofAt[0], roofAt[1], roofAt[2], roofAt[3], Vec3::up(), roofUv);
+  crown(b, base, top);
+  clutter(b, buildingIndex, top);
+}
+
 void CityFacades::addFar(int buildingIndex, int houseLook) {
   const Building& b = plan_.buildings[static_cast<std::size_t>(buildingIndex)];
   const float base = plan_.params.curbHeight, top = base + b.height;

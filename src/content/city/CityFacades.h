@@ -22,6 +22,9 @@ class CityFacades {
   // The same house seen from afar: its four walls in its look with their painted windows
   // (shop fronts included) and its roof, ten triangles in all.
   void addFar(int buildingIndex, int houseLook);
+  // The same house as the map sees it from straight above: its roof with the cornice and
+  // the clutter on it, no walls.
+  void addTop(int buildingIndex);
   Mesh build() const;
 
  private:

@@ -1,5 +1,6 @@
 #include "content/city/CitySceneBuilder.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include "content/city/CityStreetLooks.h"
 #include "content/city/CityLedges.h"
 #include "content/city/MeshBatch.h"
+#include "content/city/CityFacadeGrid.h"
+#include "content/player/PlayerTemplate.h"
 
 #include "core/nav/NavMeshSurface.h"
 #include "core/physics/CollisionShape.h"
@@ -231,21 +234,29 @@ void CitySceneBuilder::buildBlocks() {
   obstacles_->area = NavArea::Obstacle;
   objects_.buildings.assign(plan_.buildings.size(), nullptr);
   for (int i = 0; i < static_cast<int>(plan_.blocks.size()); ++i) makeBlock(i, blocks);
+  makeQuarters(blocks);
   makeEdgeBuildings(blocks);
+  makeMapRoofs(blocks);
 }
 
-// A block holds its detailed look under "Near" and a cheap stand-in under "Far", shown
-// beyond the block's far limit; the buildings' colliders stand apart under "Solid", so a
-// far block still stops cars and people.
+// The map looks straight down on roofs: the whole city's in one mesh, a few draw calls.
+void CitySceneBuilder::makeMapRoofs(SceneObject& parent) {
+  SceneObject& roofs = scene_.create("MapRoofs", &parent);
+  CityFacades look(plan_, {});
+  for (int i = 0; i < static_cast<int>(plan_.buildings.size()); ++i) look.addTop(i);
+  MeshVisual& v = show(roofs, look.build(), houseLooks());
+  v.layer = MapOnlyLayer;
+  v.castShadows = false;
+}
+
+// A block holds its buildings' colliders under "Solid"; what it looks like is drawn by its
+// quarter, so a far block still stops cars and people.
 void CitySceneBuilder::makeBlock(int index, SceneObject& parent) {
   const CityBlock& b = plan_.blocks[index];
   SceneObject& block = place("Block", parent, {b.lot.centerX(), 0, b.lot.centerZ()}, 0);
   block.name = "Block " + std::to_string(b.column) + "," + std::to_string(b.row);
   SceneObject& solid = scene_.create("Solid", &block);
-  SceneObject& near = scene_.create("Near", &block);
   for (int bi : b.buildings) objects_.buildings[bi] = &makeBuilding(bi, solid);
-  makeNearModel(index, near);
-  makeFarModel(index, block);
   objects_.blocks.push_back(&block);
 }
 
@@ -258,14 +269,49 @@ SceneObject& CitySceneBuilder::makeBuilding(int index, SceneObject& parent) {
   return solid("Building", parent, centre, size);
 }
 
-// Every building of the block in one mesh, one submesh per look (CityFacades' slots); the
-// block's district picks the palette.
-void CitySceneBuilder::makeNearModel(int index, SceneObject& near) {
-  const CityBlock& b = plan_.blocks[index];
+// Blocks two by two: a quarter holds their detailed look under "Near" and a cheap
+// stand-in under "Far", shown once the quarter's nearest block is past its far limit.
+void CitySceneBuilder::makeQuarters(SceneObject& parent) {
+  constexpr int Side = 2;  // blocks each way
+  std::vector<CityQuarter> quarters;
+  std::vector<int> quarterAt;  // by column and row of quarters
+  const int across = (plan_.params.columns + Side - 1) / Side;
+  for (int i = 0; i < static_cast<int>(plan_.blocks.size()); ++i) {
+    const CityBlock& b = plan_.blocks[i];
+    const int key = (b.row / Side) * across + b.column / Side;
+    if (key >= static_cast<int>(quarterAt.size())) quarterAt.resize(static_cast<std::size_t>(key) + 1, -1);
+    int& q = quarterAt[static_cast<std::size_t>(key)];
+    if (q < 0) q = static_cast<int>(quarters.size()), quarters.emplace_back();
+    quarters[static_cast<std::size_t>(q)].blocks.push_back(i);
+  }
+  for (CityQuarter& q : quarters) {
+    Vec3 middle;
+    for (int bi : q.blocks) middle = middle + Vec3{plan_.blocks[bi].lot.centerX(), 0, plan_.blocks[bi].lot.centerZ()};
+    middle = middle / static_cast<float>(q.blocks.size());
+    for (int bi : q.blocks) {
+      const CityBlock& b = plan_.blocks[bi];
+      const float off = Vec3::distance(middle, {b.lot.centerX(), 0, b.lot.centerZ()});
+      q.farLimit = std::max(q.farLimit, b.farLimit + off);
+    }
+    const CityBlock& first = plan_.blocks[q.blocks.front()];
+    q.object = &place("Quarter", parent, middle, 0);
+    q.object->name = "Quarter " + std::to_string(first.column / Side) + "," + std::to_string(first.row / Side);
+    makeNearModel(q, scene_.create("Near", q.object));
+    makeFarModel(q);
+    objects_.quarters.push_back(q);
+  }
+}
+
+// Every building of the quarter in one mesh, one submesh per look (CityFacades' slots);
+// each block's district picks its palette.
+void CitySceneBuilder::makeNearModel(const CityQuarter& q, SceneObject& near) {
   CityFacades look(plan_, near.position());
-  const int palette = CityFacades::paletteOf(plan_, b);
-  for (int bi : b.buildings) look.add(bi, plan_.buildings[bi].style + 4 * palette);
-  show(near, look.build(), houseLooks());
+  for (int bk : q.blocks) {
+    const CityBlock& b = plan_.blocks[bk];
+    const int palette = CityFacades::paletteOf(plan_, b);
+    for (int bi : b.buildings) look.add(bi, plan_.buildings[bi].style + 4 * palette);
+  }
+  show(near, look.build(), houseLooks()).layer = CityFacadeGrid::HouseLookLayer;
 }
 
 std::vector<MaterialRef> CitySceneBuilder::houseLooks() const {
@@ -275,15 +321,19 @@ std::vector<MaterialRef> CitySceneBuilder::houseLooks() const {
   return looks;
 }
 
-// The block beyond its far limit: each house's walls and roof in the near model's looks,
+// The quarter beyond its far limit: each house's walls and roof in the near model's looks,
 // so a far street keeps its colours and painted windows for a tenth of the triangles.
-void CitySceneBuilder::makeFarModel(int index, SceneObject& block) {
-  SceneObject& far = scene_.create("Far", &block);
-  const CityBlock& b = plan_.blocks[index];
-  CityFacades look(plan_, block.position());
-  const int palette = CityFacades::paletteOf(plan_, b);
-  for (int bi : b.buildings) look.addFar(bi, plan_.buildings[bi].style + 4 * palette);
-  show(far, look.build(), houseLooks()).castShadows = false;  // beyond every preset's shadow square
+void CitySceneBuilder::makeFarModel(const CityQuarter& q) {
+  SceneObject& far = scene_.create("Far", q.object);
+  CityFacades look(plan_, q.object->position());
+  for (int bk : q.blocks) {
+    const CityBlock& b = plan_.blocks[bk];
+    const int palette = CityFacades::paletteOf(plan_, b);
+    for (int bi : b.buildings) look.addFar(bi, plan_.buildings[bi].style + 4 * palette);
+  }
+  MeshVisual& v = show(far, look.build(), houseLooks());
+  v.castShadows = false;  // beyond every preset's shadow square
+  v.layer = CityFacadeGrid::HouseLookLayer;
   far.setActive(false);
 }
 
@@ -295,7 +345,7 @@ void CitySceneBuilder::makeEdgeBuildings(SceneObject& parent) {
     objects_.buildings[i] = &makeBuilding(i, edge);
     look.add(i, plan_.buildings[i].style + 4);
   }
-  show(edge, look.build(), houseLooks());
+  show(edge, look.build(), houseLooks()).layer = CityFacadeGrid::HouseLookLayer;
 }
 
 void CitySceneBuilder::buildRoadNetwork() {

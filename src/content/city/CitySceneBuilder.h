@@ -10,11 +10,20 @@ class NavMeshSurface;
 class Scene;
 class SceneObject;
 
+// Neighbouring blocks drawn together: their looks merged into one near and one far model,
+// so a street of blocks costs a few draw calls instead of a dozen a block.
+struct CityQuarter {
+  SceneObject* object = nullptr;  // holds "Near" and "Far"
+  std::vector<int> blocks;        // by CityPlan::blocks
+  float farLimit = 0;             // metres from its middle past which "Far" shows
+};
+
 // The objects the builder made, by the plan's indices, for content that attaches more.
 struct CityObjects {
   SceneObject* root = nullptr;
   SceneObject* ground = nullptr;          // the land; its tiles carry the colliders, tagged "chao"
-  std::vector<SceneObject*> blocks;       // by CityPlan::blocks
+  std::vector<SceneObject*> blocks;       // by CityPlan::blocks: their buildings' colliders
+  std::vector<CityQuarter> quarters;      // the blocks' looks, two by two
   std::vector<SceneObject*> buildings;    // by CityPlan::buildings
   std::vector<SceneObject*> roadPoints;   // carry a Waypoint
   std::vector<SceneObject*> walkPoints;   // carry a WAY_NPC
@@ -29,7 +38,7 @@ struct CityObjects {
 
 // Turns a city plan into scene objects, in stages so a load can spread over frames.
 // Static pieces are unit boxes scaled to size (a piece's position is its centre), each
-// with its collider; what they look like is merged into one mesh per block, and the
+// with its collider; what they look like is merged into one mesh per quarter of blocks, and the
 // walkable ground and the buildings feed the navmesh.
 class CitySceneBuilder {
  public:
@@ -58,9 +67,11 @@ class CitySceneBuilder {
   void makeWater(SceneObject& parent);
   void makeBlock(int index, SceneObject& parent);
   SceneObject& makeBuilding(int index, SceneObject& parent);
-  void makeNearModel(int index, SceneObject& near);
-  void makeFarModel(int index, SceneObject& block);
+  void makeQuarters(SceneObject& parent);
+  void makeNearModel(const CityQuarter& q, SceneObject& near);
+  void makeFarModel(const CityQuarter& q);
   void makeEdgeBuildings(SceneObject& parent);
+  void makeMapRoofs(SceneObject& parent);
   std::vector<MaterialRef> houseLooks() const;
   void makeTrees(SceneObject& parent);
   void makeSpawner(const SpawnerPlace& s, SceneObject& parent);

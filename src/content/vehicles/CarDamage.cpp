@@ -123,7 +123,8 @@ ObjDanoVehicle& makePart(SceneObject& root, Vehicle& car, const PartPlan& p, con
                          const MaterialRef& brokenGlass) {
   SceneObject& panel = child(root, p.name, p.at);
   panel.setLocalScale(p.size);
-  panel.add<MeshVisual>(Mesh::box(), (p.painted ? paints : trim).normal[0]);
+  // A panel lies on the body, whose shadow covers its own.
+  panel.add<MeshVisual>(Mesh::box(), (p.painted ? paints : trim).normal[0]).castShadows = false;
   auto& body = panel.add<RigidBody>();
   body.mass = PanelMass;
   body.isKinematic = true;

@@ -9,6 +9,7 @@
 #include "content/vehicles/CarBodyMesh.h"
 #include "content/vehicles/CarDamage.h"
 #include "content/vehicles/CarLamps.h"
+#include "content/vehicles/CarSkin.h"
 #include "content/traffic/CarTrafficGear.h"
 #include "core/Resources.h"
 #include "core/audio/AudioChannel.h"
@@ -83,6 +84,7 @@ CarBodyShape boxesOf(const CarShape& s) { return {s.body, s.bodyLift, s.cabin, s
 struct ModelMeshes {
   CarBodyMesh body;
   MeshRef lower;
+  MeshRef whole;  // lower, with the parts of an unhurt car on it
   std::map<std::string, MeshRef> parts;  // by object name, for the frame that object stands in
 
   explicit ModelMeshes(const CarShape& s) : body(boxesOf(s), s.style, s.wheelbase, s.wheelRadius), lower(body.lower()) {}
@@ -103,21 +105,54 @@ ModelMeshes& modelMeshes(const CarShape& s) {
   return *m;
 }
 
+// The body's own submeshes keep their slots in the whole body.
+void appendBySlot(Mesh& to, const Mesh& body) {
+  for (int i = 0; i < body.subMeshCount(); ++i) {
+    const SubMesh range = body.subMesh(i);
+    Mesh piece;
+    piece.vertices = body.vertices;
+    piece.indices.assign(body.indices.begin() + range.firstIndex, body.indices.begin() + range.firstIndex + range.indexCount);
+    to.append(piece, {}, Quat::identity(), Vec3::one(), i);
+  }
+}
+
+// Which slot of the whole body a part takes: paint, trim (the bumpers) or glass.
+int wholeSlot(const SceneObject& part) {
+  if (part.name == "Cabin") return 2;
+  return part.name.find("Bumper") != std::string::npos ? 1 : 0;
+}
+
 // The boxes the damage and the doors were built on get the model's skin: the body on the
 // root (paint, and dark trim in a second slot), the glasshouse, the roof and the panels.
+// While the car is unhurt its skin draws them all as one mesh.
 void roundBody(SceneObject& root, const CarShape& s) {
   ModelMeshes& model = modelMeshes(s);
-  if (MeshVisual* mv = root.get<MeshVisual>()) {
-    mv->mesh = model.lower;
-    MaterialRef trim = lit({0.05f, 0.05f, 0.055f, 1}, "CarTrim");
-    mv->materials.resize(1);
-    mv->materials.push_back(trim);
-  }
+  MeshVisual* mv = root.get<MeshVisual>();
+  if (!mv) return;
+  mv->mesh = model.lower;
+  mv->materials.resize(1);
+  mv->materials.push_back(lit({0.05f, 0.05f, 0.055f, 1}, "CarTrim"));
+  std::vector<SceneObject*> parts;
   for (SceneObject* o : root.children()) {
     if (o->name != "Cabin" && o->name != "Roof" && o->name.rfind("Panel", 0) != 0) continue;
-    MeshVisual* mv = o->get<MeshVisual>();
-    if (MeshRef m = mv ? model.part(*o) : nullptr) mv->mesh = std::move(m);
+    MeshVisual* part = o->get<MeshVisual>();
+    if (MeshRef m = part ? model.part(*o) : nullptr) part->mesh = std::move(m), parts.push_back(o);
   }
+  const bool firstCar = !model.whole;
+  if (firstCar) {
+    model.whole = std::make_shared<Mesh>();
+    appendBySlot(*model.whole, *model.lower);
+  }
+  auto& skin = root.add<CarSkin>();
+  skin.bare = model.lower;
+  skin.whole = model.whole;
+  for (SceneObject* o : parts) {
+    MeshVisual& part = *o->get<MeshVisual>();
+    skin.parts.emplace_back(&part);
+    if (wholeSlot(*o) == 2) mv->materials.push_back(part.material());
+    if (firstCar) model.whole->append(*part.mesh, o->localPosition(), o->localRotation(), o->localScale(), wholeSlot(*o));
+  }
+  if (firstCar) model.whole->markChanged();
 }
 
 // The sideways grip of a road tyre: peak at a small slip angle, a long slide beyond.

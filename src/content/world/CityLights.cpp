@@ -148,33 +148,77 @@ void addFacadeWindows(const CityPlan& plan, int blockIndex, const Looks& looks, 
   }
 }
 
-void lightBlocks(Scene& scene, const CityObjects& city, const CityPlan& plan, const Looks& looks) {
-  for (std::size_t i = 0; i < city.blocks.size(); ++i) {
-    SceneObject& block = *city.blocks[i];
-    SceneObject* near = childNamed(block, "Near");
-    SceneObject* far = childNamed(block, "Far");
+// A window marker's room and pane, placed as the marker's own children would stand.
+struct MarkerGlazing {
+  Vec3 roomAt, paneAt, size;
+  Quat turn;
+};
+MarkerGlazing glazingOf(const Marker& m) {
+  const Quat turn = Quat::euler(0, m.yaw, 0);
+  const float width = 2.0f + 0.6f * static_cast<float>(m.variant);
+  return {m.position + turn * Vec3{0, 0, -0.02f}, m.position + turn * Vec3{0, 0, 0.01f}, {width, 1.8f, 1},
+          turn * Quat::euler(0, 180, 0)};
+}
+
+// Which quarter's near model a window marker on a block's houses joins; -1 for none.
+int quarterOfMarker(const CityObjects& city, const CityPlan& plan, const Marker& m) {
+  for (std::size_t q = 0; q < city.quarters.size(); ++q)
+    for (int bi : city.quarters[q].blocks) {
+      GroundRect lot = plan.blocks[static_cast<std::size_t>(bi)].lot;
+      lot = {lot.minX - 1, lot.minZ - 1, lot.maxX + 1, lot.maxZ + 1};
+      if (lot.contains(m.position.x, m.position.z)) return static_cast<int>(q);
+    }
+  return -1;
+}
+
+// Each quarter's lit windows, those of its window markers included, in one mesh of rooms
+// and one of panes under its near model.
+void lightBlocks(Scene& scene, const CityObjects& city, const CityPlan& plan, const Looks& looks, std::vector<bool>& glazed) {
+  glazed.assign(plan.markers.size(), false);
+  for (std::size_t qi = 0; qi < city.quarters.size(); ++qi) {
+    const CityQuarter& q = city.quarters[qi];
+    SceneObject* near = childNamed(*q.object, "Near");
+    SceneObject* far = childNamed(*q.object, "Far");
     if (!near) continue;
     MeshBatch rooms, panes;
-    addFacadeWindows(plan, static_cast<int>(i), looks, rooms, panes, near->position());
-    show(child(scene, *near, "WindowRooms", {0, 0, 0}), std::make_shared<Mesh>(rooms.build()), {looks.room}).layer = WallDetailLayer;
+    bool built = false;
+    for (int bi : q.blocks) {
+      addFacadeWindows(plan, bi, looks, rooms, panes, near->position());
+      built = built || !plan.blocks[static_cast<std::size_t>(bi)].buildings.empty();
+    }
+    for (std::size_t i = 0; i < plan.markers.size(); ++i) {
+      const Marker& m = plan.markers[i];
+      if (m.kind != MarkerKind::Window || quarterOfMarker(city, plan, m) != static_cast<int>(qi)) continue;
+      const MarkerGlazing g = glazingOf(m);
+      rooms.add(*looks.quad, g.roomAt - near->position(), g.turn, g.size);
+      panes.add(*looks.quad, g.paneAt - near->position(), g.turn, g.size);
+      glazed[i] = true;
+    }
+    // The rooms sit just off the walls, whose shadow is theirs.
+    MeshVisual& lit = show(child(scene, *near, "WindowRooms", {0, 0, 0}), std::make_shared<Mesh>(rooms.build()), {looks.room});
+    lit.layer = WallDetailLayer;
+    lit.castShadows = false;
     show(child(scene, *near, "WindowGlass", {0, 0, 0}), std::make_shared<Mesh>(panes.build()), {looks.city.glass}).layer = WallDetailLayer;
-    auto& lod = block.add<LOD_block>();
-    lod.limit = plan.blocks[i].farLimit;
+    auto& lod = q.object->add<LOD_block>();
+    lod.limit = q.farLimit;
     lod.close = near;
-    if (far && !plan.blocks[i].buildings.empty()) lod.low = far;
+    if (far && built) lod.low = far;
   }
 }
 
-// The window markers are shop fronts on the ground floor.
-void glazeWindowMarkers(Scene& scene, const CityObjects& city, const CityPlan& plan, const Looks& looks) {
+// The window markers are shop fronts on the ground floor; those no quarter glazed get
+// their room and pane as their own children.
+void glazeWindowMarkers(Scene& scene, const CityObjects& city, const CityPlan& plan, const Looks& looks, const std::vector<bool>& glazed) {
   const Quat back = Quat::euler(0, 180, 0);
   for (std::size_t i = 0; i < plan.markers.size(); ++i) {
-    if (plan.markers[i].kind != MarkerKind::Window) continue;
+    if (plan.markers[i].kind != MarkerKind::Window || glazed[i]) continue;
     SceneObject& marker = *city.markers[i];
-    const float width = 2.0f + 0.6f * static_cast<float>(plan.markers[i].variant);
+    const float width = glazingOf(plan.markers[i]).size.x;
     SceneObject& room = child(scene, marker, "Room", {0, 0, -0.02f}, back);
     room.setLocalScale({width, 1.8f, 1});
-    show(room, looks.quad, {looks.room}).layer = WallDetailLayer;
+    MeshVisual& lit = show(room, looks.quad, {looks.room});
+    lit.layer = WallDetailLayer;
+    lit.castShadows = false;
     SceneObject& glass = child(scene, marker, "Glass", {0, 0, 0.01f}, back);
     glass.setLocalScale({width, 1.8f, 1});
     show(glass, looks.quad, {looks.city.glass}).layer = WallDetailLayer;
@@ -319,8 +363,9 @@ void buildCityLights(Scene& scene, const CityObjects& city, const CityPlan& plan
   houseLights(scene, "HouseLights", {city.materials.houses.begin(), city.materials.houses.end()}, HouseNight, glass);
   LightInternal& rooms = houseLights(scene, "RoomLights", {looks.room}, RoomNight, glass);
   houseLights(scene, "ShopLights", {city.materials.shopFront}, ShopNight, glass);
-  lightBlocks(scene, city, plan, looks);
-  glazeWindowMarkers(scene, city, plan, looks);
+  std::vector<bool> glazed;
+  lightBlocks(scene, city, plan, looks, glazed);
+  glazeWindowMarkers(scene, city, plan, looks, glazed);
   publishLightsOn(rooms, lightStreets(scene, city, plan, looks));
   buildZones(scene, city, plan, looks);
 }

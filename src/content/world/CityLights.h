@@ -10,7 +10,7 @@ class Scene;
 //   lit windows over the street facades of every block and at the window markers;
 // - a street lamp at every lamp marker: post and head, a glow, a light pool with a lamp
 //   light, switched by its `LODlight`;
-// - a `LOD_block` on every block between its "Near" and "Far" models at the block's limit;
+// - a `LOD_block` on every quarter of blocks between its "Near" and "Far" models at its limit;
 // - covered zones at the zone-light markers (an underpass, garages) sharing one spot
 //   light with a pattern per zone.
 // Also publishes "world.lightsOn".

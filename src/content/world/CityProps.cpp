@@ -142,6 +142,8 @@ void buildRoom(Scene& scene, SceneObject& parent, std::vector<Ref<SceneObject>>&
     lens.cullingMask = 1u << RoomLayer;
     lens.background = {0.1f, 0.1f, 0.1f, 1};
     lens.depth = -10 - i;
+    lens.redrawEvery = 2;  // at half rate, between the map's frames
+    lens.redrawPhase = 1;
     cam.setActive(false);
     cameras.emplace_back(&cam);
   }

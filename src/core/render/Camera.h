@@ -18,7 +18,13 @@ class Camera : public Component {
   // A camera drawing into a texture redraws it every this many frames; between, the
   // texture keeps its last picture (a map can well run at half the game's rate).
   int redrawEvery = 1;
+  // Which of those frames: cameras at the same rate in other phases share out the work
+  // (the room windows draw between the map's frames).
+  int redrawPhase = 0;
   // Things whose picture would be smaller than this many pixels in radius are left out
   // (a map seen from high above need not draw wheels and faces); 0 draws all.
   float minPixelRadius = 0.0f;
+  // Whether the sky and its layers (clouds, stars) are drawn; a camera looking straight
+  // down on the city never sees them.
+  bool drawsSky = true;
 };

@@ -36,21 +36,43 @@ void MeshBatcher::drawBlended(FrameLights& lights) {
   glDisable(GL_BLEND);
 }
 
+namespace {
+
+// Equal states, meshes and ranges side by side: they draw as one instanced call.
+bool drawsBefore(const DrawItem& a, const DrawItem& b) {
+  if (a.state != b.state) return a.state < b.state;
+  if (a.mesh != b.mesh) return a.mesh < b.mesh;
+  if (a.range.firstIndex != b.range.firstIndex) return a.range.firstIndex < b.range.firstIndex;
+  return a.range.indexCount < b.range.indexCount;
+}
+
+}  // namespace
+
 // Returns where the blended items start.
 std::size_t MeshBatcher::sortItems() {
   auto firstBlended = opaqueFirst(items);
   numberDrawStates(items.begin(), firstBlended);
-  std::sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
-    if (a.state != b.state) return a.state < b.state;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.range.firstIndex != b.range.firstIndex) return a.range.firstIndex < b.range.firstIndex;
-    return a.range.indexCount < b.range.indexCount;
-  });
+  std::sort(items.begin(), firstBlended, drawsBefore);
+  // Blended neighbours batch only in equal states too.
+  numberDrawStates(firstBlended, items.end());
   std::sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
     return a.distance > b.distance;
   });
+  groupAdditiveRuns(firstBlended, items.end());
   return static_cast<std::size_t>(firstBlended - items.begin());
+}
+
+// Light added to light comes out the same in any order, so a run of additive surfaces in
+// the far-to-near order (the lamps' glows, halos and pools at night) is grouped by mesh
+// and draws as a few instanced calls.
+void MeshBatcher::groupAdditiveRuns(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last) {
+  auto additive = [](const DrawItem& d) { return d.material->blend == BlendMode::Additive; };
+  for (auto run = std::find_if(first, last, additive); run != last; run = std::find_if(run, last, additive)) {
+    auto end = std::find_if_not(run, last, additive);
+    std::sort(run, end, drawsBefore);
+    run = end;
+  }
 }
 
 // Materials with equal draw state share a number; numbers go by first appearance.

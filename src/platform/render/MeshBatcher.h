@@ -42,6 +42,7 @@ class MeshBatcher {
   using DrawStateKey = decltype(drawStateKey(std::declval<const Material&>()));
 
   std::size_t sortItems();
+  void groupAdditiveRuns(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
   void numberDrawStates(std::vector<DrawItem>::iterator first, std::vector<DrawItem>::iterator last);
   std::vector<DrawItem>::iterator opaqueFirst(std::vector<DrawItem>& list);
   void setLitUniforms(const ViewPass& pass, FrameLights& lights, ShadowPass& shadows);

@@ -320,7 +320,8 @@ void RenderService::Impl::countMemory() {
 }
 
 bool RenderService::Impl::redrawsNow(const Camera& cam) const {
-  return cam.redrawEvery <= 1 || Time::frameCount() % cam.redrawEvery == 0 || !gl->assets.hasTarget(cam.targetTexture);
+  return cam.redrawEvery <= 1 || (Time::frameCount() + cam.redrawPhase) % cam.redrawEvery == 0 ||
+         !gl->assets.hasTarget(cam.targetTexture);
 }
 
 // Opaque meshes first, then the sky where nothing covers it, then blended surfaces,
@@ -342,7 +343,7 @@ void RenderService::Impl::drawView(const Camera& cam, GlTarget& target) {
   }
   g.counters.visualsVisited += collector.collect(pass, g.assets, g.meshes.items);
   g.meshes.drawOpaque(pass, lights, g.shadows);
-  if (RenderSettings::skybox) g.sky.draw(pass, lights.lighting);
+  if (RenderSettings::skybox && cam.drawsSky) g.sky.draw(pass, lights.lighting);
   g.meshes.drawBlended(lights);
   g.sprites.draw(pass, particles, trails, texts);
 }

@@ -10,6 +10,10 @@
 #include "platform/render/ShadowMap.h"
 #include "platform/render/ViewPass.h"
 
+namespace {
+constexpr float kSmallestCaster = 2.0f;  // texels of the shadow map, bounding radius
+}  // namespace
+
 void VisualCollector::add(MeshVisual& v) {
   int index;
   if (!freeRecords_.empty()) {
@@ -139,6 +143,7 @@ bool VisualCollector::shownTo(const Record& r, const Camera& cam) const {
   const MeshVisual& v = *r.visual;
   if (!v.mesh || v.materials.empty() || !v.isActiveAndEnabled()) return false;
   if (!(cam.cullingMask & (1u << (static_cast<unsigned>(v.layer) & 31u)))) return false;
+  if (v.skyLayer && !cam.drawsSky) return false;
   if (!r.group || !r.group->isActiveAndEnabled()) return true;
   return r.group->levelFor(Vec3::distance(r.group->object().position(), eye_)) == r.level;
 }
@@ -188,6 +193,7 @@ void VisualCollector::addSubMeshes(const MeshVisual& v, const Mat4& model, float
                                    std::vector<DrawItem>& items) {
   const Mesh& mesh = *v.mesh;
   GlAssets::GlMesh& glMesh = assets.mesh(v.mesh);
+  const std::size_t before = items.size();
   int subs = mesh.subMeshCount();
   for (int i = 0; i < subs; ++i) {
     const MaterialRef& m = v.materials[static_cast<std::size_t>(std::min(i, static_cast<int>(v.materials.size()) - 1))];
@@ -195,6 +201,14 @@ void VisualCollector::addSubMeshes(const MeshVisual& v, const Mat4& model, float
     if (!m || range.indexCount == 0) continue;
     // A blended surface with no alpha (the stars by day) adds nothing to the picture.
     if (m->blend != BlendMode::Opaque && m->color.a <= 0) continue;
+    // Following submeshes in one material (a far car's lamps by day) draw as one.
+    if (items.size() > before && items.back().material == m.get()) {
+      SubMesh& last = items.back().range;
+      if (last.firstIndex + last.indexCount == range.firstIndex) {
+        last.indexCount += range.indexCount;
+        continue;
+      }
+    }
     items.push_back({&glMesh, range, m.get(), model, distance, 0, centre, radius});
   }
 }
@@ -214,6 +228,8 @@ void VisualCollector::collectCaster(const Record& r, const ShadowMap& shadow, Gl
   const MeshVisual& v = *r.visual;
   const Placed p = r.cell >= 0 ? r.placed : place(v);
   if (!shadow.reaches(p.centre, p.radius)) return;
+  // Smaller than a few texels of the map, its shadow would be a speck that crawls.
+  if (p.radius < kSmallestCaster * shadow.metresPerTexel()) return;
   const Mesh& mesh = *v.mesh;
   GlAssets::GlMesh& glMesh = assets.mesh(v.mesh);
   // Depth needs no material: submeshes that follow on in the index list draw as one.
