@@ -129,6 +129,7 @@ class IA : public Pedestrian {
   float distanceToTarget() const { return DistanceTarget_; }
   float timeAlert() const { return time_Alert_; }
   bool fearSpread() const { return FearDead_; }
+  using Pedestrian::attacking;  // whether it attacks someone, beside whether it attacks at all
   bool attacking() const { return fight_.atv_attack; }
   int attackChoice() const { return fight_.ale_attack; }
   float timeBlow() const { return timeBlow_; }
