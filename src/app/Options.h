@@ -28,6 +28,7 @@ struct Options {
   bool soak = false;           // check the run for lost objects, bad numbers and growing memory
   bool missionDriver = false;  // a test driver steers the player's car to the checkpoints
   bool tour = false;           // the main camera drives along the streets by itself
+  bool quietStreets = false;   // the city's spawners place nothing
   float density = 1.0f;        // crowd and traffic pool sizes times this
   std::string versionUrl;  // where the published version record lives; empty: never asked
   std::string storeUrl;    // the page the in-game update button opens

@@ -43,6 +43,69 @@ double shortestFrame(const Options& options) {
   return shortest;
 }
 
+// The renderer the window draws with, added when the services left it out.
+RenderService& rendererOf(Runtime& runtime) {
+  if (!runtime.service<RenderService>()) runtime.addService(std::make_unique<RenderService>());
+  return *runtime.service<RenderService>();
+}
+
+// Only a change of the window's size is news; a script may have set the size it was recorded in.
+void followWindowSize(const GameWindow& window, int& width, int& height) {
+  if (window.width() == width && window.height() == height) return;
+  Screen::width = width = window.width();
+  Screen::height = height = window.height();
+}
+
+// Each frame steps the wall-clock time since the one before (see FrameLoop), so the
+// game keeps real speed however fast the machine draws. A frame starts no sooner than
+// the frame rate allows (the game's target, --max-fps). A fixed or recorded frame time
+// keeps pace with real time instead: the loop waits when ahead and runs frames back to
+// back when behind; after a stall it lets the lost time go.
+struct Pacing {
+  double frameStart;
+  double paced;  // the real time the fixed frames run so far stand for
+
+  explicit Pacing(double start) : frameStart(start), paced(start) {}
+
+  // The wall time since the previous frame started; this one starts now.
+  double startFrame(bool wallClock) {
+    const double now = GameWindow::now();
+    const double wallDt = now - frameStart;
+    frameStart = now;
+    if (!wallClock && now - paced > Time::maximumWallDeltaTime) paced = now;
+    return wallDt;
+  }
+
+  void waitForNext(bool wallClock, const FrameLoop& loop, const Options& options) {
+    if (wallClock) {
+      GameWindow::sleep(frameStart + shortestFrame(options) - GameWindow::now());
+    } else {
+      paced += loop.lastFrameTime();
+      GameWindow::sleep(paced - GameWindow::now());
+    }
+  }
+};
+
+bool runLimitReached(const FrameLoop& loop, const Options& options, double start) {
+  if (options.frames && loop.frames() >= *options.frames) return true;
+  return options.seconds && options.screenshot.empty() && GameWindow::now() - start >= *options.seconds;
+}
+
+// Lets the window go and gives the run's exit code: the loop's own, else the script's.
+int closeWindow(Runtime& runtime, RenderService& renderer, std::unique_ptr<GameWindow> window, ScriptedRun* scripted,
+                int code) {
+  SettingsStore::flushGlobal();
+  renderer.releaseGl();
+  runtime.setPresenting(false);
+  window.reset();
+  printSummary(runtime);
+  if (scripted) {
+    int scriptCode = scripted->finish(runtime);
+    if (code == 0) code = scriptCode;
+  }
+  return code;
+}
+
 }  // namespace
 
 int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted) {
@@ -56,66 +119,33 @@ int runWindowed(Runtime& runtime, const Options& options, ScriptedRun* scripted)
     std::fprintf(stderr, "boulevard: no window: %s\n", error.c_str());
     return -1;
   }
-  RenderService* renderer = runtime.service<RenderService>();
-  if (!renderer) {
-    runtime.addService(std::make_unique<RenderService>());
-    renderer = runtime.service<RenderService>();
-  }
+  RenderService& renderer = rendererOf(runtime);
   runtime.setPresenting(true);
 
-  // Each frame steps the wall-clock time since the one before (see FrameLoop), so the
-  // game keeps real speed however fast the machine draws. A frame starts no sooner than
-  // the frame rate allows (the game's target, --max-fps). A fixed or recorded frame time
-  // keeps pace with real time instead: the loop waits when ahead and runs frames back to
-  // back when behind; after a stall it lets the lost time go. A screenshot never waits.
+  // A screenshot never waits.
   const bool screenshot = !options.screenshot.empty();
   FrameLoop loop(runtime, options, scripted, true);
   int code = 0;
   const double start = GameWindow::now();
-  double frameStart = start;
-  double paced = start;  // the real time the fixed frames run so far stand for
+  Pacing pacing(start);
   int windowWidth = -1, windowHeight = -1;
-  while (!Application::quitRequested()) {
-    if (options.frames && loop.frames() >= *options.frames) break;
-    if (options.seconds && !screenshot && GameWindow::now() - start >= *options.seconds) break;
-    const double now = GameWindow::now();
-    const double wallDt = now - frameStart;
-    frameStart = now;
-    EventPump::pump();
-    // Only a change of the window's size is news; a script may have set the size it was recorded in.
-    if (window->width() != windowWidth || window->height() != windowHeight) {
-      Screen::width = windowWidth = window->width();
-      Screen::height = windowHeight = window->height();
-    }
+  while (!Application::quitRequested() && !runLimitReached(loop, options, start)) {
     const bool wallClock = loop.onWallClock();
-    if (!wallClock && now - paced > Time::maximumWallDeltaTime) paced = now;
+    const double wallDt = pacing.startFrame(wallClock);
+    EventPump::pump();
+    followWindowSize(*window, windowWidth, windowHeight);
     loop.runFrame(wallDt);
     if (loop.stopRequested()) break;
-    if (!renderer->healthy()) {
+    if (!renderer.healthy()) {
       code = 1;
       break;
     }
     if (screenshot && Time::time() + 1e-4 >= static_cast<float>(options.screenshotAt)) {
-      code = saveScreenshot(*renderer, options.screenshot);
+      code = saveScreenshot(renderer, options.screenshot);
       break;
     }
     window->swap();
-    if (screenshot) continue;
-    if (wallClock) {
-      GameWindow::sleep(frameStart + shortestFrame(options) - GameWindow::now());
-    } else {
-      paced += loop.lastFrameTime();
-      GameWindow::sleep(paced - GameWindow::now());
-    }
+    if (!screenshot) pacing.waitForNext(wallClock, loop, options);
   }
-  SettingsStore::flushGlobal();
-  renderer->releaseGl();
-  runtime.setPresenting(false);
-  window.reset();
-  printSummary(runtime);
-  if (scripted) {
-    int scriptCode = scripted->finish(runtime);
-    if (code == 0) code = scriptCode;
-  }
-  return code;
+  return closeWindow(runtime, renderer, std::move(window), scripted, code);
 }

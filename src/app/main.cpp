@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/GameSettings.h"
@@ -40,8 +42,6 @@ bool haveDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-}  // namespace
-
 // The keys, for whoever plays at a keyboard (the pause panel shows them too).
 constexpr const char* ControlsText =
     "\ncontrols (in a window; the mouse is a finger on the on-screen controls):\n"
@@ -53,52 +53,51 @@ constexpr const char* ControlsText =
     "  escape               pause and resume (the settings panel)\n"
     "  return               play, on the main menu\n";
 
-int main(int argc, char** argv) {
-  StopSignals::install();
-  ParseResult parsed = parseOptions(argc, argv);
+// Answers the command lines that end before any game runs (a parse error, --help,
+// --map); empty when the game is to run.
+std::optional<int> answerWithoutGame(const ParseResult& parsed) {
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "boulevard: %s\n%s", parsed.error.c_str(), usageText().c_str());
     return 2;
   }
-  Options options = parsed.options;
+  const Options& options = parsed.options;
   if (options.help) {
     std::fputs(usageText().c_str(), stdout);
     std::fputs(ControlsText, stdout);
     return 0;
   }
   if (options.citySeed) useCitySeed(*options.citySeed);
-  if (!options.map.empty()) {
-    std::string error = writeCityMap(cityPlan(), options.map);
-    if (!error.empty()) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
-    return error.empty() ? 0 : 1;
-  }
-  // Refused before the run, so a long run never ends unable to write what it was for.
-  std::string samples = options.reportEvery > 0 && !options.report.empty() ? SampleLog::pathFor(options.report) : "";
+  if (options.map.empty()) return std::nullopt;
+  std::string error = writeCityMap(cityPlan(), options.map);
+  if (!error.empty()) std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+  return error.empty() ? 0 : 1;
+}
+
+// Refused before the run, so a long run never ends unable to write what it was for.
+bool outputsWritable(const Options& options) {
+  const std::string samples = options.reportEvery > 0 && !options.report.empty() ? SampleLog::pathFor(options.report) : "";
   for (const std::string* out : {&options.report, &options.screenshot, &options.record, &samples})
     if (!out->empty())
       if (std::string why = AtomicFile::checkTarget(*out); !why.empty()) {
         std::fprintf(stderr, "boulevard: cannot write %s: %s\n", out->c_str(), why.c_str());
-        return 1;
+        return false;
       }
-  std::string scriptError;
-  std::unique_ptr<ScriptedRun> scripted = ScriptedRun::prepare(options, scriptError);
-  if (!scriptError.empty()) {
-#ifdef __EMSCRIPTEN__
-    // The page shows why; the game goes on without the script.
-    showOnPage("boulevard: " + scriptError + "; the game goes on without it");
-    options.script.clear();
-    scriptError.clear();
-    scripted = ScriptedRun::prepare(options, scriptError);
-#else
-    std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
-    return 2;
-#endif
-  }
-  if (!options.headless && !haveDisplay() && options.screenshot.empty()) {
-    std::fprintf(stderr, "boulevard: no display found; running headless\n");
-    options.headless = true;
-  }
+  return true;
+}
 
+// A script that cannot run ends a desktop run; the page shows why and plays on without it.
+bool scriptRefused(const std::string& error) {
+#ifdef __EMSCRIPTEN__
+  showOnPage("boulevard: " + error + "; the game goes on without it");
+  return false;
+#else
+  std::fprintf(stderr, "boulevard: %s\n", error.c_str());
+  return true;
+#endif
+}
+
+// The settings, the random stream, the scenes and what the command line sets in them.
+void prepareGame(const Options& options) {
 #ifdef __EMSCRIPTEN__
   // The page's file system starts with a umask that leaves new files unreadable.
   ::umask(022);
@@ -108,39 +107,17 @@ int main(int argc, char** argv) {
   Random::seed(options.seed);
   registerGameScenes();
   setCrowdDensity(options.density);
+  setQuietStreets(options.quietStreets);
   CameraTour::requested = options.tour;
-
-#ifdef __EMSCRIPTEN__
-  Runtime& runtime = *new Runtime;  // the page's loop outlives main
-#else
-  Runtime runtime;
-#endif
   Application::setHeadless(options.headless);
   GameVersion::baseAddress = options.versionUrl;
   GameVersion::storePage = options.storeUrl;
-  installServices(runtime, options);
-  int first = options.scene >= 0 ? options.scene : 0;
-  auto scene = SceneManager::build(first);
-  if (!scene) {
-    std::fprintf(stderr, "boulevard: there is no scene %d\n", first);
-    return 2;
-  }
-  runtime.setScene(std::move(scene));
-  if (scripted && !scripted->start(runtime, scriptError)) {
-#ifdef __EMSCRIPTEN__
-    showOnPage("boulevard: " + scriptError + "; the game goes on without it");
-    scripted.reset();
-#else
-    std::fprintf(stderr, "boulevard: %s\n", scriptError.c_str());
-    return 2;
-#endif
-  }
+}
 
-#ifdef __EMSCRIPTEN__
-  runWeb(runtime, options, std::move(scripted));
-#endif
+// In a window when one opens; headless otherwise, except for a screenshot, which needs one.
+int play(Runtime& runtime, const Options& options, ScriptedRun* scripted) {
   if (!options.headless) {
-    int code = runWindowed(runtime, options, scripted.get());
+    int code = runWindowed(runtime, options, scripted);
     if (code >= 0) return StopSignals::exitCode(code);
     if (!options.screenshot.empty()) {
       std::fprintf(stderr, "boulevard: could not open a window, so there is no screenshot\n");
@@ -150,5 +127,51 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "boulevard: could not open a window; running headless\n");
     Application::setHeadless(true);
   }
-  return StopSignals::exitCode(runHeadless(runtime, options, scripted.get()));
+  return StopSignals::exitCode(runHeadless(runtime, options, scripted));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StopSignals::install();
+  ParseResult parsed = parseOptions(argc, argv);
+  if (std::optional<int> answered = answerWithoutGame(parsed)) return *answered;
+  Options options = parsed.options;
+  if (!outputsWritable(options)) return 1;
+  std::string scriptError;
+  std::unique_ptr<ScriptedRun> scripted = ScriptedRun::prepare(options, scriptError);
+  if (!scriptError.empty()) {
+    if (scriptRefused(scriptError)) return 2;
+    options.script.clear();
+    scriptError.clear();
+    scripted = ScriptedRun::prepare(options, scriptError);
+  }
+  if (!options.headless && !haveDisplay() && options.screenshot.empty()) {
+    std::fprintf(stderr, "boulevard: no display found; running headless\n");
+    options.headless = true;
+  }
+  prepareGame(options);
+
+#ifdef __EMSCRIPTEN__
+  Runtime& runtime = *new Runtime;  // the page's loop outlives main
+#else
+  Runtime runtime;
+#endif
+  installServices(runtime, options);
+  int first = options.scene >= 0 ? options.scene : 0;
+  auto scene = SceneManager::build(first);
+  if (!scene) {
+    std::fprintf(stderr, "boulevard: there is no scene %d\n", first);
+    return 2;
+  }
+  runtime.setScene(std::move(scene));
+  if (scripted && !scripted->start(runtime, scriptError)) {
+    if (scriptRefused(scriptError)) return 2;
+    scripted.reset();
+  }
+
+#ifdef __EMSCRIPTEN__
+  runWeb(runtime, options, std::move(scripted));
+#endif
+  return play(runtime, options, scripted.get());
 }

@@ -10,7 +10,7 @@
 #include "missions/SystemMission.h"
 #include "player/InputManager.h"
 #include "player/Player.h"
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 
 namespace {
 constexpr Rgba White{1, 1, 1, 1};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Resources.h"
 #include "core/scene/DrawnPoses.h"
 #include "core/anim/AnimController.h"
 #include "core/audio/AudioChannel.h"
@@ -10,6 +11,8 @@
 #include "core/math/Quat.h"
 #include "core/nav/NavAgent.h"
 #include "core/physics/CharacterMover.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/RigidBody.h"
 #include "core/render/Material.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
@@ -18,6 +21,7 @@
 #include "core/time/Time.h"
 #include "pedestrians/EnemyCensus.h"
 #include "pedestrians/NpcSteps.h"
+#include "world/AutoDestroy.h"
 
 namespace {
 
@@ -32,11 +36,60 @@ constexpr float RemoveUnseen = 15.0f;   // m beyond which an enemy out of view g
 
 }  // namespace
 
-void Enemy::onActivate() { EnemyCensus::enlist(*this); }
+Enemy* Enemy::reusable(Scene& scene, const std::string& path, const std::string& name) {
+  if (!Resources::has(path)) return nullptr;
+  Ref<SceneObject> o = Resources::instantiate(path, scene, Vec3::zero(), Quat::identity());
+  Enemy* e = o ? o->get<Enemy>() : nullptr;
+  if (!e) {
+    if (o) scene.destroy(*o);
+    return nullptr;
+  }
+  o->name = name;
+  e->reusable_ = true;
+  o->setActive(false);
+  return e;
+}
+
+void Enemy::comeOut(const Vec3& at, const Quat& rot) {
+  object().setPositionAndRotation(at, rot);
+  object().setActive(true);
+}
+
+// The template's state, for a copy that goes back to its pool and comes out as new.
+void Enemy::onCreate() {
+  rest_.life = life;
+  rest_.courage = courage;
+  rest_.corLow = corLow;
+  for (const Ref<RigidBody>& bone : rigiddoll) {
+    rest_.bonePositions.push_back(bone ? bone->object().localPosition() : Vec3::zero());
+    rest_.boneRotations.push_back(bone ? bone->object().localRotation() : Quat::identity());
+  }
+  for (const Ref<SceneObject>& o : Objects) {
+    rest_.objectHands.emplace_back(o ? o->parent() : nullptr);
+    rest_.objectPositions.push_back(o ? o->localPosition() : Vec3::zero());
+    rest_.objectRotations.push_back(o ? o->localRotation() : Quat::identity());
+  }
+  rest_.guide = consc;
+  if (consc) {
+    rest_.guidePosition = consc->localPosition();
+    rest_.guideRotation = consc->localRotation();
+  }
+}
+
+// The first time out, the start does what each later coming out does here.
+void Enemy::onActivate() {
+  EnemyCensus::enlist(*this);
+  if (started()) beginLife();
+}
+
+void Enemy::onDeactivate() {
+  EnemyCensus::dismiss(*this);
+  if (reusable_ && !object().destroyed()) startOver();
+}
 
 void Enemy::onDestroy() {
   EnemyCensus::dismiss(*this);
-  if (consc) scene().destroy(*consc);  // the guide never outlives its body
+  if (rest_.guide) scene().destroy(*rest_.guide);  // the guide never outlives its body
 }
 
 void Enemy::onStart() {
@@ -44,12 +97,79 @@ void Enemy::onStart() {
   CC_ = object().get<CharacterMover>();
   S_ = object().get<AudioChannel>();
   consAgent_ = consc->get<NavAgent>();
+  beginLife();
+}
+
+void Enemy::beginLife() {
   aleDamage_ = Random::range(1, 2);
   fight_.ale_combat = Random::range(1.0f, 5.0f);
   consc->setParent(nullptr, true);
   targets.clear();
   for (SceneObject* t : scene().findAllWithTag("target")) targets.emplace_back(t);
   target = anyTarget();
+}
+
+// Back as the template made it: unhurt, calm, whole, its bottle in its hand and its
+// guide a step ahead.
+void Enemy::startOver() {
+  life = rest_.life;
+  courage = rest_.courage;
+  corLow = rest_.corLow;
+  Myemotion = emotion::walking;
+  MyEnemy = nullptr;
+  target = nullptr;
+  time_damage = force_ = DistanceEnemy_ = timeDead_ = 0.0f;
+  FearDead_ = false;
+  fight_ = NpcCombat{};
+  atv_Alert = waiting = walking_ = false;
+  time_Alert = time_walking_ = distance_ = DistanceTarget = DistCamera_ = 0.0f;
+  driving = drivingAnimation = false;
+  chair = vehicle = door = nullptr;
+  if (auto* mover = object().get<CharacterMover>()) mover->setEnabled(true);
+  if (aniEnemy) {
+    aniEnemy->rewind();  // a controller switched off at death heard no deactivation
+    aniEnemy->setEnabled(true);
+  }
+  for (const Ref<SceneObject>& m : Mesh)
+    if (m) m->setActive(true);
+  for (const Ref<SceneObject>* volume : {&objectDamageHand, &objectDamageRightFoot})
+    if (*volume) (*volume)->setActive(false);
+  for (std::size_t i = 0; i < rigiddoll.size() && i < rest_.bonePositions.size(); ++i) {
+    if (!rigiddoll[i]) continue;
+    rigiddoll[i]->object().setLocalPosition(rest_.bonePositions[i]);
+    rigiddoll[i]->object().setLocalRotation(rest_.boneRotations[i]);
+    rigiddoll[i]->velocity = rigiddoll[i]->angularVelocity = Vec3::zero();
+  }
+  NpcSteps::setBonesKinematic(rigiddoll, true);
+  NpcSteps::setBoneTriggers(rigiddoll, true);
+  putBackCarried();
+  putBackGuide();
+}
+
+void Enemy::putBackCarried() {
+  for (std::size_t i = 0; i < Objects.size() && i < rest_.objectHands.size(); ++i) {
+    SceneObject* o = Objects[i].get();
+    if (!o) continue;
+    o->setParent(rest_.objectHands[i].get(), false);
+    o->setLocalPosition(rest_.objectPositions[i]);
+    o->setLocalRotation(rest_.objectRotations[i]);
+    if (auto* shape = o->get<CollisionShape>()) shape->isTrigger = true;
+    if (auto* rb = o->get<RigidBody>()) {
+      rb->isKinematic = true;
+      rb->useGravity = false;
+      rb->velocity = rb->angularVelocity = Vec3::zero();
+    }
+    o->setActive(true);
+  }
+}
+
+void Enemy::putBackGuide() {
+  consc = rest_.guide;
+  if (!consc) return;
+  consc->setParent(&object(), false);
+  consc->setLocalPosition(rest_.guidePosition);
+  consc->setLocalRotation(rest_.guideRotation);
+  consc->setActive(true);
 }
 
 SceneObject* Enemy::anyTarget() const {
@@ -62,25 +182,18 @@ void Enemy::FindNewDestination() {
   if (t && t != target.get()) target = t;
 }
 
-void Enemy::onFrame() {
+void Enemy::beginFrame() {
   const float dt = Time::deltaTime();
   if (force_ > 0.0f) force_ = std::fmax(force_ - dt, 0.0f);
   if (MyEnemy) DistanceEnemy_ = Vec3::distance(object().position(), MyEnemy->position());
   guideStep();
-  if (!atv_Alert) {
-    if (!driving && life > 0.0f)
-      aliveStep();
-    else if (!driving)
-      fallStep();
-    else if (chair_)
-      rideSeat();
-  }
-  SetAnimation();
+}
+
+// Far off or out of view it leaves before the alert, and so does a corpse at ten seconds.
+void Enemy::endFrame() {
   SystemDistance();
-  if (object().destroyed()) return;
+  if (gone()) return;
   SystemDead();
-  if (object().destroyed()) return;
-  alertStep();
 }
 
 // The guide walks to the destination; once there it waits a metre ahead of the body
@@ -123,12 +236,13 @@ void Enemy::fallStep() {
   CC_->setEnabled(false);
   aniEnemy->setEnabled(false);
   NpcSteps::dropRagdoll(rigiddoll);
-  if (consc) scene().destroy(*consc);
+  dropGuide();
 }
 
 void Enemy::rideSeat() {
-  object().setPositionAndRotation(chair_->position(), chair_->rotation());
-  DrawnPoses::rideAlong(object(), *chair_);
+  if (!chair) return;
+  object().setPositionAndRotation(chair->position(), chair->rotation());
+  DrawnPoses::rideAlong(object(), *chair);
   CC_->setEnabled(false);
   NpcSteps::setBoneShapes(rigiddoll, false);
 }
@@ -136,7 +250,7 @@ void Enemy::rideSeat() {
 // The walking step: the body follows its guide.
 void Enemy::IA() {
   distance_ = Vec3::distance(object().position(), consc->position());
-  if (foeDead()) Myemotion = emotion::walking;
+  if (foeDefeated()) Myemotion = emotion::walking;
   if (distance_ > 0.5f && DistanceTarget > ArriveDistance) {
     followGuide();
   } else {
@@ -151,12 +265,6 @@ void Enemy::IA() {
   // guide back, so the two start again together.
   if (walking_ && CC_->velocity().magnitude() < 0.1f && !waiting && Myemotion == emotion::walking)
     consc->setPosition(object().position() - object().forward() * 0.05f);
-}
-
-bool Enemy::foeDead() const {
-  if (!MyEnemy) return false;
-  const Damageable* foe = MyEnemy->get<Damageable>();
-  return foe && foe->defeated();
 }
 
 // The guide's speed throttles it: it stands while the body is more than a metre behind.
@@ -220,8 +328,21 @@ void Enemy::SystemDistance() {
 }
 
 void Enemy::leave() {
-  if (consc) scene().destroy(*consc);
-  scene().destroy(object());
+  dropGuide();
+  if (reusable_)
+    object().setActive(false);
+  else
+    scene().destroy(object());
+}
+
+// A put-away guide waits for its body's next coming out; meanwhile the enemy has none.
+void Enemy::dropGuide() {
+  if (!consc) return;
+  if (reusable_)
+    consc->setActive(false);
+  else
+    scene().destroy(*consc);
+  consc = nullptr;
 }
 
 void Enemy::SystemDead() {
@@ -257,12 +378,5 @@ void Enemy::SystemAlert(SceneObject& _newEnemy) {
   atv_Alert = true;
 }
 
-void Enemy::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle) {
-  chair_ = _chair;
-  door = _door;
-  vehicle_ = _vehicle;
-  drivingAnimation = true;
-  driving = true;
-  aniEnemy->play("enteringCar");
-}
+void Enemy::seated() { aniEnemy->play("enteringCar"); }
 

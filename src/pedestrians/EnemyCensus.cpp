@@ -48,6 +48,28 @@ Enemy* EnemyCensus::nearestTo(const Vec3& at) {
   return nearest.best;
 }
 
+void EnemyCensus::onCreate() {
+  for (int i = 0; i < spares; ++i)
+    if (Enemy* e = Enemy::reusable(scene(), enemyTemplate, "SpawnedEnemy")) spares_.emplace_back(e);
+}
+
+// A put-away copy if there is one, else the one brought out longest ago.
+Enemy* EnemyCensus::nextSpare() {
+  if (spares_.empty()) return nullptr;
+  std::size_t pick = nextSpare_ % spares_.size();
+  for (std::size_t i = 0; i < spares_.size(); ++i) {
+    const std::size_t k = (nextSpare_ + i) % spares_.size();
+    if (spares_[k] && !spares_[k]->object().activeSelf()) {
+      pick = k;
+      break;
+    }
+  }
+  nextSpare_ = pick + 1;
+  Enemy* e = spares_[pick].get();
+  if (e && e->object().activeSelf()) e->object().setActive(false);
+  return e;
+}
+
 // The probes hold the census by a handle: a scene torn down for the next one reads null.
 void EnemyCensus::onStart() {
   probeOwner_ = this;
@@ -103,13 +125,12 @@ std::string EnemyCensus::spawn(const nlohmann::json& args) {
     at = o->position() + o->right() * 2.0f;
   }
   if (!Resources::has(enemyTemplate)) return "spawnEnemy: there is no enemy template \"" + enemyTemplate + "\"";
+  Enemy* e = nextSpare();
+  if (!e) return "spawnEnemy: the template \"" + enemyTemplate + "\" has no Enemy";
   Vec3 toPlayer = player.position() - at;
   toPlayer.y = 0.0f;
   const Quat facing = toPlayer.sqrMagnitude() > 1e-6f ? Quat::lookRotation(toPlayer) : Quat::identity();
-  Ref<SceneObject> o = Resources::instantiate(enemyTemplate, scene(), at, facing);
-  o->name = "SpawnedEnemy";
-  Enemy* e = o->get<Enemy>();
-  if (!e) return "spawnEnemy: the template \"" + enemyTemplate + "\" has no Enemy";
+  e->comeOut(at, facing);
   if (courage >= 0) e->courage = courage;
   if (life > 0.0f) e->life = life;
   return "";

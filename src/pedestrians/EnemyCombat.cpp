@@ -64,7 +64,8 @@ void Enemy::Combat() {
   if (fight_.decide(DistanceEnemy_, time_damage, dt) && MyEnemy && consc) consc->setPosition(MyEnemy->position());
 }
 
-// Everything it carries falls and is gone after a while: an enemy is never reused.
+// Everything it carries falls. A one-off enemy's things are gone after a while; a pool's
+// copy's lie where they fell until the enemy goes back, and come back with it.
 void Enemy::DropObject() {
   for (const Ref<SceneObject>& o : Objects) {
     if (!o) continue;
@@ -73,7 +74,7 @@ void Enemy::DropObject() {
       rb->isKinematic = false;
       rb->useGravity = true;
     }
-    if (auto* timer = o->get<AutoDestroy>()) timer->setEnabled(true);
+    if (auto* timer = o->get<AutoDestroy>(); timer && !reusable_) timer->setEnabled(true);
     o->setParent(nullptr, true);
   }
 }

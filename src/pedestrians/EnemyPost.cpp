@@ -2,15 +2,21 @@
 
 #include <cmath>
 
-#include "core/Resources.h"
 #include "core/math/Geometry.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
+#include "pedestrians/Enemy.h"
+
+void EnemyPost::onCreate() { enemy_ = Enemy::reusable(scene(), enemyTemplate, enemyName); }
 
 void EnemyPost::onStart() { camera_ = scene().mainCamera(); }
 
+SceneObject* EnemyPost::current() const {
+  return enemy_ && enemy_->object().activeSelf() ? &enemy_->object() : nullptr;
+}
+
 void EnemyPost::onFrame() {
-  if (enemy_) return;
+  if (!enemy_ || current()) return;
   const bool seen = inSight();
   if (!armed_) {
     armed_ = !seen;
@@ -26,7 +32,6 @@ bool EnemyPost::inSight() const {
 }
 
 void EnemyPost::bring() {
-  enemy_ = Resources::instantiate(enemyTemplate, scene(), object().position(), object().rotation());
-  enemy_->name = enemyName;
+  enemy_->comeOut(object().position(), object().rotation());
   armed_ = false;
 }

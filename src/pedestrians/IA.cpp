@@ -133,7 +133,8 @@ void IA::setRagdollShapes(bool enabled) { NpcSteps::setBoneShapes(rigiddoll, ena
 
 void IA::setRagdollTriggers(bool triggers) { NpcSteps::setBoneTriggers(rigiddoll, triggers); }
 
-void IA::onFrame() {
+// Culled, or gone ten seconds after death, it is back in the pool before the body moves.
+void IA::beginFrame() {
   countDownTimers();
   if (atvRanMat) {
     AtvRanMAT();
@@ -141,20 +142,10 @@ void IA::onFrame() {
   }
   pushBack();
   SystemDowngrade();
-  if (!object().activeInHierarchy()) return;  // culled: back in the pool
+  if (gone()) return;
   SystemDead();
-  if (!object().activeInHierarchy()) return;
+  if (gone()) return;
   measureSpeed();
-  if (!atv_Alert) {
-    if (!driving && life > 0.0f)
-      aliveStep();
-    else if (!driving)
-      ragdollStep();
-    else if (chair)
-      rideSeat();
-  }
-  SetAnimation();
-  SystemAlert();
 }
 
 void IA::countDownTimers() {
@@ -194,6 +185,7 @@ void IA::aliveStep() {
 }
 
 void IA::rideSeat() {
+  if (!chair) return;
   object().setPositionAndRotation(chair->position(), chair->rotation());
   DrawnPoses::rideAlong(object(), *chair);
   setRagdollShapes(false);
@@ -386,14 +378,9 @@ void IA::SetAnimation() {
   ani->setFloat("TypeNPC", static_cast<float>(TypeNPC));
 }
 
-void IA::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle) {
-  chair = _chair;
-  door = _door;
-  vehicle = _vehicle;
-  drivingAnimation = true;
-  driving = true;
-  if (_vehicle)
-    if (SystemDoor* d = _vehicle->get<SystemDoor>()) ani->setFloat("EnterType", d->typeEnter);
+void IA::seated() {
+  if (vehicle)
+    if (SystemDoor* d = vehicle->get<SystemDoor>()) ani->setFloat("EnterType", d->typeEnter);
 }
 
 // Pulled out of its car, a townsperson runs off on the agent.

@@ -94,13 +94,10 @@ class IA : public Pedestrian {
 
  public:
   Rgba corLow{1, 1, 1, 1};
-  Ref<SceneObject> chair;
-  Ref<SceneObject> vehicle;
 
   void Damage(SceneObject& Enemy, float value, int type) override;
   void SetAlert(SceneObject& _newEnemy);
   void SystemAlert();
-  void EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle);
 
   // Set-ups for whoever places the pedestrian (the start crowd, spawners, driver seats).
   void standStill();    // a standing one: kinematic, its capsule a trigger
@@ -119,7 +116,6 @@ class IA : public Pedestrian {
   void onDeactivate() override;
   void onDestroy() override;
   void onStart() override;
-  void onFrame() override;
   void onPhysicsStep() override;
 
   // Read-outs for tests and tools.
@@ -129,8 +125,7 @@ class IA : public Pedestrian {
   float distanceToTarget() const { return DistanceTarget_; }
   float timeAlert() const { return time_Alert_; }
   bool fearSpread() const { return FearDead_; }
-  using Pedestrian::attacking;  // whether it attacks someone, beside whether it attacks at all
-  bool attacking() const { return fight_.atv_attack; }
+  bool striking() const { return fight_.atv_attack; }  // a strike is under way
   int attackChoice() const { return fight_.ale_attack; }
   float timeBlow() const { return timeBlow_; }
   float forwardCombat() const { return fight_.forward_combat; }
@@ -143,24 +138,26 @@ class IA : public Pedestrian {
   void setBranchDraw(int draw) { randomWay_ = draw; }
 
  private:
+  void beginFrame() override;
+  void alertStep() override { SystemAlert(); }
   void countDownTimers();
   void AtvRanMAT();
   void pushBack();
   void SystemDowngrade();
   void leave();
   void measureSpeed();
-  void aliveStep();
-  void rideSeat();
+  void aliveStep() override;
+  void rideSeat() override;
   void Movement();
   void walkToTarget();
   void FunctionNewWayPoint();
   void SystemDodge();
   bool castDodgeRay(float right, float length, bool acceptBodyTag);
   void SystemAutomatic();
-  void SetAnimation();
+  void SetAnimation() override;
   void out_vehicle() override;
   SceneObject* hitVolume(activeDamage::type limb) const override;
-  SceneObject* seatVehicle() const override { return vehicle.get(); }
+  void seated() override;
   void pulledOut() override;
   void resetBody();
   void leaveSeat();
@@ -174,9 +171,8 @@ class IA : public Pedestrian {
   void SystemCombat();
   void CheckEnemyAttack();
   void Combat();
-  bool enemyGone() const;
   bool someoneBetween();
-  void ragdollStep();
+  void fallStep() override;
   void SystemDead();
   void DropObject();
   void reactToHit(SceneObject& Enemy, int type);

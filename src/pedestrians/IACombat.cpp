@@ -141,7 +141,7 @@ void IA::Combat() {
   fight_.Forward_combat(StepRate, dt);
   rb_->addForce(object().forward() * (fight_.forward_combat * 25.0f * dt), ForceMode::Impulse);
   fight_.SystemAttack(dt);
-  if (enemyGone()) {
+  if (foeDefeated()) {
     target = memoryTarget;
     Myemotion = emotion::walking;
   }
@@ -160,13 +160,7 @@ bool IA::someoneBetween() {
   return true;
 }
 
-bool IA::enemyGone() const {
-  if (!MyEnemy) return false;
-  const Damageable* foe = MyEnemy->get<Damageable>();
-  return foe && foe->defeated();
-}
-
-void IA::ragdollStep() {
+void IA::fallStep() {
   if (!atvDead) {
     AtkSound(sound::soundDead);
     atvDead = true;

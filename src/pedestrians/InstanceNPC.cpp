@@ -31,6 +31,16 @@ void InstanceNPC::onStart() {
   distance = 1000.0f;
   long_.armed = middle_.armed = true;
   RandomAtv = NpcRandomDecision();
+  file();
+}
+
+float InstanceNPC::workCone() const { return ViewCone; }
+float InstanceNPC::workReach() const { return LongFar; }
+
+void InstanceNPC::wake(float) {
+  long_ = {true, 0.0f, long_.wait};
+  middle_ = {true, 0.0f, middle_.wait};
+  if (Cam_) distance = (object().position() - Cam_->position()).magnitude();
 }
 
 int InstanceNPC::NpcRandomDecision() const {
@@ -40,7 +50,7 @@ int InstanceNPC::NpcRandomDecision() const {
 
 bool InstanceNPC::Look() const { return Cam_ && inViewCone(*Cam_, object().position(), ViewCone); }
 
-void InstanceNPC::onFrame() {
+void InstanceNPC::visit() {
   if (!Cam_) return;
   // Outside both bands each band only re-arms, seen or not: the view angle is worth
   // working out only for a spawner in reach.

@@ -1,8 +1,8 @@
 #pragma once
 #include "core/math/Vec3.h"
 #include "core/physics/RayHit.h"
-#include "core/scene/Component.h"
 #include "core/scene/Ref.h"
+#include "traffic/Spawner.h"
 
 class Pool;
 class SceneObject;
@@ -10,8 +10,9 @@ class WAY_NPC;
 
 // A walker spawner on a sidewalk point: while the camera sees it 40 to 120 m away it now
 // and then drops a low-detail walker from the pool near itself, in two bands (40–80 m
-// and 80–120 m) that each decide once on entering and then every 15 to 24 s.
-class InstanceNPC : public Component {
+// and 80–120 m) that each decide once on entering and then every 15 to 24 s. The spawner
+// index visits it.
+class InstanceNPC : public Spawner {
  public:
   float difVertical = 4.0f;    // m of spawn area ahead of the spawner
   float difHorizontal = 1.0f;  // m of spawn area to each side
@@ -32,9 +33,14 @@ class InstanceNPC : public Component {
   // The same with a full pedestrian from `people`, as a walker handing over would leave it.
   bool placeFull(Pool& people);
 
+  float workCone() const override;
+  float workReach() const override;
+  void visit() override;
+  // Left out, it was out of both bands or out of view: both bands are armed again.
+  void wake(float asleep) override;
+
   void onCreate() override;
   void onStart() override;
-  void onFrame() override;
 
  private:
   struct Band {

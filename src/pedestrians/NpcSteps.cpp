@@ -7,7 +7,7 @@
 #include "core/scene/SceneObject.h"
 #include "vehicles/SystemDoor.h"
 #include "vehicles/Vehicle.h"
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 
 namespace NpcSteps {
 

@@ -10,7 +10,32 @@ HitResult Pedestrian::takeHit(SceneObject& attacker, float value, DamageKind kin
   return HitResult::LandedBleeding;
 }
 
+bool Pedestrian::foeDefeated() const {
+  if (!MyEnemy) return false;
+  const Damageable* foe = MyEnemy->get<Damageable>();
+  return foe && foe->defeated();
+}
+
 bool Pedestrian::defeated() const { return life <= 0.0f || !object().activeInHierarchy(); }
+
+void Pedestrian::onFrame() {
+  beginFrame();
+  if (gone()) return;
+  if (!atv_Alert) {
+    if (!driving && life > 0.0f)
+      aliveStep();
+    else if (!driving)
+      fallStep();
+    else
+      rideSeat();
+  }
+  SetAnimation();
+  endFrame();
+  if (gone()) return;
+  alertStep();
+}
+
+bool Pedestrian::gone() const { return object().destroyed() || !object().activeInHierarchy(); }
 
 void Pedestrian::Attack(activeDamage::type Type) {
   if (SceneObject* volume = hitVolume(Type)) volume->setActive(true);
@@ -20,8 +45,17 @@ void Pedestrian::AtkSound(sound value) {
   NpcSteps::cry(S_.get(), value == sound::soundDead ? soundDead : soundAttack);
 }
 
+void Pedestrian::EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle) {
+  chair = _chair;
+  door = _door;
+  vehicle = _vehicle;
+  drivingAnimation = true;
+  driving = true;
+  seated();
+}
+
 void Pedestrian::ExitingCar() {
-  NpcSteps::handOverCar(seatVehicle());
+  NpcSteps::handOverCar(vehicle.get());
   drivingAnimation = false;
   invoke("out_vehicle", 1.65f);
   pulledOut();

@@ -15,8 +15,9 @@ class RigidBody;
 class SceneObject;
 
 // What a townsperson and the enemy share: their moods, life and hit stun, the foe and
-// the close fight, the limbs that strike, the cries, the ragdoll's bones, and the seat a
-// player can pull them out of. Each keeps its own walking and its own way of reacting.
+// the close fight, the limbs that strike, the cries, the ragdoll's bones, the seat a
+// player can pull them out of, and the order of their frame. Each keeps its own walking,
+// its own body and its own way of reacting, as the frame's steps below.
 class Pedestrian : public Component, public Damageable, public SeatOccupant {
  public:
   enum class emotion { walking = 0, fear = 1, attack = 2 };
@@ -38,6 +39,8 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
   Ref<SceneObject> door;
   bool drivingAnimation = false;
   bool driving = false;
+  Ref<SceneObject> chair;    // the seat it rides while driving
+  Ref<SceneObject> vehicle;  // the car it sits in
 
   virtual void Damage(SceneObject& Enemy, float value, int type) = 0;
   HitResult takeHit(SceneObject& attacker, float value, DamageKind kind) override;
@@ -48,8 +51,14 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
   // The player takes the car: the door opens, the car stops driving itself, and 1.65 s
   // later this driver steps out.
   void ExitingCar() override;
+  // Sits it in `_vehicle`'s seat `_chair`, to step out at `_door`.
+  void EnteringCar(SceneObject* _chair, SceneObject* _door, SceneObject* _vehicle);
 
   bool callOperation(std::string_view name) override;
+  // The frame, in this order: the steps before the body moves (which may put it away),
+  // then, unless alerted, the body's step (on its feet, falling dead, or in a seat), the
+  // animation, the steps after it (which may put it away too), and the alert.
+  void onFrame() final;
 
   // Read-outs for tests and tools.
   float knockBack() const { return force_; }
@@ -67,10 +76,21 @@ class Pedestrian : public Component, public Damageable, public SeatOccupant {
   bool FearDead_ = false;
 
   void AtkSound(sound value);
+  bool gone() const;  // put away or destroyed during this frame
+  bool foeDefeated() const;  // the one it fought is down (or gone)
+
+  virtual void beginFrame() = 0;
+  virtual void aliveStep() = 0;
+  virtual void fallStep() = 0;
+  virtual void rideSeat() = 0;  // in a car: does nothing without a seat
+  virtual void SetAnimation() = 0;
+  virtual void endFrame() {}
+  virtual void alertStep() = 0;
+
   // The hit volume a limb strikes with, if this one strikes with it.
   virtual SceneObject* hitVolume(activeDamage::type limb) const = 0;
-  // The car it sits in, if any.
-  virtual SceneObject* seatVehicle() const = 0;
+  // How it gets into the seat (the entering animation).
+  virtual void seated() = 0;
   // What it does once the player has pulled it out (before it steps out).
   virtual void pulledOut() {}
   virtual void out_vehicle();

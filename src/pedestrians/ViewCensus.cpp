@@ -101,7 +101,7 @@ ViewCensus::Counts ViewCensus::countNow() const {
     for (const Ref<SceneObject>& o : (*pool)->NpcActive) {
       const Low_Vehicle* low = o ? o->get<Low_Vehicle>() : nullptr;
       if (!low || !low->atv || !o->activeInHierarchy()) continue;
-      if (!low->moving() && !low->atvStopTraffic) continue;
+      if (!low->moving() && !low->waitingAtRed()) continue;
       const Vec3 at = o->peekPosition();
       offerNearest(c.nearestCar, from, at);
       if (inView(*cam, at) && !coversAnother(seen, at)) ++c.cars;

@@ -14,5 +14,5 @@ void GetCombo::onStateUpdate(SceneObject& animated, AnimController&, const AnimS
 }
 
 void GetCombo::onStateExit(SceneObject& animated, AnimController&, const AnimStateInfo&) {
-  if (Player* p = animated.get<Player>()) p->atvCombo = true;
+  if (Player* p = animated.get<Player>()) p->combat.atvCombo = true;
 }

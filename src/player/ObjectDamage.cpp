@@ -8,7 +8,7 @@
 #include "core/time/Random.h"
 #include "core/time/Time.h"
 #include "player/Player.h"
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 
 void ObjectDamage::onFrame() {
   time += Time::deltaTime();

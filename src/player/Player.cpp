@@ -7,21 +7,15 @@
 #include "contracts/DoorWay.h"
 #include "contracts/DriverSeat.h"
 #include "core/scene/DrawnPoses.h"
-#include "core/DebugCommands.h"
-#include "core/ReportProbes.h"
 #include "core/anim/AnimController.h"
-#include "core/camera/OrbitCamera.h"
 #include "core/anim/ClipEvent.h"
 #include "core/camera/ShakeSource.h"
 #include "core/input/Input.h"
 #include "core/math/Mathf.h"
-#include "core/math/Nearest.h"
 #include "core/math/Quat.h"
 #include "core/physics/CharacterMover.h"
 #include "core/physics/CollisionShape.h"
 #include "core/physics/Physics.h"
-#include "core/physics/QueryFilter.h"
-#include "core/physics/RayHit.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -29,15 +23,6 @@
 #include "core/ui/UiImage.h"
 #include "player/InputManager.h"
 #include "player/SystemCamera.h"
-
-namespace {
-
-constexpr float RestRadius = 3.21f;  // mover radius in the body's own units, once hooks let go
-
-// Keeps the yaw of a rotation, dropping pitch and roll.
-Quat yawOnly(const Quat& q) { return Quat::euler(0.0f, q.eulerAngles().y, 0.0f); }
-
-}  // namespace
 
 void Player::onStart() {
   CC = object().get<CharacterMover>();
@@ -53,10 +38,10 @@ void Player::onStart() {
   Hold = false;  // a player that died hanging must not leave the next one hanging from nothing
   backlife_ = life;
   backprotection_ = protection;
-  left = right = up = podeDARclick = atvCombo = true;
+  left = right = up = combat.podeDARclick = combat.atvCombo = true;
   Time::timeScale = 1.0f;
   ignoreOwnRagdoll();
-  for (SceneObject* ledge : scene().findAllWithTag("FixeHold")) ledges_.emplace_back(ledge);
+  jumpHold.findLedges();
   registerWithHub();
   registerProbes();
 }
@@ -83,7 +68,7 @@ void Player::ignoreOwnRagdoll() {
 
 void Player::onFrame() {
   if (timeEnterCar > 0.0f) timeEnterCar = std::fmax(0.0f, timeEnterCar - Time::deltaTime());
-  if (fightLeft_ > 0.0f) fightLeft_ = std::fmax(0.0f, fightLeft_ - Time::deltaTime());
+  combat.countDown(Time::deltaTime());
   ani->setBool("Driving", drivingAnimation_);
   if (!input_->_Player) input_->_Player = &object();
   if (!driving) {
@@ -109,36 +94,32 @@ void Player::setCollidersEnabled(bool on) {
     if (shape) shape->setEnabled(on);
 }
 
+// The on-foot frame: each part's steps in their order.
 void Player::CustonUpdate() {
-  followCameraYaw();
+  locomotion.followCameraYaw();
   updateBars();
-  decayKnockBack();
-  sampleInput();
+  locomotion.decayKnockBack();
+  locomotion.sampleInput();
   if (life > 0.0f) {
-    turnTowardStick();
-    smoothLean();
+    locomotion.turnTowardStick();
+    locomotion.smoothLean();
     if (Hold)
-      moveHanging();
+      jumpHold.moveHanging();
     else if (CC->isGrounded())
-      moveGrounded();
+      locomotion.moveGrounded();
     else
-      moveAirborne();
+      locomotion.moveAirborne();
   } else {
-    becomeRagdoll();
+    locomotion.becomeRagdoll();
   }
   if (delay_giro > 0.0f) delay_giro -= Time::deltaTime();
   ani->setBool("Slow", input_->mag <= 0.5f);
-  SystemJump();
-  FunctionHold();
-  systemCombo();
+  jumpHold.SystemJump();
+  jumpHold.FunctionHold();
+  combat.systemCombo();
   setAnimParameters();
-  relaxRadius();
+  locomotion.relaxRadius();
   if (Input::getButtonDown("Jump")) Jump_Ok();
-}
-
-void Player::followCameraYaw() {
-  ForwardCam->setRotation(yawOnly(Camera_->rotation()));
-  object().setRotation(yawOnly(object().rotation()));
 }
 
 void Player::updateBars() {
@@ -146,130 +127,62 @@ void Player::updateBars() {
   if (protectionImage) protectionImage->fillAmount = protection / backprotection_;
 }
 
-void Player::decayKnockBack() {
-  if (force_ > 0.0f)
-    force_ -= 5.0f * force_ * Time::deltaTime();
-  else
-    force_ = 0.0f;
-}
-
-void Player::sampleInput() {
-  if (delay > 0.0f) {
-    Input_Axis_ = Vec3::zero();
-    delay -= Time::deltaTime();
-  } else if (CC->isGrounded()) {
-    Input_Axis_.x = input_->Horizontal();
-    Input_Axis_.z = input_->Vertical();
-  }
-}
-
-// Swings toward the stick direction, faster the further the stick is pushed: the sum is
-// deliberately not normalised.
-void Player::turnTowardStick() {
-  if (!input_->pressAnalogic || Hold || !CC->isGrounded() || delay_giro > 0.0f) return;
-  const Vec3 stick = Camera_->right() * input_->Horizontal() + ForwardCam->forward() * input_->Vertical();
-  const Vec3 facing = object().forward() + stick * (Time::deltaTime() * 25.0f);
-  if (facing.sqrMagnitude() > Mathf::Epsilon) object().setRotation(Quat::lookRotation(facing, object().up()));
-}
-
-void Player::smoothLean() {
-  const float target = input_->Vertical() > -0.7f ? Input_Axis_.x : 0.0f;
-  inputRot_ = Mathf::lerp(inputRot_, target, 0.01f);
-  const float drag = input_->Analogic_H();
-  if (drag > 10.0f)
-    inputRot2_ += 2.0f * Time::deltaTime();
-  else if (drag < -10.0f)
-    inputRot2_ -= 2.0f * Time::deltaTime();
-  else
-    inputRot2_ = Mathf::lerp(inputRot2_, 0.0f, 0.5f);
-}
-
-void Player::moveGrounded() {
-  const float dt = Time::deltaTime();
-  // Three sprint samples, in this order: each call moves the smoothed value on.
-  const float a1 = input_->Acceleration();
-  const float a2 = input_->Acceleration();
-  const Vec3 sideways = ForwardCam->right() * (Input_Axis_.x * (speed + 2.5f * a1) * dt);
-  const Vec3 fall = object().up() * (gravity * dt);
-  const Vec3 ahead = ForwardCam->forward() * (Input_Axis_.z * (speed + 2.5f * a2) * dt);
-  const Vec3 knock = object().forward() * (-force_ * dt);
-  CC->move(sideways + fall + ahead + knock);
-  keepApartFromOpponent();
-  const float a3 = input_->Acceleration();
-  forceJump_ = input_->mag * (speed + 2.5f * a3);
-}
-
-void Player::moveAirborne() {
-  const float dt = Time::deltaTime();
-  if (forceJump_ > 0.0f) forceJump_ -= dt;
-  CC->move(object().forward() * (forceJump_ * dt) + object().up() * (gravity * dt));
-}
-
-void Player::becomeRagdoll() {
-  CC->setEnabled(false);
-  ani->setEnabled(false);
-  for (const Ref<RigidBody>& body : rigiddoll)
-    if (body && body->isKinematic) {
-      body->isKinematic = false;
-      handOverMomentum(*body);
-    }
-}
-
-// The falling body keeps the walk and the knock-back it had, and the chest tips backward
-// a little so a body that dies standing still does not stay balanced on its feet.
-void Player::handOverMomentum(RigidBody& body) {
-  body.velocity = CC->velocity() - object().forward() * force_;
-  if (rigiddoll.size() > 1 && &body == rigiddoll[1].get()) body.angularVelocity = object().right() * -1.5f;
-}
-
 void Player::setAnimParameters() {
   ani->setBool("Press", input_->pressAnalogic);
   ani->setBool("Hold", Hold);
-  ani->setFloat("inputRot", inputRot_);
-  ani->setFloat("inputRot2", inputRot2_);
+  ani->setFloat("inputRot", locomotion.inputRotValue());
+  ani->setFloat("inputRot2", locomotion.inputRot2Value());
   ani->setBool("MoveUp", MoveUp);
-  ani->setInteger("combo", combo);
-  ani->setFloat("AxisHorizontal", HorAxisHold_);
-  ani->setFloat("AtvAttack", smothAttack);
+  ani->setInteger("combo", combat.combo);
+  ani->setFloat("AxisHorizontal", jumpHold.shimmyAxis());
+  ani->setFloat("AtvAttack", combat.smothAttack);
   ani->setFloat("Velocity", CC->velocity().magnitude() / speed * 1.5f);
 }
 
-// Hooks widen the capsule for a while; it shrinks back at 5 units per second.
-void Player::relaxRadius() {
-  if (CC->radius > RestRadius)
-    CC->radius -= 5.0f * Time::deltaTime();
-  else
-    CC->radius = RestRadius;
+// In a seat the player is neither struck nor run over.
+HitResult Player::takeHit(SceneObject& attacker, float value, DamageKind) {
+  if (driving) return HitResult::Missed;
+  Damage(attacker, value);
+  return HitResult::Landed;
 }
 
-void Player::SystemJump() {
-  checkJumpRequest();
-  verticalBookkeeping();
+void Player::Damage(SceneObject& Enemy, float value) {
+  if (Impulse_) Impulse_->generateImpulse(40.0f);
+  // A hit never splits: protection may go below 0 and the rest of that hit is lost.
+  if (protection > 0.0f)
+    protection -= value;
+  else
+    life -= value;
+  delay = 1.0f;
+  delay_giro = 1.0f;
+  if (ani) {
+    if (aleDamage_ == 2) {
+      ani->play("Damage1");
+      aleDamage_ = 1;
+    } else {
+      ani->play("Damage2");
+      aleDamage_ = 2;
+    }
+  } else {
+    aleDamage_ = aleDamage_ == 2 ? 1 : 2;
+  }
+  locomotion.knockBack(5.0f);
+  faceToward(Enemy.position());
+  if (&Enemy != &object()) combat.foughtWith(Enemy);
 }
 
-void Player::verticalBookkeeping() {
-  const float dt = Time::deltaTime();
-  if (!CC->isGrounded() && !Hold) {
-    if (gravity > -20.0f) gravity -= 7.0f * dt;
-    time_air_ += dt;
-    if (time_air_ > 0.1f) ani->setBool("stuck", false);
-    timeJump_ += dt;
-    ani->setBool("DamageJump", timeJump_ > 0.7f);
-    air_ = false;
-    return;
-  }
-  if (time_air_ > 1.5f) life -= 5.0f * time_air_;
-  time_air_ = 0.0f;
-  // Settles the vertical speed near -2 so the mover stays pressed to the ground.
-  if (gravity <= -2.0f)
-    gravity += 10.0f * dt;
-  else
-    gravity -= 10.0f * dt;
-  ani->setBool("stuck", true);
-  if (!air_) {
-    timeJump_ = 0.0f;
-    jump = false;
-  }
+void Player::faceToward(const Vec3& point) {
+  Vec3 flat = point - object().position();
+  flat.y = 0.0f;
+  if (flat.sqrMagnitude() > Mathf::Epsilon) object().setRotation(Quat::lookRotation(flat));
+}
+
+void Player::_JumpImpulse(float value, bool atv) {
+  if (atv) gravity = value;
+}
+
+void Player::ScaleCollision(float value) {
+  if (CC) CC->radius = value;
 }
 
 void Player::EnteringCar(SceneObject& _chair, SceneObject& _door, SceneObject& _vehicle,
@@ -325,11 +238,11 @@ bool Player::callOperation(std::string_view name) {
   } else if (name == "OK_attack") {
     OK_attack();
   } else if (name == "autorizarClick") {
-    autorizarClick();
+    combat.autorizarClick();
   } else if (name == "verificarCOMBO") {
-    verificarCOMBO();
+    combat.verificarCOMBO();
   } else if (name == "ActivateDamage") {
-    if (const ClipEvent* e = ani ? ani->firingEvent() : nullptr) ActivateDamage(e->intParameter);
+    if (const ClipEvent* e = ani ? ani->firingEvent() : nullptr) combat.ActivateDamage(e->intParameter);
   } else if (name == "DisableDamage") {
     DisableDamage();
   } else if (name == "ExitingCar") {

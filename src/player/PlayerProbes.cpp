@@ -1,38 +1,14 @@
 // The player's run-report probes and set-up commands.
 #include "player/Player.h"
 
-#include <cmath>
 #include <string>
 
 #include "contracts/CarDoor.h"
 #include "core/DebugCommands.h"
 #include "core/ReportProbes.h"
-#include "core/anim/AnimController.h"
-#include "core/camera/OrbitCamera.h"
-#include "core/anim/ClipEvent.h"
-#include "core/camera/ShakeSource.h"
-#include "core/input/Input.h"
-#include "core/math/Mathf.h"
 #include "core/math/Nearest.h"
-#include "core/math/Quat.h"
-#include "core/physics/CharacterMover.h"
-#include "core/physics/CollisionShape.h"
-#include "core/physics/Physics.h"
-#include "core/physics/QueryFilter.h"
-#include "core/physics/RayHit.h"
-#include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
-#include "core/time/Time.h"
-#include "core/ui/UiImage.h"
-#include "player/InputManager.h"
-#include "player/SystemCamera.h"
-
-namespace {
-
-constexpr double MaxLedgeDistance = 1000.0;  // m out from a ledge that placePlayerAtLedge stands the player
-
-}  // namespace
 
 // A scene torn down for the next one skips onDestroy, so every probe and command holds
 // the player by a handle and reads null (or refuses) once it has gone.
@@ -43,7 +19,7 @@ void Player::registerProbes() {
   };
   ReportProbes::add(*this, "player.position", probe([](Player& p) { return ReportProbes::vec3(p.object().position()); }));
   ReportProbes::add(*this, "player.life", probe([](Player& p) { return nlohmann::json(p.life); }));
-  ReportProbes::add(*this, "player.attacks", probe([](Player& p) { return nlohmann::json(p.attacks()); }));
+  ReportProbes::add(*this, "player.attacks", probe([](Player& p) { return nlohmann::json(p.combat.attacks()); }));
   ReportProbes::add(*this, "player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
   ReportProbes::add(*this, "player.driving", probe([](Player& p) { return nlohmann::json(p.driving); }));
   ReportProbes::add(*this, "player.car", probe([](Player& p) {
@@ -69,7 +45,7 @@ void Player::registerProbes() {
     self->Damage(self->object(), amount);
     return "";
   });
-  registerLedgeProbes();
+  jumpHold.registerProbes();
 }
 
 std::string Player::place(const nlohmann::json& args) {
@@ -85,7 +61,7 @@ std::string Player::place(const nlohmann::json& args) {
     at = target->position() + target->right() * 2.0f;
   }
   object().setPosition(at);
-  time_air_ = 0.0f;  // a teleport is not a fall
+  jumpHold.landed();
   return "";
 }
 
@@ -114,7 +90,7 @@ std::string Player::placeAtNearestDoor() {
   SceneObject* best = nearestDoor();
   if (!best) return "placePlayerAtDoor: no car with a door in this scene";
   object().setPositionAndRotation(best->position(), best->rotation());
-  time_air_ = 0.0f;
+  jumpHold.landed();
   return "";
 }
 
@@ -127,104 +103,5 @@ void Player::removeProbes() {
   DebugCommands::remove(*this, "placePlayer");
   DebugCommands::remove(*this, "damagePlayer");
   DebugCommands::remove(*this, "placePlayerAtDoor");
-  removeLedgeProbes();
-}
-
-void Player::registerLedgeProbes() {
-  const Ref<Player> self(this);
-  auto probe = [self](auto read) {
-    return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
-  };
-  ReportProbes::add(*this, "player.jump", probe([](Player& p) { return nlohmann::json(p.jump); }));
-  ReportProbes::add(*this, "player.hanging", probe([](Player&) { return nlohmann::json(Hold); }));
-  ReportProbes::add(*this, "player.climbing", probe([](Player& p) { return nlohmann::json(p.MoveUp); }));
-  ReportProbes::add(*this, "player.ledge", probe([](Player& p) { return p.ledgeReport(); }));
-  DebugCommands::add(*this, "placePlayerAtLedge", [self](const nlohmann::json& args) -> std::string {
-    return self ? self->placeAtLedge(args) : "placePlayerAtLedge: there is no player in this scene";
-  });
-}
-
-void Player::removeLedgeProbes() {
-  for (const char* field : {"player.jump", "player.hanging", "player.climbing", "player.ledge"})
-    ReportProbes::remove(*this, field);
-  DebugCommands::remove(*this, "placePlayerAtLedge");
-}
-
-namespace {
-
-// Ground-plane distance from a point to a ledge's line, end to end.
-float flatDistanceToLedge(const SceneObject& ledge, const Vec3& at) {
-  const Vec3 along = ledge.right();
-  const float half = ledge.lossyScale().x * 0.5f;
-  Vec3 to = at - ledge.position();
-  const float t = Mathf::clamp(Vec3::dot(to, along), -half, half);
-  Vec3 off = to - along * t;
-  off.y = 0.0f;
-  return off.magnitude();
-}
-
-}  // namespace
-
-SceneObject* Player::nearestLedge(float* distance) const {
-  Nearest<SceneObject> nearest;
-  for (const Ref<SceneObject>& ledge : ledges_)
-    if (ledge) nearest.offer(ledge.get(), flatDistanceToLedge(*ledge, object().position()));
-  if (distance) *distance = nearest.distance;
-  return nearest.best;
-}
-
-// The nearest ledge by name, how far its line is, how high it is above the feet, and
-// where its middle lies for the stick (right and ahead of the camera's heading).
-nlohmann::json Player::ledgeReport() const {
-  float distance = 0.0f;
-  SceneObject* ledge = nearestLedge(&distance);
-  if (!ledge) return nullptr;
-  nlohmann::json out{{"name", ledge->name},
-                     {"distance", distance},
-                     {"height", ledge->position().y - object().position().y}};
-  if (ForwardCam) {
-    Vec3 to = ledge->position() - object().position();
-    to.y = 0.0f;
-    out["right"] = Vec3::dot(to, ForwardCam->right());
-    out["ahead"] = Vec3::dot(to, ForwardCam->forward());
-  }
-  return out;
-}
-
-// Stands the player on the ground `distance` metres out from the ledge's middle, facing
-// it, with the on-foot views turned the same way so the stick runs straight at it.
-std::string Player::placeAtLedge(const nlohmann::json& args) {
-  DebugArgs a("placePlayerAtLedge", args, {"distance", "name"});
-  const float distance = a.number("distance", 0, MaxLedgeDistance);
-  const std::string name = a.text("name", "");
-  if (!a.ok()) return a.error();
-  SceneObject* ledge = nullptr;
-  if (!name.empty()) {
-    for (const Ref<SceneObject>& l : ledges_)
-      if (l && l->name == name) ledge = l.get();
-    if (!ledge) return "placePlayerAtLedge: no ledge named \"" + name + "\" in the scene";
-  } else {
-    ledge = nearestLedge(nullptr);
-    if (!ledge) return "placePlayerAtLedge: no ledge in this scene";
-  }
-  Vec3 facing = ledge->forward();
-  facing.y = 0.0f;
-  facing = facing.normalized();
-  Vec3 at = ledge->position() - facing * distance;
-  RayHit ground;
-  QueryFilter filter;
-  filter.ignore = &object();
-  if (Physics::raycast(at + Vec3{0, 1.0f, 0}, Vec3{0, -1, 0}, ground, 20.0f, filter)) at.y = ground.point.y + 0.02f;
-  Hold = false;
-  MoveUp = false;
-  jump = false;
-  atvJump_ = false;
-  timeHoldOff = 0.0f;
-  time_air_ = 0.0f;
-  gravity = -2.0f;
-  const float yaw = ledge->eulerAngles().y;
-  object().setPositionAndRotation(at, Quat::euler(0.0f, yaw, 0.0f));
-  for (const Ref<OrbitCamera>& rig : {input_->camKey1, input_->camKey2, input_->camKey3})
-    if (rig) rig->xAxis.value = yaw;
-  return "";
+  jumpHold.removeProbes();
 }

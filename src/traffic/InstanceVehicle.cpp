@@ -6,6 +6,7 @@
 #include "core/time/Random.h"
 #include "core/time/Time.h"
 #include "traffic/CameraView.h"
+#include "traffic/LowTrafficGrid.h"
 #include "traffic/Low_Vehicle.h"
 #include "traffic/Pool.h"
 #include "traffic/SpawnStats.h"
@@ -27,9 +28,14 @@ void InstanceVehicle::onCreate() {
 
 void InstanceVehicle::onStart() {
   transCamera_ = scene().mainCamera();
+  others_ = LowTrafficGrid::of(scene());
   atvLONG = true;
   drawNext();
+  file();
 }
+
+float InstanceVehicle::workCone() const { return WorkCone; }
+float InstanceVehicle::workReach() const { return Far; }
 
 void InstanceVehicle::drawNext() {
   RandomAtv = Random::range(0, 9);
@@ -48,7 +54,7 @@ bool InstanceVehicle::Look(float value) const { return within(AngleDiference(), 
 
 // The spawner and the camera stay put through the frame hooks, so one angle serves all
 // three cones.
-void InstanceVehicle::onFrame() {
+void InstanceVehicle::visit() {
   if (!ATV || !transCamera_) return;
   angle_ = AngleDiference();
   if (!within(angle_, WorkCone)) return;
@@ -85,10 +91,20 @@ void InstanceVehicle::pass(bool forBus) {
   }
 }
 
+// A parked spawner's place is clear while the car it left there last is not still
+// standing on it (as a low-detail car of the pool, not taken for another place).
 bool InstanceVehicle::laneClear(float forward, float back, float up) const {
-  if (parked) return true;
+  if (parked) return !parkedCar_ || !parkedCar_->activeSelf() ||
+                     (parkedCar_->position() - object().position()).sqrMagnitude() > 1.0f;
   const SceneObject& o = object();
   const Vec3 at = o.position();
+  if (others_) {
+    Vec3 along = o.forward();
+    along.y = 0;
+    if (along.sqrMagnitude() > 1e-6f) along = along.normalized();
+    float met = 0;
+    if (others_->firstAlong(at - along * back, along, back + forward, nullptr, -2.0f, met)) return false;
+  }
   return !Physics::raycast(at, o.forward(), forward) && !Physics::raycast(at, -o.forward(), back) &&
          !Physics::raycast(at - o.up() * 2.0f, o.up(), up);
 }
@@ -104,5 +120,6 @@ void InstanceVehicle::Instance_Object(Pool& pool, float _up) {
     low->atv = !parked;
     low->target = &object();
   }
+  if (parked) parkedCar_ = copy;
   ++(&pool == poolBUS_.get() ? SpawnStats::get().busesLow : SpawnStats::get().carsLow);
 }

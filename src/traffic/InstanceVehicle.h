@@ -1,14 +1,16 @@
 #pragma once
-#include "core/scene/Component.h"
 #include "core/scene/Ref.h"
+#include "traffic/Spawner.h"
 
+class LowTrafficGrid;
 class Pool;
 class SceneObject;
 
 // A traffic spawner on a lane point: while the camera looks toward it from 50 to 250 m
 // away it now and then puts a low-detail car (or, on a bus spawner, a bus) from its pool
-// on the lane. A parked spawner puts a standing car on its parking place instead.
-class InstanceVehicle : public Component {
+// on the lane. A parked spawner puts a standing car on its parking place instead, and
+// only while the car it put there last has gone. The spawner index visits it.
+class InstanceVehicle : public Spawner {
  public:
   bool ATV = true;     // the spawner works
   bool bus = false;    // may also place buses
@@ -27,9 +29,14 @@ class InstanceVehicle : public Component {
   bool Clear() const;
   bool ClearBus() const;
 
+  float workCone() const override;
+  float workReach() const override;
+  void visit() override;
+  // Its clock ran on while the index left it out.
+  void wake(float asleep) override { TimeLONG_ += asleep; }
+
   void onCreate() override;
   void onStart() override;
-  void onFrame() override;
 
  private:
   void SystemLog();
@@ -42,6 +49,8 @@ class InstanceVehicle : public Component {
   Ref<SceneObject> transCamera_;
   Ref<Pool> poolVehicle_;
   Ref<Pool> poolBUS_;
+  Ref<SceneObject> parkedCar_;
+  Ref<LowTrafficGrid> others_;  // where the low-detail cars are, which the lane test sees too  // the car a parked spawner put on its place last
   float TimeLONG_ = 0.0f;
   float angle_ = 180.0f;  // from the camera's heading, this frame
   int randomLONG_ = 15;

@@ -10,6 +10,7 @@
 #include "core/time/Time.h"
 #include "traffic/CameraView.h"
 #include "traffic/CarPool.h"
+#include "traffic/LowTrafficGrid.h"
 #include "traffic/SpawnStats.h"
 #include "traffic/Waypoint.h"
 #include "vehicles/Vehicle.h"
@@ -21,6 +22,7 @@ constexpr int MaxFullCarsBefore = 8;   // a hand-over needs at most this many fu
 constexpr float Arrived = 4.0f;        // m from the target point
 constexpr float TurnRate = 0.07f;      // share of the way to the target's bearing per frame
 constexpr float BlockReach = 7.0f;     // m before a blocked point where it holds
+constexpr float SameWay = 0.7f;        // cosine: another car heading within 45 degrees is ahead in the queue
 }  // namespace
 
 int Low_Vehicle::randomColor() const {
@@ -30,6 +32,7 @@ int Low_Vehicle::randomColor() const {
 void Low_Vehicle::onStart() {
   rend_ = object().get<MeshVisual>();
   transCamera_ = scene().mainCamera();
+  others_ = LowTrafficGrid::of(scene());
   if (rend_) Mats_ = rend_->materials;
   _Color = randomColor();
 }
@@ -53,10 +56,23 @@ void Low_Vehicle::onFrame() {
   showLampsAndPaint();
 }
 
+// The rays meet what has a collider, and the other low-detail cars through their grid:
+// only one ahead heading the same way holds this one up (another met across its way,
+// turning through a junction, drives on by itself), so two turning cars never wait for
+// each other for good.
 bool Low_Vehicle::blocked() {
   const SceneObject& o = object();
+  Vec3 ahead = o.forward();
+  ahead.y = 0;
+  if (ahead.sqrMagnitude() > 1e-6f) ahead = ahead.normalized();
   for (const seta* ray : {&_1, &_2}) {
     const Vec3 from = o.position() + o.right() * ray->right + o.forward() * ray->forward;
+    float at = 0;
+    if (const Low_Vehicle* front = others_ ? others_->firstAlong(from, ahead, ray->reach, this, SameWay, at) : nullptr) {
+      queuedAtRed_ = front->waitingAtRed();
+      return true;
+    }
+    queuedAtRed_ = false;
     if (Physics::raycast(from, o.forward(), hit_, ray->reach)) return true;
   }
   return false;
@@ -97,6 +113,7 @@ void Low_Vehicle::showLampsAndPaint() {
 
 void Low_Vehicle::InstanceCar() {
   if (PrefVehicle.empty()) return;
+  laneHeight_ = object().position().y;
   const Vec3 at = object().position() - transCamera_->up() * 0.2f + Vec3{0, fullCarLift, 0};
   Vehicle* car = nullptr;
   // The city's full cars wait in a pool made at load; a scene without one builds the car.
@@ -127,8 +144,11 @@ void Low_Vehicle::InstanceCar() {
 void Low_Vehicle::takeOverFrom(const Vehicle& car) {
   object().setActive(true);
   atv = car.IA;
-  object().setPositionAndRotation(car.object().position() - Vec3{0, fullCarLift, 0},
-                                  Quat::euler(0, car.object().eulerAngles().y, 0));
+  // Back on the lane at the height it left it: the full car rides on its springs (and may
+  // not have settled yet), so its height would sink or lift the car at every hand-over.
+  Vec3 at = car.object().position();
+  at.y = laneHeight_;
+  object().setPositionAndRotation(at, Quat::euler(0, car.object().eulerAngles().y, 0));
   _Color = car._Color;
   target = car.target;
 }

@@ -9,6 +9,7 @@
 #include "core/scene/Ref.h"
 #include "traffic/seta.h"
 
+class LowTrafficGrid;
 class MeshVisual;
 class SceneObject;
 class Vehicle;
@@ -32,6 +33,7 @@ class Low_Vehicle : public Component {
   Ref<SceneObject> target;  // the lane point it drives to
   bool atvStopTraffic = false;
   seta _1{0.9f, 2.6f, 6.0f}, _2{-0.9f, 2.6f, 6.0f};
+  float width = 1.8f, length = 4.3f;  // m: the footprint other cars' rays and the spawners see
   float fullCarLift = 0.55f;  // m the full car starts above this car's origin, so its springs take it
 
   // Content's finishing of a full car made here (paint, the HUD's door button).
@@ -40,6 +42,9 @@ class Low_Vehicle : public Component {
   float distanceToCamera() const { return distance_; }
   // It drove on this frame: not parked, held at a red point or behind something.
   bool moving() const { return moving_; }
+  // Held at a red point, or in the queue of low-detail cars behind one that is (as it
+  // stood when this car last looked ahead).
+  bool waitingAtRed() const { return atvStopTraffic || queuedAtRed_; }
   // Turns the full car `car` was made from back into this car, parked or driving.
   void takeOverFrom(const Vehicle& car);
 
@@ -58,7 +63,10 @@ class Low_Vehicle : public Component {
   std::vector<MaterialRef> Mats_;
   float distance_ = 0.0f;
   Ref<SceneObject> transCamera_;
+  Ref<LowTrafficGrid> others_;  // where the other low-detail cars are
   RayHit hit_;
   bool moving_ = false;
+  bool queuedAtRed_ = false;
+  float laneHeight_ = 0.0f;  // m: its height on the lane when it last handed over
   std::string fullPath_;  // the full car's template path, kept so a hand-over makes no string
 };

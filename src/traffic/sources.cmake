@@ -17,7 +17,8 @@ set(BOULEVARD_SOURCES
   SpawnStats.cpp
   Low_Vehicle.cpp
   CarPool.cpp
-  EffectPool.cpp
-  EffectLife.cpp
   InstanceVehicle.cpp
+  Spawner.cpp
+  SpawnerIndex.cpp
+  LowTrafficGrid.cpp
 )

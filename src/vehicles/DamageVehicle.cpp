@@ -10,7 +10,7 @@
 #include "core/time/Random.h"
 #include "player/SystemBlood.h"
 #include "vehicles/Vehicle.h"
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 
 namespace {
 constexpr float HurtSpeed = 3.0f;      // m/s: slower cars only nudge

@@ -126,8 +126,16 @@ TEST(GameScenes, TheCityIsSceneTwoBetweenIntroAndMenu) {
   auto city = SceneManager::build(2);
   ASSERT_NE(city, nullptr);
   EXPECT_NE(city->mainCamera(), nullptr);
-  EXPECT_EQ(city->findObjectsOfType<Waypoint>().size(), cityPlan().roadPoints.size());
-  EXPECT_EQ(city->findObjectsOfType<WAY_NPC>().size(), cityPlan().walkPoints.size());
+  // Besides the plan's points, each spawner along a lane or sidewalk carries a point of its
+  // own that sends what it places on to the next one.
+  auto ofThePlan = [](const auto& found) {
+    return static_cast<std::size_t>(std::count_if(found.begin(), found.end(), [](const Component* c) {
+      return c->object().name != "LaneSpawner" && c->object().name != "WalkSpawner";
+    }));
+  };
+  EXPECT_EQ(ofThePlan(city->findObjectsOfType<Waypoint>()), cityPlan().roadPoints.size());
+  EXPECT_EQ(ofThePlan(city->findObjectsOfType<WAY_NPC>()), cityPlan().walkPoints.size());
+  EXPECT_GT(city->findObjectsOfType<Waypoint>().size(), 3 * cityPlan().roadPoints.size()) << "lane spawners";
   SceneManager::clear();
 }
 

@@ -25,7 +25,8 @@ struct MissionRun : ::testing::Test {
 };
 
 TEST_F(MissionRun, DrivingTheCheckpointsInOrderEndsInTheFinishMessage) {
-  json r = play("--mission-driver", R"({"actions":[
+  // The test driver keeps to its lane and does not weave through traffic: quiet streets.
+  json r = play("--mission-driver --quiet-streets", R"({"actions":[
     {"at":0.5,"do":"debug","command":"placePlayerAtMission","args":{"index":0}},
     {"do":"wait","until":"mission.state == \"passed\"","timeout":150},
     {"after":1,"do":"quit"}
@@ -52,8 +53,9 @@ TEST_F(MissionRun, DrivingTheCheckpointsInOrderEndsInTheFinishMessage) {
   EXPECT_EQ(r["mission"]["state"], "passed");
 }
 
+// On quiet streets, so no car ahead holds the player's car before the start point.
 TEST_F(MissionRun, StoppingHalfwayRunsTheClockOut) {
-  json r = play("", R"({"actions":[
+  json r = play("--quiet-streets", R"({"actions":[
     {"at":0.5,"do":"debug","command":"placePlayerAtMission","args":{"index":1}},
     {"do":"wait","until":"player.driving == true","timeout":3},
     {"after":2.5,"do":"hold","key":"w"},

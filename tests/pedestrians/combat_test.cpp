@@ -62,9 +62,9 @@ TEST_F(Combat, TheComboPlaysOneAttackPerCountedTapUpToFour) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(attacksPlayed(*this, k.taps, 3.2f), k.played);
-    EXPECT_EQ(player->combo, 0);
-    EXPECT_EQ(player->clicks, 0);
-    EXPECT_TRUE(player->podeDARclick);
+    EXPECT_EQ(player->combat.combo, 0);
+    EXPECT_EQ(player->combat.clicks, 0);
+    EXPECT_TRUE(player->combat.podeDARclick);
     seconds(1.5f);
   }
 }
@@ -83,29 +83,29 @@ TEST_F(Combat, VerificarComboDecidesByTheAttackPlayingAndTheTapsCounted) {
     SCOPED_TRACE(std::string(k.state) + " with " + std::to_string(k.clicks) + " taps");
     player->ani->play(k.state);
     frames(1);
-    player->clicks = k.clicks;
-    player->combo = k.combo;
-    player->podeDARclick = false;
-    player->atvCombo = true;
-    player->verificarCOMBO();
-    EXPECT_EQ(player->combo, k.expectCombo);
-    EXPECT_EQ(player->clicks, k.expectClicks);
-    EXPECT_FALSE(player->atvCombo);
-    EXPECT_EQ(player->podeDARclick, std::string(k.state) != "Idle");
+    player->combat.clicks = k.clicks;
+    player->combat.combo = k.combo;
+    player->combat.podeDARclick = false;
+    player->combat.atvCombo = true;
+    player->combat.verificarCOMBO();
+    EXPECT_EQ(player->combat.combo, k.expectCombo);
+    EXPECT_EQ(player->combat.clicks, k.expectClicks);
+    EXPECT_FALSE(player->combat.atvCombo);
+    EXPECT_EQ(player->combat.podeDARclick, std::string(k.state) != "Idle");
   }
 }
 
 TEST_F(Combat, AChainWhoseWindowNeverReopensIsDroppedAfterOnePointThreeSeconds) {
   player->ani->setEnabled(false);  // no clip events: the window stays shut
   player->OK_attack();
-  EXPECT_EQ(player->combo, 1);
+  EXPECT_EQ(player->combat.combo, 1);
   seconds(1.2f);
-  EXPECT_EQ(player->combo, 1);
+  EXPECT_EQ(player->combat.combo, 1);
   seconds(0.2f);
-  EXPECT_EQ(player->combo, 0);
-  EXPECT_TRUE(player->podeDARclick && player->atvCombo);
+  EXPECT_EQ(player->combat.combo, 0);
+  EXPECT_TRUE(player->combat.podeDARclick && player->combat.atvCombo);
   seconds(3.0f);
-  EXPECT_FALSE(player->AtvAttack) << "fighting mode ends four seconds after the last tap";
+  EXPECT_FALSE(player->combat.AtvAttack) << "fighting mode ends four seconds after the last tap";
 }
 
 // The lunge of an attack state starts from the designer's force on every visit and
@@ -142,11 +142,11 @@ TEST_F(Combat, AttackHooksLungeFromTheDesignersForceAndHoldTheStick) {
   EXPECT_FLOAT_EQ(player->delay, 0.7f);
   EXPECT_FLOAT_EQ(player->delay_giro, 0.7f);
   GetCombo combo;
-  player->atvCombo = false;
+  player->combat.atvCombo = false;
   combo.onStateEnter(player->object(), *player->ani, player->ani->getCurrentState(0));
   EXPECT_FLOAT_EQ(player->delay, combo.delay);
   combo.onStateExit(player->object(), *player->ani, player->ani->getCurrentState(0));
-  EXPECT_TRUE(player->atvCombo) << "taps count again once the attack is left";
+  EXPECT_TRUE(player->combat.atvCombo) << "taps count again once the attack is left";
 }
 
 TEST_F(Combat, ActivateDamagePicksTheLimbAndDisableDamageSwitchesAllOff) {
@@ -158,7 +158,7 @@ TEST_F(Combat, ActivateDamagePicksTheLimbAndDisableDamageSwitchesAllOff) {
                         {3, &Player::objectDamageLefttHand}, {0, nullptr}, {4, nullptr}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.value);
-    player->ActivateDamage(k.value);
+    player->combat.ActivateDamage(k.value);
     for (auto v : {&Player::objectDamageRightHand, &Player::objectDamageRightFoot, &Player::objectDamageLefttHand})
       EXPECT_EQ((player->*v)->activeSelf(), v == k.volume);
     player->DisableDamage();
@@ -176,7 +176,7 @@ TEST_F(Combat, AHitVolumeHurtsOncePerActivationNeverItsOwnerNorADrivingPlayer) {
   fist.onTriggerEnter(body);
   fist.onTriggerEnter(body);
   EXPECT_FLOAT_EQ(ia.life, 7.0f - fist.Damage) << "one hit per activation";
-  EXPECT_EQ(player->attacks(), 1);
+  EXPECT_EQ(player->combat.attacks(), 1);
   player->objectDamageRightHand->setActive(false);
   player->objectDamageRightHand->setActive(true);
   fist.onTriggerEnter(body);
@@ -199,7 +199,7 @@ TEST_F(Combat, AHitVolumeHurtsOncePerActivationNeverItsOwnerNorADrivingPlayer) {
   ia.objectDamageLeftFoot->setActive(true);
   kick.onTriggerEnter(*Player::CC);
   EXPECT_EQ(player->protection, protection - kick.Damage);
-  EXPECT_EQ(player->attacks(), 2) << "the pedestrian's blows are not the player's";
+  EXPECT_EQ(player->combat.attacks(), 2) << "the pedestrian's blows are not the player's";
 }
 
 TEST_F(Combat, AVolumeWithoutAutoDesHitsEveryEntryAndStaysOn) {
@@ -220,12 +220,12 @@ TEST_F(Combat, APunchThrownAtAPedestrianLandsThroughThePhysics) {
     SCOPED_TRACE(standing ? "standing" : "walking");
     IA& ia = townsperson(player->object().position() + player->object().forward() * 0.9f, nullptr, 180.0f, standing);
     ia.courage = 0;
-    const int before = player->attacks();
+    const int before = player->combat.attacks();
     frames(2);
     player->OK_attack();
     seconds(0.8f);
     EXPECT_LT(ia.life, 7.0f);
-    EXPECT_EQ(player->attacks(), before + 1);
+    EXPECT_EQ(player->combat.attacks(), before + 1);
     EXPECT_EQ(ia.Myemotion, IA::emotion::fear);
     ia.object().setActive(false);
     seconds(1.0f);

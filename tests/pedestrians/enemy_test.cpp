@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/pedestrians/EnemyTemplates.h"
+#include "core/DebugCommands.h"
 #include "core/Resources.h"
 #include "core/anim/AnimController.h"
 #include "core/nav/NavAgent.h"
@@ -12,6 +13,7 @@
 #include "pedestrian_fixture.h"
 #include "pedestrians/Enemy.h"
 #include "pedestrians/EnemyCensus.h"
+#include "pedestrians/EnemyPost.h"
 #include "world/AutoDestroy.h"
 
 namespace {
@@ -258,6 +260,75 @@ TEST_F(Enemies, ATownspersonFightingAToughGoesBackToItsWayWhenTheToughDies) {
   frames(2);
   EXPECT_EQ(fighter.Myemotion, IA::emotion::walking);
   EXPECT_EQ(fighter.target.get(), &way);
+}
+
+// The census's spares and a post's copy are made at load: however many come out and die
+// or wander off, nothing is built or destroyed, and each comes out as its template made it.
+TEST_F(Enemies, PooledEnemiesComeOutAsNewAndGoBackWithoutBuildingOrDestroying) {
+  destination(inView(30, -6));
+  destination(inView(30, 6));
+  EnemyCensus* census = nullptr;
+  {
+    Scene::BuildScope scope(*scene);
+    SceneObject& o = scene->create("Enemies");
+    census = &o.add<EnemyCensus>();
+    census->spares = 2;
+    SceneObject& p = scene->create("EnemyPostTest", &o);
+    p.setPosition(inView(200));
+    p.add<EnemyPost>().enemyName = "EnemyTest";
+  }
+  frames(2);
+  EXPECT_TRUE(EnemyCensus::live().empty()) << "the copies wait, put away";
+  const std::size_t objects = scene->liveObjectCount();
+  auto spawned = [&](float ahead, float right) -> Enemy& {
+    EXPECT_EQ(DebugCommands::run("spawnEnemy", {{"position", {inView(ahead, right).x, 0.0, inView(ahead, right).z}}}), "");
+    Enemy* e = EnemyCensus::nearestTo(inView(ahead, right));
+    EXPECT_NE(e, nullptr);
+    return *e;
+  };
+  const Vec3 back = camera().position() - camera().forward() * 25.0f;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Enemy& e = spawned(8, 0);
+    frames(2);
+    EXPECT_TRUE(e.reused());
+    EXPECT_FLOAT_EQ(e.life, 30.0f);
+    EXPECT_EQ(e.Myemotion, Enemy::emotion::walking);
+    EXPECT_FALSE(e.atv_Alert);
+    EXPECT_FLOAT_EQ(e.knockBack(), 0.0f);
+    EXPECT_TRUE(e.aniEnemy->enabled());
+    EXPECT_TRUE(e.object().get<CharacterMover>()->enabled());
+    ASSERT_TRUE(e.consc);
+    EXPECT_TRUE(e.consc->activeSelf());
+    EXPECT_EQ(e.consc->parent(), nullptr) << "the guide walks on its own again";
+    const Ref<SceneObject>& bottle = e.Objects.at(0);
+    ASSERT_TRUE(bottle);
+    EXPECT_NE(bottle->parent(), nullptr) << "the bottle is back in the hand";
+    EXPECT_TRUE(bottle->get<RigidBody>()->isKinematic);
+    for (const Ref<SceneObject>& m : e.Mesh) EXPECT_TRUE(m->activeSelf());
+    for (const Ref<RigidBody>& bone : e.rigiddoll) EXPECT_TRUE(bone->isKinematic);
+    if (round % 2 == 0) {
+      e.Damage(player->object(), 100.0f, 0);  // dies, drops the bottle, lies ten seconds
+      seconds(10.5f);
+    } else {
+      e.Damage(player->object(), 5.0f, 1);  // hurt and frightened, then left behind
+      frames(30);
+      e.object().setPosition({back.x, 0.0f, back.z});
+      frames(2);
+    }
+    EXPECT_FALSE(e.object().activeSelf()) << "back in its pool";
+    EXPECT_TRUE(EnemyCensus::live().empty());
+    EXPECT_EQ(scene->liveObjectCount(), objects);
+  }
+  // With every spare out, the one out longest comes again, wherever it was asked for.
+  Enemy& first = spawned(8, -3);
+  Enemy& second = spawned(8, 3);
+  EXPECT_NE(&first, &second);
+  Enemy& third = spawned(10, 0);
+  EXPECT_EQ(&third, &first);
+  EXPECT_LT(flat(third.object().position(), inView(10, 0)), 0.1f);
+  EXPECT_EQ(EnemyCensus::live().size(), 2u);
+  EXPECT_EQ(scene->liveObjectCount(), objects);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "pedestrians/AutoDeactivate.h"
 #include "pedestrians/FixOlhar.h"
 #include "pedestrians/activeDamage.h"
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 
 namespace {
 
@@ -123,10 +123,10 @@ TEST_F(Reactions, TheFightersDecisionsHingeOnOnePointThreeMetres) {
       enemy.setPosition(ia.object().position() + Vec3{0, 0, k.gap});  // the gap stays as it is
       frames(1);
       ia.TimeImportance = 10;
-      attacks += ia.attacking() && !wasA;
+      attacks += ia.striking() && !wasA;
       backs += ia.steppingBack() && !wasB;
       forwards += ia.steppingForward() && !wasF;
-      wasA = ia.attacking(), wasB = ia.steppingBack(), wasF = ia.steppingForward();
+      wasA = ia.striking(), wasB = ia.steppingBack(), wasF = ia.steppingForward();
     }
     const double n = attacks + backs + forwards;
     ASSERT_GE(n, 40);
@@ -195,6 +195,20 @@ TEST_F(Reactions, EachDeathsFrightComesFromThePoolAlarmsAndGoesBack) {
     seconds(1.1f);
     EXPECT_EQ(pool->freeCopies("Fear"), free) << i;
   }
+  // More at once than there are copies: the one out longest comes again, at the new place.
+  for (int i = 0; i <= free; ++i) EffectPool::play(*scene, "Fear", inView(8, static_cast<float>(i)), Quat::identity());
+  EXPECT_EQ(pool->freeCopies("Fear"), 0);
+  EXPECT_EQ(scene->liveObjectCount(), objects);
+  int atLast = 0, atFirst = 0;
+  for (SceneObject* o : scene->roots()) {
+    if (o->name.find("Fear") == std::string::npos || !o->activeSelf()) continue;
+    atLast += Vec3::distance(o->position(), inView(8, static_cast<float>(free))) < 0.01f;
+    atFirst += Vec3::distance(o->position(), inView(8, 0.0f)) < 0.01f;
+  }
+  EXPECT_EQ(atLast, 1);
+  EXPECT_EQ(atFirst, 0) << "the first one out moved to the last place";
+  seconds(1.1f);
+  EXPECT_EQ(pool->freeCopies("Fear"), free);
 }
 
 // The body lies for six seconds; the detailed mesh goes at seven while the simple one

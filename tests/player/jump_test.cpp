@@ -219,15 +219,15 @@ TEST_F(JumpFixture, AJumpAskedForDuringAnAttackWaitsForTheDelayAndOneAskedInTheA
   player->delay = 0.5f;
   player->Jump_Ok();
   frames(16);
-  EXPECT_TRUE(player->jumpRequested());
+  EXPECT_TRUE(player->jumpHold.jumpRequested());
   EXPECT_FALSE(player->jump);
   ASSERT_TRUE(until([&] { return player->jump; }, 0.5f));
   EXPECT_LE(player->delay, 0.0f);
-  EXPECT_FALSE(player->jumpRequested());
+  EXPECT_FALSE(player->jumpHold.jumpRequested());
 
   ASSERT_TRUE(until([] { return !Player::CC->isGrounded(); }, 0.5f));
   player->Jump_Ok();
-  EXPECT_FALSE(player->jumpRequested());
+  EXPECT_FALSE(player->jumpHold.jumpRequested());
 }
 
 TEST_F(JumpFixture, ACatchSnapsTheHandsOntoTheLedgeAndFacesTheWall) {
@@ -237,8 +237,8 @@ TEST_F(JumpFixture, ACatchSnapsTheHandsOntoTheLedgeAndFacesTheWall) {
   player->Jump_Ok();
   ASSERT_TRUE(until([] { return Player::Hold; }, 1.5f));
   frames(2);
-  EXPECT_EQ(player->fixeToHold.get(), ledge);
-  EXPECT_TRUE(player->atvHold);
+  EXPECT_EQ(player->jumpHold.fixeToHold.get(), ledge);
+  EXPECT_TRUE(player->jumpHold.atvHold);
   EXPECT_NEAR(body().position().x, 1.0f, 0.05f);
   EXPECT_NEAR(body().position().y, LedgeLine - 0.7f * 0.5f, 1e-3f);
   EXPECT_NEAR(body().position().z, LedgeZ, 1e-3f);
@@ -260,7 +260,7 @@ TEST_F(JumpFixture, OnlyAJumpAirborneForATenthOfASecondCatchesAndNotWhileClimbin
       {"a jump meeting the ledge at the top of its rise", 0.0f, [](Player&) {}, true},
       {"a jump meeting it in its first tenth of a second", LowLedgeX, [](Player&) {}, false},
       {"while climbing", 0.0f, [](Player& p) { p.MoveUp = true; }, false},
-      {"within a second of letting go", 0.0f, [](Player& p) { p.timeHoldOff = 1.0f; }, false},
+      {"within a second of letting go", 0.0f, [](Player& p) { p.jumpHold.timeHoldOff = 1.0f; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -314,10 +314,10 @@ TEST_F(JumpFixture, ACatchAfterMoreThanOneAndAHalfSecondsOfFallingCostsLife) {
 TEST_F(JumpFixture, StickUpClimbsOnlyAfterOneAndAHalfSecondsAndTheClimbEndsStandingOnTop) {
   ASSERT_TRUE(jumpUnder(0.0f));
   stick().dir_giro = {0, 0, 1};
-  ASSERT_TRUE(until([&] { return player->timeHold > 1.4f; }, 2.0f));
+  ASSERT_TRUE(until([&] { return player->jumpHold.timeHold > 1.4f; }, 2.0f));
   EXPECT_FALSE(player->MoveUp);
   ASSERT_TRUE(until([&] { return player->MoveUp; }, 0.3f));
-  EXPECT_GT(player->timeHold, 1.5f);
+  EXPECT_GT(player->jumpHold.timeHold, 1.5f);
   stick().dir_giro = Vec3::zero();
   ASSERT_TRUE(until([] { return !Player::Hold; }, 3.0f));
   EXPECT_FALSE(player->MoveUp);
@@ -326,7 +326,7 @@ TEST_F(JumpFixture, StickUpClimbsOnlyAfterOneAndAHalfSecondsAndTheClimbEndsStand
   EXPECT_NEAR(body().position().y, WallTop, 0.12f);  // on the top, not in it nor above it
   EXPECT_GT(body().position().z, 3.3f);              // over the wall, clear of its edge
   EXPECT_FALSE(player->jump);
-  EXPECT_EQ(player->fixeToHold.get(), nullptr);
+  EXPECT_EQ(player->jumpHold.fixeToHold.get(), nullptr);
   EXPECT_TRUE(player->left && player->right && player->up);
 }
 
@@ -346,7 +346,7 @@ TEST_F(JumpFixture, TheShimmyStopsAMetreFromAnEndWhileTheOtherWayStillWorks) {
     const float stopped = body().position().x;
     pushStick({-side, 0, 0}, 1.0f);
     EXPECT_NEAR(body().position().x, stopped - 0.5f * side, 0.05f);  // 0.5 m/s the other way
-    EXPECT_LT(player->shimmyAxis() * side, 0.0f);
+    EXPECT_LT(player->jumpHold.shimmyAxis() * side, 0.0f);
     Player::Hold = false;
     frames(90);
   }
@@ -372,8 +372,8 @@ TEST_F(JumpFixture, StickDownLetsGoAtOnceAndTheSameLedgeIsNotCaughtAgainOnTheWay
   frames(6);
   stick().dir_giro = {0, 0, -1};
   ASSERT_TRUE(until([] { return !Player::Hold; }, 0.1f));
-  EXPECT_LT(player->timeHold, 1.5f);
-  EXPECT_GT(player->timeHoldOff, 0.9f);
+  EXPECT_LT(player->jumpHold.timeHold, 1.5f);
+  EXPECT_GT(player->jumpHold.timeHoldOff, 0.9f);
   stick().dir_giro = Vec3::zero();
   ASSERT_TRUE(until([] { return Player::CC->isGrounded(); }, 2.0f));
   EXPECT_FALSE(Player::Hold);

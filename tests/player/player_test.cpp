@@ -99,7 +99,7 @@ struct PlayerFixture : ::testing::Test {
   float lifeLostAfterFalling(float seconds) {
     body().setPosition({0, 150, 0});
     frames(1);
-    while (player->timeAir() < seconds) frames(1);
+    while (player->jumpHold.timeAir() < seconds) frames(1);
     const float before = player->life;
     body().setPosition({0, 0.02f, 0});
     frames(1);
@@ -162,11 +162,11 @@ TEST_F(PlayerFixture, AHitStopsTheWalkForASecondTurnsTowardTheAttackerAndPushesB
   EXPECT_NEAR(body().eulerAngles().y, 90.0f, 0.5f);
   const Vec3 hitAt = body().position();
   frames(32);  // half a second: no walking, only the knock-back away from the attacker
-  EXPECT_EQ(player->inputAxis(), Vec3::zero());
+  EXPECT_EQ(player->locomotion.inputAxis(), Vec3::zero());
   EXPECT_LT(body().position().x, hitAt.x - 0.2f);
   EXPECT_NEAR(body().position().z, hitAt.z, 0.05f);
   frames(40);  // past the second: walking again
-  EXPECT_GT(player->inputAxis().z, 0.9f);
+  EXPECT_GT(player->locomotion.inputAxis().z, 0.9f);
 }
 
 TEST_F(PlayerFixture, FallDamageStartsAfterOneAndAHalfSecondsInTheAir) {
@@ -176,7 +176,7 @@ TEST_F(PlayerFixture, FallDamageStartsAfterOneAndAHalfSecondsInTheAir) {
   for (Case c : {Case{1.0f, 0.0f}, Case{1.5f, 0.0f}, Case{2.0f, 10.0f}}) {
     player->life = 100;
     EXPECT_FLOAT_EQ(lifeLostAfterFalling(c.seconds), c.lost) << c.seconds << " s";
-    EXPECT_FLOAT_EQ(player->timeAir(), 0.0f);
+    EXPECT_FLOAT_EQ(player->jumpHold.timeAir(), 0.0f);
   }
 }
 

@@ -64,9 +64,10 @@ namespace {
 
 // The autopilot, left to itself, walks to the nearest parked car, drives it along the
 // streets for up to a minute and gets out.
+// On quiet streets: with passers-by at hand the bot stops to fight them on its way.
 TEST(CarDoorAutopilot, TheBotTakesTheNearestCarDrivesItAndGetsOut) {
   BoulevardRun run("car_door_autopilot");
-  ASSERT_TRUE(run.play("--scene 2 --seed 7 --autopilot --seconds 90 --report-every 0.5")) << run.output();
+  ASSERT_TRUE(run.play("--scene 2 --seed 7 --autopilot --quiet-streets --seconds 90 --report-every 0.5")) << run.output();
   const json r = run.report();
   json firstDriving, lastDriving;
   for (const json& s : r["samples"])

@@ -81,13 +81,14 @@ TEST_F(Enemies, APunchedEnemyFightsBackHurtsThePlayerAndFallsAsARagdollThenGoes)
 }
 
 TEST_F(Enemies, AnEnemyWandersForTwoMinutesThenGoesWithItsGuideWhenTheCameraIsFar) {
-  const json start = play("--seconds 0.2", R"({"actions":[]})")["player"]["position"];
+  // On quiet streets: a seated driver made for a passing car comes and goes in the count.
+  const json start = play("--quiet-streets --seconds 0.2", R"({"actions":[]})")["player"]["position"];
   std::string follow;
   for (int i = 0; i < 40; ++i) follow += R"({"after":3,"do":"placePlayer","near":"SpawnedEnemy"},)";
   // Back where it started, where the count was taken, and far from where the enemy went.
   const std::string far = "[" + std::to_string(start["x"].get<double>()) + ", " + std::to_string(start["y"].get<double>()) +
                           ", " + std::to_string(start["z"].get<double>()) + "]";
-  const json r = play("--report-every 1", R"({"actions":[
+  const json r = play("--quiet-streets --report-every 1", R"({"actions":[
     {"at":1.5,"do":"debug","command":"spawnEnemy","args":{}},)" + follow + R"(
     {"after":1,"do":"placePlayer","position":)" + far + R"(},
     {"do":"wait","until":"enemy.nearest == null","timeout":3},

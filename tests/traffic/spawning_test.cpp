@@ -18,6 +18,8 @@
 #include "traffic/Low_Vehicle.h"
 #include "traffic/Pool.h"
 #include "traffic/SpawnStats.h"
+#include "traffic/LowTrafficGrid.h"
+#include "traffic/SpawnerIndex.h"
 #include "traffic/SystemPooling.h"
 #include "traffic/Waypoint.h"
 #include "vehicles/SystemDoor.h"
@@ -54,6 +56,7 @@ struct SpawningTest : VehicleTest {
     pools.PoolNpc = pool("PoolNpc", "Npc/", pedestrianTemplateNames(), "NPC", 4);
     pools.PoolNpcLowDriver = pool("PoolNpcLowDriver", "Npc/", lowDriverNames(), LowDriverTag, 4);
     pooling = &pools;
+    object("Spawners", {0, -70, 0}).add<SpawnerIndex>();
   }
 
   // A point `d` m from the camera, `angle` degrees right of its heading, at eye height.
@@ -354,3 +357,124 @@ TEST_F(SpawningTest, AHundredHandOversInARowLeaveTheSceneObjectCountUnchanged) {
 }
 
 }  // namespace
+
+// A low-detail car's rays see the low-detail cars too: one ahead in its lane holds it up,
+// one met across its way (turning through a junction) does not; and a spawner never puts
+// a car where one stands, nor a parked spawner a second car on its place.
+struct LowTrafficTest : SpawningTest {
+  void SetUp() override {
+    SpawningTest::SetUp();
+    object("LowTraffic", {0, -70, 0}).add<LowTrafficGrid>();
+    seconds(0.02f);
+  }
+};
+
+TEST_F(LowTrafficTest, ALowCarQueuesBehindOneAheadButNotBehindOneCrossing) {
+  const struct {
+    float otherYaw;
+    bool holds;
+  } cases[] = {{0, true}, {20, true}, {90, false}, {180, false}};
+  for (const auto& c : cases) {
+    Low_Vehicle& front = lowCar(ahead(100));
+    front.object().setRotation(Quat::euler(0, c.otherYaw, 0));
+    front.atv = false;  // stands
+    SceneObject& way = object("Waypoint", ahead(200));
+    way.add<Waypoint>();
+    Low_Vehicle& back = lowCar(ahead(92));
+    back.target = &way;
+    seconds(0.02f);
+    const Vec3 before = back.object().position();
+    seconds(0.5f);
+    EXPECT_EQ((back.object().position() - before).magnitude() < 0.01f, c.holds) << c.otherYaw;
+    front.object().setActive(false);
+    back.object().setActive(false);
+  }
+}
+
+TEST_F(LowTrafficTest, NoSpawnerPutsACarWhereOneStandsAndAParkedPlaceHoldsOne) {
+  Low_Vehicle& standing = lowCar(ahead(100));
+  standing.atv = false;
+  seconds(0.02f);
+  EXPECT_FALSE(spawner(ahead(100) + Vec3{0, -0.1f, 0}).Clear()) << "over the car";
+  EXPECT_FALSE(spawner(ahead(104)).Clear()) << "just ahead of it";
+  standing.object().setActive(false);
+  for (InstanceVehicle* s : scene->findObjectsOfType<InstanceVehicle>()) s->ATV = false;
+  InstanceVehicle& parked = spawner(ahead(230), 0, true);
+  for (int i = 0; i < 5; ++i) {
+    parked.RandomAtv = 0;
+    parked.atvLONG = true;
+    seconds(0.02f);
+  }
+  EXPECT_EQ(placed(), 1) << "one parked car, not a stack of copies";
+}
+
+// However often a low-detail car becomes a full car and back, it stays at its height on
+// the lane (the full car rides on its springs, higher or lower than the low car's origin).
+TEST_F(SpawningTest, HandOversAndTurnBacksInARowKeepALowCarOnItsLane) {
+  Low_Vehicle& low = lowCar(ahead(29.9f));
+  const float lane = low.object().position().y;
+  for (int cycle = 0; cycle < 5; ++cycle) {
+    Vec3 at = ahead(29.9f);
+    at.y = low.object().position().y;
+    low.object().setPosition(at);
+    seconds(0.02f);
+    Vehicle* full = fullCarOf(low);
+    ASSERT_NE(full, nullptr) << cycle;
+    seconds(0.04f);  // its body is made as it starts
+    ASSERT_TRUE(full->rb) << cycle;
+    full->rb->isKinematic = true;
+    full->object().setPosition(ahead(40) + Vec3{0, -4.4f, 0});
+    seconds(0.04f);
+    ASSERT_TRUE(low.object().activeSelf()) << cycle;
+    EXPECT_NEAR(low.object().position().y, lane, 0.01f) << cycle;
+  }
+}
+
+// The index visits only the spawners whose cells reach into their working distance and
+// cone of the camera: a car spawner within 250 m and 55 degrees, a walker spawner within
+// 120 m and 35 degrees.
+TEST_F(SpawningTest, TheSpawnerIndexVisitsOnlyTheSpawnersThatCanActForTheCamera) {
+  const struct {
+    float distance, angle;
+    bool car, visited;
+  } cases[] = {{100, 0, true, true},   {240, 30, true, true},  {100, 120, true, false}, {400, 0, true, false},
+               {100, 0, false, true},  {60, 20, false, true},  {200, 0, false, false},  {80, 90, false, false}};
+  SpawnerIndex* index = SpawnerIndex::of(*scene);
+  ASSERT_NE(index, nullptr);
+  int expected = 0;
+  for (const auto& c : cases) {
+    SceneObject& o = object("Spawner", ahead(c.distance, c.angle));
+    if (c.car) {
+      o.add<Waypoint>();
+      o.add<InstanceVehicle>().ATV = false;  // counted, never placing
+    } else {
+      o.add<WAY_NPC>();
+      o.add<InstanceNPC>().pool = nullptr;
+    }
+    expected += c.visited ? 1 : 0;
+  }
+  seconds(0.04f);
+  EXPECT_EQ(index->spawners(), 8);
+  EXPECT_EQ(index->visited(), expected);
+}
+
+// A car spawner the camera turned its back on at once (no frame in the re-arming band
+// between 50 and 55 degrees) is armed again when the camera looks back, as the long wait
+// it was away for would have armed it.
+TEST_F(SpawningTest, ACarSpawnerLeftOutByTheIndexIsArmedWhenTheCameraLooksBack) {
+  InstanceVehicle& s = spawner(ahead(220), 9);
+  seconds(0.02f);
+  ASSERT_FALSE(s.atvLONG) << "it made its draw";
+  const Quat looking = cam->rotation();
+  cam->setRotation(looking * Quat::euler(0, 180, 0));
+  seconds(30.0f);
+  EXPECT_FALSE(s.atvLONG) << "left out, it does nothing";
+  cam->setRotation(looking);
+  bool rearmed = false;
+  for (int i = 0; i < 6 && !rearmed; ++i) {
+    s.RandomAtv = 9;  // no car: only the arming is watched
+    seconds(0.017f);
+    rearmed = s.atvLONG;
+  }
+  EXPECT_TRUE(rearmed);
+}

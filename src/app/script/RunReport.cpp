@@ -65,7 +65,7 @@ const std::vector<std::string>& RunReport::standardFields() {
       "version.button", "menu.panel", "settings", "locale", "autopilot.state", "autopilot.trips",
       "player.door", "player.lane", "player.laneToTarget", "player.carDamage", "player.carLamps",
       "mission.target", "mission.guide", "traffic.indicators", "traffic.offLane", "traffic.waits", "traffic.busPoints",
-      "spawn.carsLow", "spawn.walkersLow", "spawn.handedOver", "spawn.retired", "spawn.fullCars", "spawn.liveObjects",
+      "spawn.carsLow", "spawn.walkersLow", "spawn.handedOver", "spawn.retired", "spawn.fullCars", "spawn.liveObjects", "spawn.spawners",
       "radio.position", "radio.timeRadio", "world.polesDown", "world.propsMoved", "camera.fightView",
       "view.cars", "view.people", "view.carsFull", "view.peopleFull", "view.nearestCar", "world.wetness",
   };

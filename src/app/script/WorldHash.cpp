@@ -47,8 +47,10 @@ class Fnv {
 void addObject(Fnv& h, const SceneObject& o) {
   if (o.destroyed()) return;
   h.add(static_cast<std::uint64_t>(o.activeInHierarchy()));
-  h.add(o.position());
-  h.add(o.rotation());
+  // Peeked, never refreshed: hashing the world must leave every cached pose as it was,
+  // or a report taken every second would play another game than one taken at the end.
+  h.add(o.peekPosition());
+  h.add(o.peekRotation());
   if (const auto* body = o.get<RigidBody>()) {
     h.add(body->velocity);
     h.add(body->angularVelocity);

@@ -20,7 +20,7 @@
 #include "missions/SystemArrow.h"
 #include "missions/SystemMission.h"
 #include "missions/ponto.h"
-#include "traffic/EffectLife.h"
+#include "player/EffectLife.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "content/pedestrians/PedestrianStage.h"
 
 #include "content/pedestrians/PedestrianTemplates.h"
+#include "content/traffic/CitySpawners.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "pedestrians/PedestrianCensus.h"
@@ -10,5 +11,5 @@ void buildPedestrians(Scene& scene) {
   registerPedestrianTemplates();
   SceneObject& people = scene.create("Pedestrians");
   people.add<PedestrianCensus>();
-  people.add<StartCrowd>();
+  if (!quietStreets()) people.add<StartCrowd>();
 }

@@ -33,7 +33,7 @@
 #include "pedestrians/ObjectFear.h"
 #include "player/ObjectDamage.h"
 #include "pedestrians/activeDamage.h"
-#include "traffic/EffectLife.h"
+#include "player/EffectLife.h"
 
 namespace {
 

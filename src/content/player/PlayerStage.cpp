@@ -30,7 +30,7 @@
 #include "player/SystemCamera.h"
 #include "player/miniCAM.h"
 #include "traffic/CarPool.h"
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 #include "traffic/Pool.h"
 #include "traffic/SystemPooling.h"
 
@@ -165,10 +165,10 @@ void buildPools(Scene& scene, SceneObject& cam, const Vec3& at) {
   registerPedestrianTemplates();
   registerLowDetailTemplates();
   auto& pooling = cam.add<SystemPooling>();
-  pooling.PoolNpcLow = &buildPool(scene, "PoolNpcLow", at, "Npc/", tagged(lowWalkerNames(), LowWalkerTag), 40);
+  pooling.PoolNpcLow = &buildPool(scene, "PoolNpcLow", at, "Npc/", tagged(lowWalkerNames(), LowWalkerTag), 100);
   pooling.PoolNpc = &buildPool(scene, "PoolNpc", at, "Npc/", tagged(pedestrianTemplateNames(), "NPC"), 40);
   pooling.PoolVehicle =
-      &buildPool(scene, "PoolVehicle", at, LowDetailCarPrefix, tagged(lowCarNames(), LowCarTag), 40);
+      &buildPool(scene, "PoolVehicle", at, LowDetailCarPrefix, tagged(lowCarNames(), LowCarTag), 160);
   pooling.PoolNpcLowDriver =
       &buildPool(scene, "PoolNpcLowDriver", at, "Npc/", tagged(lowDriverNames(), LowDriverTag), 12);
   pooling.PoolBus = &buildPool(scene, "PoolBus", at, LowDetailCarPrefix, tagged(lowBusNames(), LowBusTag), 4);

@@ -8,6 +8,10 @@ class Scene;
 // low-detail walkers, cars and pedestrians (for stress runs and benchmarks).
 float crowdDensity();
 void setCrowdDensity(float density);
+// Quiet streets: the city opens with no crowd and no traffic, and its spawners place
+// nothing (for tests that put down only the people and cars they need).
+bool quietStreets();
+void setQuietStreets(bool quiet);
 // A pool's size at the current density, never below one.
 int scaledPoolSize(int size);
 

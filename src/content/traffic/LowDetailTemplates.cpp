@@ -24,8 +24,9 @@ struct Shape {
   float width, length;  // m
   float speed;          // m/s along the lane
 };
-constexpr Shape CarShape{1.8f, 4.3f, 9.0f};
-constexpr Shape BusShape{2.5f, 11.0f, 7.0f};
+// Town pace: a car stays in view a while, and the queues at the lights move up sooner.
+constexpr Shape CarShape{1.8f, 4.3f, 6.0f};
+constexpr Shape BusShape{2.5f, 11.0f, 5.0f};
 constexpr float WalkerScale = 1.0f / 24.0f;  // walkers are drawn at this size and scaled up when they start
 
 MaterialRef glowing(const Rgba& color, const Rgba& glow, const char* name) {
@@ -77,6 +78,8 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
   low._1 = {s.width * 0.3f, ahead, 6.0f};
   low._2 = {-s.width * 0.3f, ahead, 6.0f};
   low.fullCarLift = isBus ? 0.6f : 0.55f;
+  low.width = s.width;
+  low.length = s.length;
   return o;
 }
 

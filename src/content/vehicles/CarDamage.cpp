@@ -22,7 +22,7 @@
 #include "vehicles/SystemDamageVehicle.h"
 #include "vehicles/Vehicle.h"
 #include "world/AutoDestroy.h"
-#include "traffic/EffectLife.h"
+#include "player/EffectLife.h"
 
 namespace {
 constexpr float Reach = 0.35f;          // m a part's volume stands out of the body

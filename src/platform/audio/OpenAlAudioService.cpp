@@ -268,6 +268,9 @@ void OpenAlAudioService::Impl::update(Voice& v) {
     seek = drift > kDriftLimit || (ranOut && expected < length - 0.05f);
   }
   if (seek) {
+    // A source that ran out is rewound before it is placed: the browser's OpenAL throws (and
+    // ends the page's frame loop) when a stopped source is sought; elsewhere it is the same.
+    if (state == AL_STOPPED) alSourceRewind(v.source);
     const float lastSample = length - 1.0f / static_cast<float>(clip.sampleRate());
     // A source that ran out is rewound first: the browser's OpenAL throws on a seek in one
     // whose buffers are all played, and stops the page's frame with it.

@@ -23,8 +23,9 @@ class EffectPool : public Component {
 
   void onCreate() override;
 
-  // Brings out a copy of `path`. Without a pool in the scene, or with every copy out, it
-  // builds one that destroys itself at the end of its life, as a scene without pools does.
+  // Brings out a copy of `path`; with every copy out, the one out longest comes again
+  // from where it was. A scene without a pool (or a kind the pool lacks) builds one that
+  // destroys itself at the end of its life.
   static void play(Scene& scene, const std::string& path, const Vec3& at, const Quat& rot);
   // Puts a copy away again; false when `o` is not one of a pool's copies.
   static bool putAway(SceneObject& o);
@@ -34,9 +35,12 @@ class EffectPool : public Component {
   struct Copy {
     std::string path;
     Ref<SceneObject> object;
+    long outSince = 0;  // the bring-out count when it last came out
   };
   bool bringOut(const std::string& path, const Vec3& at, const Quat& rot);
+  Copy* pick(const std::string& path);
 
   Ref<SceneObject> away_;
   std::vector<Copy> copies_;
+  long broughtOut_ = 0;
 };

@@ -1,9 +1,9 @@
-#include "traffic/EffectLife.h"
+#include "player/EffectLife.h"
 
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/time/Time.h"
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 
 void EffectLife::onFrame() {
   age_ += Time::deltaTime();

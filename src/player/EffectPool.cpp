@@ -1,4 +1,4 @@
-#include "traffic/EffectPool.h"
+#include "player/EffectPool.h"
 
 #include "core/Resources.h"
 #include "core/scene/Scene.h"
@@ -18,17 +18,27 @@ void EffectPool::onCreate() {
     }
 }
 
-bool EffectPool::bringOut(const std::string& path, const Vec3& at, const Quat& rot) {
+// A put-away copy of `path`, else the one of them out longest.
+EffectPool::Copy* EffectPool::pick(const std::string& path) {
+  Copy* oldest = nullptr;
   for (Copy& c : copies_) {
-    if (!c.object || c.path != path || c.object->parent() != away_.get()) continue;
-    SceneObject& o = *c.object;
-    o.setActive(false);
-    o.setParent(nullptr, false);
-    o.setPositionAndRotation(at, rot);
-    o.setActive(true);  // placed first: its hooks hear the activation where it is
-    return true;
+    if (!c.object || c.path != path) continue;
+    if (c.object->parent() == away_.get()) return &c;
+    if (!oldest || c.outSince < oldest->outSince) oldest = &c;
   }
-  return false;
+  return oldest;
+}
+
+bool EffectPool::bringOut(const std::string& path, const Vec3& at, const Quat& rot) {
+  Copy* c = pick(path);
+  if (!c) return false;
+  SceneObject& o = *c->object;
+  o.setActive(false);
+  o.setParent(nullptr, false);
+  o.setPositionAndRotation(at, rot);
+  c->outSince = ++broughtOut_;
+  o.setActive(true);  // placed first: its hooks hear the activation where it is
+  return true;
 }
 
 void EffectPool::play(Scene& scene, const std::string& path, const Vec3& at, const Quat& rot) {
