@@ -26,6 +26,38 @@
 
 namespace {
 
+// The living city on top of the static one: clock and lights, the player, sound, cars,
+// missions, traffic, spawners, props and the people.
+void populateCity(Scene& scene, CitySceneBuilder& builder) {
+  builder.buildMarkers();
+  // The day-night clock drives the sun, moon, stars, fog and sky.
+  buildClockRig(scene);
+  // House lights and lit windows, street lamps, block detail by distance, lit zones;
+  // after the clock, so they see its day flag from the first frame.
+  buildCityLights(scene, builder.objects(), cityPlan());
+  // The player, its main camera, rigs, HUD and map corner, at the start point.
+  buildPlayerStage(scene, cityPlan().PosZero, cityStartYaw(cityPlan()));
+  // The city's sound: ambience on foot, the radio at the wheel, the rain; after the
+  // player stage, whose in-game panel has the music slider.
+  buildCityRadio(scene);
+  // A few cars standing at the parking places near the start.
+  parkCars(scene, cityPlan());
+  // The timed checkpoint missions, their labels and the guide arrow.
+  buildMissions(scene);
+  // Traffic lights, brake areas and the fixed traffic on request.
+  buildCityTraffic(scene, cityPlan(), builder.objects());
+  // The spawners that fill the streets and sidewalks around the camera.
+  buildCitySpawners(scene, cityPlan(), builder.objects());
+  // Poles that fall, props that snap back, window rooms, the quay's water, signs.
+  buildCityProps(scene, cityPlan(), builder.objects());
+  // The streets darken and shine in the rain.
+  buildWetGround(scene, builder.objects().materials);
+  // The census of townspeople and the crowd already in view when the city opens.
+  buildPedestrians(scene);
+  // The toughs at their posts on a square, the pier and a back street.
+  buildEnemies(scene, cityPlan());
+}
+
 // The city loads in stages, one a frame: the plan, the static city, the networks, the rest.
 std::vector<SceneManager::Stage> cityStages() {
   struct Loading {
@@ -59,34 +91,8 @@ std::vector<SceneManager::Stage> cityStages() {
       }),
       [loading](Scene& scene) {
         Scene::BuildScope scope(scene);
-        loading->builder->buildMarkers();
-        // The day-night clock drives the sun, moon, stars, fog and sky.
-        buildClockRig(scene);
-        // House lights and lit windows, street lamps, block detail by distance, lit zones;
-        // after the clock, so they see its day flag from the first frame.
-        buildCityLights(scene, loading->builder->objects(), cityPlan());
-        // The player, its main camera, rigs, HUD and map corner, at the start point.
-        buildPlayerStage(scene, cityPlan().PosZero, cityStartYaw(cityPlan()));
-        // The city's sound: ambience on foot, the radio at the wheel, the rain; after the
-        // player stage, whose in-game panel has the music slider.
-        buildCityRadio(scene);
-        // A few cars standing at the parking places near the start.
-        parkCars(scene, cityPlan());
-        // The timed checkpoint missions, their labels and the guide arrow.
-        buildMissions(scene);
-        // Traffic lights, brake areas and the fixed traffic on request.
-        buildCityTraffic(scene, cityPlan(), loading->builder->objects());
-        // The spawners that fill the streets and sidewalks around the camera.
-        buildCitySpawners(scene, cityPlan(), loading->builder->objects());
-        // Poles that fall, props that snap back, window rooms, the quay's water, signs.
-        buildCityProps(scene, cityPlan(), loading->builder->objects());
-        // The streets darken and shine in the rain.
-        buildWetGround(scene, loading->builder->objects().materials);
+        populateCity(scene, *loading->builder);
         loading->builder.reset();
-        // The census of townspeople and the crowd already in view when the city opens.
-        buildPedestrians(scene);
-        // The toughs at their posts on a square, the pier and a back street.
-        buildEnemies(scene, cityPlan());
       },
   };
 }
