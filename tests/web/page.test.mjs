@@ -31,10 +31,16 @@ async function widget(page, name, timeoutMs = 60000) {
   return handle.jsonValue();
 }
 
+// The finger stays down for two of the game's frames, however slowly the machine draws them.
+async function framesPass(page, count = 2) {
+  const {frames} = await report(page);
+  await waitForReport(page, r => r.frames >= frames + count, 60000);
+}
+
 async function tap(page, name) {
   const [x, y] = await widget(page, name);
   await page.touchscreen.touchStart(x, y);
-  await pause(120);
+  await framesPass(page);
   await page.touchscreen.touchEnd();
 }
 
@@ -160,7 +166,7 @@ describe('touch in the city', () => {
     }
     const [jx, jy] = await widget(page, 'Jump');
     await touch.press(3, jx, jy);
-    await pause(120);
+    await framesPass(page);
     await touch.lift(3);
     const jumped = await waitForReport(page, r => r.player.jump === true, 30000);
     await touch.lift(2);
