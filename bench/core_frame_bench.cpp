@@ -1,10 +1,16 @@
 // One frame of 2,000 objects with two trivial components each, beside a hand-written
 // loop of virtual calls over the same components; and the same frame with 20,000 more
-// components that override no hook, which the phases must not visit.
+// components that override no hook, which the phases must not visit. BM_DispatchRatio
+// times both in one run, in turns on one pinned core, and prints the ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "core/Runtime.h"
 #include "core/scene/Scene.h"
@@ -85,5 +91,62 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainVirtualLoop)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps the timed loops on the core they start on: a move to another core (and its cold
+// caches) in the middle of one side's turn is what made the ratio wander.
+void pinToThisCore() {
+#ifdef __linux__
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+#endif
+}
+
+template <class F>
+double medianMicros(F&& run, int batches, int perBatch) {
+  std::vector<double> us(static_cast<std::size_t>(batches));
+  for (double& u : us) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < perBatch; ++i) run();
+    u = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / perBatch;
+  }
+  std::nth_element(us.begin(), us.begin() + batches / 2, us.end());
+  return us[static_cast<std::size_t>(batches / 2)];
+}
+
+// The frame of the scene with the inert components against the plain loop over the same
+// live components of the same scene, in alternating turns; each side's figure is the
+// least of its turns' medians, so a turn that another program disturbed does not count.
+void BM_DispatchRatio(benchmark::State& state) {
+  pinToThisCore();
+  TimeControl::reset();
+  Runtime runtime;
+  runtime.setScene(makeScene(kInert / kObjects));
+  std::vector<Component*> live;
+  for (Component* c : runtime.scene()->components())
+    if (!dynamic_cast<Inert*>(c)) live.push_back(c);
+  auto frame = [&] { runtime.frame(0.02f); };
+  auto plain = [&] {
+    for (Component* c : live) c->onPhysicsStep();
+    for (Component* c : live) c->onFrame();
+    for (Component* c : live) c->onLateFrame();
+    benchmark::ClobberMemory();
+  };
+  for (int i = 0; i < 200; ++i) frame(), plain();
+  constexpr int Turns = 40, Batches = 15, PerBatch = 20;
+  double bestFrame = 1e30, bestPlain = 1e30;
+  for (auto _ : state)
+    for (int t = 0; t < Turns; ++t) {
+      bestFrame = std::min(bestFrame, medianMicros(frame, Batches, PerBatch));
+      bestPlain = std::min(bestPlain, medianMicros(plain, Batches, PerBatch));
+    }
+  state.counters["frame_us"] = bestFrame;
+  state.counters["plain_us"] = bestPlain;
+  state.counters["ratio"] = bestFrame / bestPlain;
+}
+BENCHMARK(BM_DispatchRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -154,16 +154,17 @@ void SystemMission::trackPlayerSpeed() {
 
 // Where the guide arrow's checkpoint lies from the player: metres to the right and ahead
 // of the player's heading (the car's, when seated), with the player's speed.
-nlohmann::json SystemMission::targetFromPlayer() const {
+bool SystemMission::targetFromPlayer(nlohmann::json& into) const {
   SceneObject* p = playerObject();
-  if (!p || !SystemArrow::target) return nullptr;
+  if (!p || !SystemArrow::target) return false;
   Vec3 to = SystemArrow::target->position() - p->position();
   to.y = 0.0f;
-  return {{"name", SystemArrow::target->name},
-          {"distance", to.magnitude()},
-          {"right", Vec3::dot(to, p->right())},
-          {"ahead", Vec3::dot(to, p->forward())},
-          {"speed", playerSpeed_}};
+  ReportProbes::putText(into, "name", SystemArrow::target->name);
+  ReportProbes::put(into, "distance", to.magnitude());
+  ReportProbes::put(into, "right", Vec3::dot(to, p->right()));
+  ReportProbes::put(into, "ahead", Vec3::dot(to, p->forward()));
+  ReportProbes::put(into, "speed", playerSpeed_);
+  return true;
 }
 
 void SystemMission::registerProbes() {
@@ -172,7 +173,12 @@ void SystemMission::registerProbes() {
   auto probe = [self](auto read) {
     return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
   };
-  ReportProbes::add("mission.state", probe([](SystemMission& m) { return nlohmann::json(outcomeName(m.outcome_)); }));
+  // The state and the target are read every frame by the autopilot and the mission driver: in place.
+  ReportProbes::addInPlace("mission.state", [self](nlohmann::json& into) {
+    if (!self) return false;
+    ReportProbes::putText(into, outcomeName(self->outcome_));
+    return true;
+  });
   ReportProbes::add("mission.message", probe([](SystemMission& m) {
     return m.messageShowing() ? nlohmann::json(m.text_->text) : nlohmann::json(nullptr);
   }));
@@ -180,7 +186,7 @@ void SystemMission::registerProbes() {
   ReportProbes::add("mission.checkpoint", probe([](SystemMission& m) {
     return m.reached_ < 0 ? nlohmann::json(nullptr) : nlohmann::json(m.reached_);
   }));
-  ReportProbes::add("mission.target", probe([](SystemMission& m) { return m.targetFromPlayer(); }));
+  ReportProbes::addInPlace("mission.target", [self](nlohmann::json& into) { return self && self->targetFromPlayer(into); });
   DebugCommands::add("placePlayerAtMission", [self](const nlohmann::json& args) -> std::string {
     if (!self) return "placePlayerAtMission: there are no missions in this scene";
     DebugArgs a("placePlayerAtMission", args, {"index"});

@@ -75,7 +75,7 @@ class SystemMission : public Component {
   std::vector<SceneObject*> startPoints() const;
   SceneObject* playerObject() const;
   void trackPlayerSpeed();
-  nlohmann::json targetFromPlayer() const;
+  bool targetFromPlayer(nlohmann::json& into) const;  // in place; false: no target
   void registerProbes();
   void removeProbes();
 

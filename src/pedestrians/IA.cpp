@@ -75,7 +75,10 @@ void IA::onStart() {
   atvRanMat = true;
 }
 
-void IA::onActivate() { PedestrianCensus::enlist(*this); }
+void IA::onActivate() {
+  PedestrianCensus::enlist(*this);
+  for (DodgeLook& l : looks_) l = {};  // a copy back from the pool has seen nothing yet
+}
 
 void IA::onDestroy() { PedestrianCensus::dismiss(*this); }
 
@@ -319,27 +322,40 @@ void IA::FunctionNewWayPoint() {
 }
 
 // Veers right around people ahead: hard for a near side hit, gently for anyone within
-// six metres straight ahead.
+// six metres straight ahead. Each frame casts one of the three looks in turn and the veer
+// is decided from the latest of each: a walker reacts within three frames (5 cm of walking)
+// for a third of the rays.
 void IA::SystemDodge() {
   if (dif > 0.0f) dif = std::fmax(dif - 15.0f * Time::deltaTime(), 0.0f);
-  if (!castDodgeRay(-0.2f, 2.0f, false)) {
-    if (castDodgeRay(0.2f, 2.0f, true)) dif = 10.0f;
-  } else if (SceneObject* who = personOf(hit_.object.get()); who && who != &object()) {
+  refreshDodgeLook();
+  const DodgeLook &left = looks_[0], &right = looks_[1], &far = looks_[2];
+  if (!left.hit) {
+    if (right.person) dif = 10.0f;
+  } else if (left.person) {
     dif = 10.0f;
   }
-  if (castDodgeRay(0.0f, 6.0f, false))
-    if (SceneObject* who = personOf(hit_.object.get()); who && who != &object()) dif = 3.0f;
+  if (far.person) dif = 3.0f;
 }
 
-// True when the ray hit anything; for the right-hand ray, true only for a person (the
-// player counts by its "Body" tag there).
-bool IA::castDodgeRay(float right, float length, bool rightRay) {
+void IA::refreshDodgeLook() {
+  static int nextTurn = 0;  // walkers start on different looks, so a crowd's rays spread over frames
+  if (lookTurn_ == 0) lookTurn_ = 1 + nextTurn++ % 3;
+  const int look = lookTurn_ - 1;
+  if (look == 0) looks_[0] = castDodgeRay(-0.2f, 2.0f, false);
+  else if (look == 1) looks_[1] = castDodgeRay(0.2f, 2.0f, true);
+  else looks_[2] = castDodgeRay(0.0f, 6.0f, false);
+  lookTurn_ = 1 + lookTurn_ % 3;
+}
+
+// Whether the ray hit anything and whether that was somebody else; for the right-hand ray
+// the player counts by its "Body" tag.
+IA::DodgeLook IA::castDodgeRay(float right, float length, bool rightRay) {
   QueryFilter filter;
   filter.ignore = &object();
-  if (!Physics::raycast(TransPosition(1.0f, right, 0.0f), object().forward(), hit_, length, filter)) return false;
-  if (!rightRay) return true;
+  if (!Physics::raycast(TransPosition(1.0f, right, 0.0f), object().forward(), hit_, length, filter)) return {};
   SceneObject* who = personOf(hit_.object.get());
-  return who && who != &object() && (who->get<IA>() || who->tag() == "Body" || who->tag() == "NpcLow");
+  if (!who || who == &object()) return {true, false};
+  return {true, !rightRay || who->get<IA>() || who->tag() == "Body" || who->tag() == "NpcLow"};
 }
 
 // Slow frames add up; after half a second of them the navigation agent takes over.

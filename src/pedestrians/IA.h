@@ -81,6 +81,12 @@ class IA : public Pedestrian {
   Ref<ShakeSource> Impulse_;
   int randomWay_ = 0;
   RayHit hit_;
+  // What each of the three looks ahead saw when it was last cast: left, right, far.
+  struct DodgeLook {
+    bool hit = false, person = false;
+  };
+  DodgeLook looks_[3];
+  int lookTurn_ = 0;
 
  public:
   float dif = 0.0f;  // degrees of steering offset; decays
@@ -152,7 +158,8 @@ class IA : public Pedestrian {
   void walkToTarget();
   void FunctionNewWayPoint();
   void SystemDodge();
-  bool castDodgeRay(float right, float length, bool acceptBodyTag);
+  void refreshDodgeLook();
+  DodgeLook castDodgeRay(float right, float length, bool rightRay);
   void SystemAutomatic();
   void SetAnimation() override;
   void out_vehicle() override;

@@ -1,6 +1,9 @@
 #include "pedestrians/IA_low.h"
 
 #include "core/anim/AnimController.h"
+#include "core/physics/Collision.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/Physics.h"
 #include "core/math/Quat.h"
 #include "core/physics/RigidBody.h"
 #include "core/render/MeshVisual.h"
@@ -28,7 +31,10 @@ constexpr float FadeIn = 0.02f, FadeOut = 0.08f, FadeOutTime = 2.0f;
 constexpr float StyleSpeeds[3] = {1.0f, 1.4f, 0.8f};
 }  // namespace
 
-void IA_low::onCreate() { findPool(); }
+void IA_low::onCreate() {
+  findPool();
+  box_ = object().get<CollisionShape>();
+}
 
 // Copies made while the pools are still being put together find theirs when they start.
 void IA_low::findPool() {
@@ -60,6 +66,26 @@ void IA_low::onDeactivate() {
   setAlpha(0);
   Stopped = false;
   if (rb) rb->isKinematic = false;
+  if (box_) box_->setTrigger(false);
+  for (int i = 0; i < ignoredCount_; ++i)
+    if (box_ && ignored_[i]) Physics::ignoreCollision(*box_, *ignored_[i], false);
+  for (Ref<CollisionShape>& r : ignored_) r = nullptr;
+  ignoredCount_ = 0;
+}
+
+void IA_low::passThrough(CollisionShape& other) {
+  if (!box_ || ignoredCount_ >= MaxIgnored || Physics::isIgnoring(*box_, other)) return;
+  Physics::ignoreCollision(*box_, other);
+  ignored_[ignoredCount_++] = &other;
+}
+
+// Two far walkers that bump pass through each other from then on, and so does a full
+// pedestrian that bumps one: walking on by plain translation, a far walker would shove a
+// townsperson along for good (they see it with their dodge rays and veer round it).
+void IA_low::onCollision(const Collision& c) {
+  if (!box_ || !c.other || !c.otherShape) return;
+  const std::string& tag = c.other->tag();
+  if (tag == object().tag() || tag == "NPC") passThrough(*c.otherShape);
 }
 
 void IA_low::setAlpha(float a) {
@@ -143,6 +169,8 @@ void IA_low::InstanceNPC() {
   if (!pool || pool->LowCount >= pool->amount) return;
   IA* p = takePedestrian(*pool);
   if (!p) return;
+  // The full pedestrian stands where this walker fades out: the two never push each other.
+  if (CollisionShape* capsule = p->object().get<CollisionShape>()) passThrough(*capsule);
   placePedestrian(*p, object().position(), object().rotation(), target.get(), direction, Stopped);
   if (!Stopped && p->object().get<RigidBody>()) p->object().get<RigidBody>()->isKinematic = false;
   ++SpawnStats::get().walkersHandedOver;

@@ -1,8 +1,10 @@
 #pragma once
 #include "core/scene/Component.h"
+#include "core/physics/CollisionShape.h"
 #include "core/scene/Ref.h"
 
 class AnimController;
+struct Collision;
 class MeshVisual;
 class Pool;
 class RigidBody;
@@ -35,6 +37,7 @@ class IA_low : public Component {
   void onActivate() override;
   void onDeactivate() override;
   void onPhysicsStep() override;
+  void onCollision(const Collision& c) override;
 
  private:
   void findPool();
@@ -46,6 +49,13 @@ class IA_low : public Component {
   void setAlpha(float a);
 
   Ref<AnimController> ani_;
+  Ref<CollisionShape> box_;
+  // Colliders it passes through on this outing; forgotten when it goes back to its pool,
+  // so the ignore list does not grow with every walker it ever met.
+  static constexpr int MaxIgnored = 16;
+  Ref<CollisionShape> ignored_[MaxIgnored];
+  int ignoredCount_ = 0;
+  void passThrough(CollisionShape& other);
   float WalkingAnimation_ = 0.0f;
   Ref<SceneObject> Cam_;
   float distance_ = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "core/math/Quat.h"
 #include "core/physics/Physics.h"
+#include "core/physics/CollisionShape.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -118,6 +119,7 @@ bool InstanceNPC::Instance_Object() {
   if (Stopped) {
     if (low) low->Stopped = true;
     if (RigidBody* rb = w->get<RigidBody>()) rb->isKinematic = true;
+    if (CollisionShape* box = w->get<CollisionShape>()) box->setTrigger(true);
   }
   sendOnWay(*w);
   ++SpawnStats::get().walkersLow;

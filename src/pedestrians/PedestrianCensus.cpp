@@ -186,7 +186,8 @@ void PedestrianCensus::registerProbes() {
   };
   ReportProbes::add("pedestrians.stuck", probe([](PedestrianCensus& c) { return nlohmann::json(c.stuckCount()); }));
   ReportProbes::add("pedestrians.offWalk", probe([](PedestrianCensus& c) { return nlohmann::json(c.offWalkCount()); }));
-  ReportProbes::add("pedestrians.nearest", probe([](PedestrianCensus& c) { return c.nearest(); }));
+  // Read every frame by the autopilot on foot: written in place.
+  ReportProbes::addInPlace("pedestrians.nearest", [self](nlohmann::json& into) { return self && self->nearest(into); });
   auto command = [self](const char* name, std::string (PedestrianCensus::*run)(const nlohmann::json&)) {
     DebugCommands::add(name, [self, name, run](const nlohmann::json& args) -> std::string {
       return self ? ((*self).*run)(args) : std::string(name) + ": there are no pedestrians in this scene";
@@ -212,17 +213,18 @@ IA* PedestrianCensus::nearestTo(const Vec3& at) const {
   return best;
 }
 
-nlohmann::json PedestrianCensus::nearest() const {
-  if (!InputManager::player) return nullptr;
+bool PedestrianCensus::nearest(nlohmann::json& into) const {
+  if (!InputManager::player) return false;
   const Vec3 from = InputManager::player->object().position();
   IA* ia = nearestTo(from);
-  if (!ia) return nullptr;
-  return {{"distance", Vec3::distance(ia->object().position(), from)},
-          {"life", ia->life},
-          {"emotion", emotionName(ia->Myemotion)},
-          {"alert", ia->atv_Alert},
-          {"automatic", ia->automatic()},
-          {"dead", ia->life <= 0.0f}};
+  if (!ia) return false;
+  ReportProbes::put(into, "distance", Vec3::distance(ia->object().position(), from));
+  ReportProbes::put(into, "life", ia->life);
+  ReportProbes::putText(into, "emotion", emotionName(ia->Myemotion));
+  ReportProbes::put(into, "alert", ia->atv_Alert);
+  ReportProbes::put(into, "automatic", ia->automatic());
+  ReportProbes::put(into, "dead", ia->life <= 0.0f);
+  return true;
 }
 
 std::string PedestrianCensus::spawn(const nlohmann::json& args) {

@@ -54,7 +54,7 @@ class PedestrianCensus : public Component {
   Track& trackOf(IA& ia);
   void gatherWalks();
   void registerProbes();
-  nlohmann::json nearest() const;
+  bool nearest(nlohmann::json& into) const;  // in place; false: nobody
   std::string spawn(const nlohmann::json& args);
   std::string damageNearest(const nlohmann::json& args);
   std::string seatInNearestCar(const nlohmann::json& args);

@@ -113,7 +113,7 @@ class Player : public Component, public Damageable {
   std::string place(const nlohmann::json& args);
   std::string placeAtNearestDoor();
   SceneObject* nearestDoor() const;
-  nlohmann::json nearestDoorFromCamera() const;
+  bool nearestDoorFromCamera(nlohmann::json& into) const;  // in place; false: no door
 
   void out_vehicle();
   SceneObject* carRoot() const;

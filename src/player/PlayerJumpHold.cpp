@@ -210,7 +210,9 @@ void PlayerJumpHold::registerProbes() {
   ReportProbes::add(player_, "player.jump", probe([](Player& p) { return nlohmann::json(p.jump); }));
   ReportProbes::add(player_, "player.hanging", probe([](Player&) { return nlohmann::json(Player::Hold); }));
   ReportProbes::add(player_, "player.climbing", probe([](Player& p) { return nlohmann::json(p.MoveUp); }));
-  ReportProbes::add(player_, "player.ledge", probe([](Player& p) { return p.jumpHold.ledgeReport(); }));
+  // Read every frame by the autopilot on foot: written in place.
+  ReportProbes::addInPlace(player_, "player.ledge",
+                           [self](nlohmann::json& into) { return self && self->jumpHold.ledgeReport(into); });
   DebugCommands::add(player_, "placePlayerAtLedge", [self](const nlohmann::json& args) -> std::string {
     return self ? self->jumpHold.placeAtLedge(args) : "placePlayerAtLedge: there is no player in this scene";
   });
@@ -232,19 +234,24 @@ SceneObject* PlayerJumpHold::nearestLedge(float* distance) const {
 
 // The nearest ledge by name, how far its line is, how high it is above the feet, and
 // where its middle lies for the stick (right and ahead of the camera's heading).
-nlohmann::json PlayerJumpHold::ledgeReport() const {
+bool PlayerJumpHold::ledgeReport(nlohmann::json& into) const {
   float distance = 0.0f;
   SceneObject* ledge = nearestLedge(&distance);
-  if (!ledge) return nullptr;
+  if (!ledge) return false;
   const Vec3 at = player_.object().position();
-  nlohmann::json out{{"name", ledge->name}, {"distance", distance}, {"height", ledge->position().y - at.y}};
+  ReportProbes::putText(into, "name", ledge->name);
+  ReportProbes::put(into, "distance", distance);
+  ReportProbes::put(into, "height", ledge->position().y - at.y);
   if (const SceneObject* view = player_.ForwardCam.get()) {
     Vec3 to = ledge->position() - at;
     to.y = 0.0f;
-    out["right"] = Vec3::dot(to, view->right());
-    out["ahead"] = Vec3::dot(to, view->forward());
+    ReportProbes::put(into, "right", Vec3::dot(to, view->right()));
+    ReportProbes::put(into, "ahead", Vec3::dot(to, view->forward()));
+  } else {
+    into.erase("right");
+    into.erase("ahead");
   }
-  return out;
+  return true;
 }
 
 // Stands the player on the ground `distance` metres out from the ledge's middle, facing

@@ -50,7 +50,7 @@ class PlayerJumpHold {
   void snapOntoLedge();
   float shimmyDirection();
   SceneObject* nearestLedge(float* distance) const;
-  nlohmann::json ledgeReport() const;
+  bool ledgeReport(nlohmann::json& into) const;  // in place; false: no ledge
   std::string placeAtLedge(const nlohmann::json& args);
 
   Player& player_;

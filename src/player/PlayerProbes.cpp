@@ -17,7 +17,12 @@ void Player::registerProbes() {
   auto probe = [self](auto read) {
     return [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(nullptr); };
   };
-  ReportProbes::add(*this, "player.position", probe([](Player& p) { return ReportProbes::vec3(p.object().position()); }));
+  // Read every frame by the autopilot: written in place.
+  ReportProbes::addInPlace(*this, "player.position", [self](nlohmann::json& into) {
+    if (!self) return false;
+    ReportProbes::putVec3(into, self->object().position());
+    return true;
+  });
   ReportProbes::add(*this, "player.life", probe([](Player& p) { return nlohmann::json(p.life); }));
   ReportProbes::add(*this, "player.attacks", probe([](Player& p) { return nlohmann::json(p.combat.attacks()); }));
   ReportProbes::add(*this, "player.protection", probe([](Player& p) { return nlohmann::json(p.protection); }));
@@ -28,7 +33,8 @@ void Player::registerProbes() {
   }));
   // The nearest car door as the stick would have to point to reach it (right and ahead
   // of the camera's heading, metres), for the autopilot and tools.
-  ReportProbes::add(*this, "player.door", probe([](Player& p) { return p.nearestDoorFromCamera(); }));
+  ReportProbes::addInPlace(*this, "player.door",
+                           [self](nlohmann::json& into) { return self && self->nearestDoorFromCamera(into); });
   DebugCommands::add(*this, "placePlayer", [self](const nlohmann::json& args) -> std::string {
     return self ? self->place(args) : "placePlayer: there is no player in this scene";
   });
@@ -67,23 +73,23 @@ std::string Player::place(const nlohmann::json& args) {
 
 SceneObject* Player::nearestDoor() const {
   Nearest<SceneObject> nearest;
-  for (CarDoor* d : scene().findObjectsOfType<CarDoor>()) {
-    SceneObject* door = d->doorPoint();
-    if (!door) continue;
-    if (d->drivesItself()) continue;  // traffic drives on: only cars that stand count
+  scene().forEachOfType<CarDoor>([&](CarDoor& d) {
+    SceneObject* door = d.doorPoint();
+    if (!door || d.drivesItself()) return;  // traffic drives on: only cars that stand count
     nearest.offer(door, Vec3::distance(door->position(), object().position()));
-  }
+  });
   return nearest.best;
 }
 
-nlohmann::json Player::nearestDoorFromCamera() const {
+bool Player::nearestDoorFromCamera(nlohmann::json& into) const {
   SceneObject* door = nearestDoor();
-  if (!door || !ForwardCam) return nullptr;
+  if (!door || !ForwardCam) return false;
   Vec3 to = door->position() - object().position();
   to.y = 0.0f;
-  return {{"distance", to.magnitude()},
-          {"right", Vec3::dot(to, ForwardCam->right())},
-          {"ahead", Vec3::dot(to, ForwardCam->forward())}};
+  ReportProbes::put(into, "distance", to.magnitude());
+  ReportProbes::put(into, "right", Vec3::dot(to, ForwardCam->right()));
+  ReportProbes::put(into, "ahead", Vec3::dot(to, ForwardCam->forward()));
+  return true;
 }
 
 std::string Player::placeAtNearestDoor() {

@@ -29,6 +29,12 @@ int Low_Vehicle::randomColor() const {
   return Colors.empty() ? 0 : Random::range(0, static_cast<int>(Colors.size()) - 1);
 }
 
+// Room for the working copy of the materials, made with the car: a pooled copy's first
+// start while playing then copies into it without taking memory.
+void Low_Vehicle::onCreate() {
+  if (const MeshVisual* visual = object().get<MeshVisual>()) Mats_.reserve(visual->materials.size());
+}
+
 void Low_Vehicle::onStart() {
   rend_ = object().get<MeshVisual>();
   transCamera_ = scene().mainCamera();

@@ -48,6 +48,7 @@ class Low_Vehicle : public Component {
   // Turns the full car `car` was made from back into this car, parked or driving.
   void takeOverFrom(const Vehicle& car);
 
+  void onCreate() override;
   void onStart() override;
   void onFrame() override;
 

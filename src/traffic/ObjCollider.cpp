@@ -33,3 +33,9 @@ void ObjCollider::onTriggerEnter(CollisionShape& other) {
   }
   if (other.object().tag() == "Body") timeTraffic = Memory;
 }
+
+void ObjCollider::forget() {
+  atv = transito = false;
+  obj.reset();
+  timeTraffic = timeObjectImpact_ = 0.0f;
+}

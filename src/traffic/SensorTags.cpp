@@ -13,7 +13,9 @@ bool countsAsObstacle(const CollisionShape& other) {
   return tag != "corpse" && tag != "FalseCollision";
 }
 
-bool isPerson(const std::string& tag) { return tag == "Body" || tag == "NPC"; }
+// A far walker ("NpcLow") in a car's path is somebody too: the car waits and honks, as
+// for a full pedestrian, instead of backing away from it as from a wall.
+bool isPerson(const std::string& tag) { return tag == "Body" || tag == "NPC" || tag == "NpcLow"; }
 
 Vehicle* carOf(const CollisionShape& other) {
   SceneObject& o = other.object();

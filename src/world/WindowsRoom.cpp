@@ -22,6 +22,9 @@ float WindowsRoom::diferenceAngle_Y(const SceneObject& a, const SceneObject& b) 
   return wrapSigned(a.eulerAngles().y - b.eulerAngles().y);
 }
 
+// The room's picture is made with the window, not the first time the camera comes near.
+void WindowsRoom::onCreate() { texture_ = Texture::renderTarget(RoomTexels, RoomTexels); }
+
 void WindowsRoom::onFrame() {
   SceneObject* main = scene().mainCamera();
   if (!main) return;

@@ -23,6 +23,7 @@ class WindowsRoom : public Component {
   static float diferenceAngle_X(const SceneObject& target1, const SceneObject& target2);
   static float diferenceAngle_Y(const SceneObject& target1, const SceneObject& target2);
 
+  void onCreate() override;
   void onFrame() override;
 
   const TextureRef& texture() const { return texture_; }

@@ -10,6 +10,7 @@ set(BOULEVARD_SOURCES
   SystemRadio.cpp
   AutoDestroy.cpp
   Pole.cpp
+  PolePool.cpp
   resetPosition.cpp
   CameraRoom.cpp
   WindowsRoom.cpp

@@ -194,6 +194,38 @@ TEST_F(ScenesTest, ProbesCommandsAndFogOfALoadBehindTheShownSceneWaitForItsTakeO
   RenderSettings::reset();
 }
 
+// An in-place field reads the same in the report; read into a kept value it keeps that
+// value's storage (the member's text buffer stays where it was), and a null leaves it.
+TEST(ReportProbesInPlace, ReadIntoReusesTheKeptValueAndTheReportSeesTheSame) {
+  std::string name = "a long lane point name";
+  bool present = true;
+  ReportProbes::addInPlace("test.inPlace", [&](nlohmann::json& into) {
+    if (!present) return false;
+    ReportProbes::putText(into, "name", name);
+    ReportProbes::put(into, "distance", 2.5);
+    return true;
+  });
+  ReportProbes::add("test.plain", [] { return nlohmann::json{{"x", 1}}; });
+  EXPECT_EQ(ReportProbes::read("test.inPlace"), (nlohmann::json{{"name", name}, {"distance", 2.5}}));
+  nlohmann::json kept;
+  ASSERT_TRUE(ReportProbes::readInto("test.inPlace", kept));
+  const char* buffer = kept["name"].get_ref<const std::string&>().data();
+  name = "a shorter name";
+  ASSERT_TRUE(ReportProbes::readInto("test.inPlace", kept));
+  EXPECT_EQ(kept["name"], name);
+  EXPECT_EQ(kept["name"].get_ref<const std::string&>().data(), buffer);
+  present = false;
+  EXPECT_FALSE(ReportProbes::readInto("test.inPlace", kept));
+  EXPECT_EQ(kept["name"], name) << "a null leaves the kept value";
+  EXPECT_TRUE(ReportProbes::read("test.inPlace").is_null());
+  nlohmann::json plain;
+  EXPECT_TRUE(ReportProbes::readInto("test.plain", plain));
+  EXPECT_EQ(plain["x"], 1);
+  EXPECT_FALSE(ReportProbes::readInto("test.none", plain));
+  ReportProbes::remove("test.inPlace");
+  ReportProbes::remove("test.plain");
+}
+
 // The frame a scene takes over in shows nothing of it: it is drawn first after its starts
 // and the camera phase have run.
 TEST_F(ScenesTest, ASceneIsFirstPresentedAfterItsStarts) {

@@ -5,7 +5,11 @@
 
 #include "core/anim/AnimController.h"
 #include "core/physics/CollisionShape.h"
+#include "core/physics/CharacterMover.h"
 #include "core/physics/RigidBody.h"
+#include "pedestrians/IA_low.h"
+#include "traffic/Pool.h"
+#include "traffic/SystemPooling.h"
 #include "pedestrian_fixture.h"
 
 namespace {
@@ -186,12 +190,54 @@ TEST_F(Walking, DodgeOffsets) {
     SceneObject& b = bystander(at + k.centre, k.size);
     IA& ia = townsperson(at, nullptr, 0.0f, true);
     ia.dif = 0.0f;
-    frames(2);
+    frames(3);  // one look a frame: all three are in after three
     EXPECT_FLOAT_EQ(ia.dif, k.dif);
     ia.object().setActive(false);
     scene->destroy(b);
     frames(1);
   }
+}
+
+// A far walker from its pool, held where it is put (its own steps would send it back to
+// the pool this near the camera).
+SceneObject& farWalker(Scene& scene, const Vec3& at, float yaw) {
+  Ref<SceneObject> w = SystemPooling::ofMainCamera(scene)->PoolNpcLow->GetInstance();
+  EXPECT_TRUE(w);
+  w->get<IA_low>()->setEnabled(false);
+  w->setLocalScale({24, 24, 24});  // its figure's size, which it takes when it starts walking
+  w->setPositionAndRotation(at, Quat::euler(0, yaw, 0));
+  return *w;
+}
+
+// A far walker stands on the ground as a body: the player walks into it and stops, and a
+// full pedestrian walking at it veers.
+TEST_F(Walking, AFarWalkerIsSolidToThePlayerAndDodgedByPeople) {
+  SceneObject& me = player->object();
+  const Vec3 start = me.position();
+  Vec3 ahead = me.forward();
+  ahead.y = 0;
+  ahead = ahead.normalized();
+  SceneObject& walker = farWalker(*scene, start + ahead * 2.0f, 0.0f);
+  frames(30);
+  EXPECT_NEAR(walker.position().y, start.y, 0.1f) << "it stands on the ground";
+  auto* mover = me.get<CharacterMover>();
+  ASSERT_NE(mover, nullptr);
+  for (int i = 0; i < 60; ++i) {
+    mover->move(ahead * 0.05f);
+    frames(1);
+  }
+  const float reached = Vec3::dot(me.position() - start, ahead);
+  EXPECT_GT(reached, 0.8f) << "the player walked";
+  EXPECT_LT(reached, 1.8f) << "and stopped at the walker";
+  walker.setActive(false);
+
+  const Vec3 at = inView(12);
+  SceneObject& other = farWalker(*scene, at + Vec3{0.3f, 0, 1.5f}, 180.0f);
+  IA& ia = townsperson(at, nullptr, 0.0f, true);
+  ia.dif = 0.0f;
+  frames(3);
+  EXPECT_FLOAT_EQ(ia.dif, 10.0f);
+  other.setActive(false);
 }
 
 // Put back into the pool, a pedestrian is a fresh townsperson again.

@@ -62,6 +62,49 @@ TEST_F(TriggerTest, MoverWalkingThroughIsReportedLikeABody) {
   EXPECT_EQ(log->others.front(), &mover);
 }
 
+// A trigger is touched exactly while the shapes overlap, round ends and margins included,
+// and a body with several colliders names the one inside.
+TEST_F(TriggerTest, TouchedExactlyWhileTheShapesOverlap) {
+  struct Case {
+    const char* name;
+    ShapeKind kind;
+    float x;  // of the body's centre; the volume's face is at x = 1
+    bool inside;
+  };
+  const Case cases[] = {
+      {"sphere 0.25 reaching 0.95", ShapeKind::Sphere, 1.2f, true},
+      {"sphere 0.25 stopping at 1.05", ShapeKind::Sphere, 1.3f, false},
+      {"upright capsule 0.3 reaching 0.95", ShapeKind::Capsule, 1.25f, true},
+      {"upright capsule 0.3 stopping at 1.05", ShapeKind::Capsule, 1.35f, false},
+      {"box 0.5 reaching 0.95", ShapeKind::Box, 1.2f, true},
+      {"box 0.5 stopping at 1.05", ShapeKind::Box, 1.3f, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    log->events.clear();
+    SceneObject& o = object("visitor", {k.x, 0, 0});
+    auto& c = o.add<CollisionShape>();
+    if (k.kind == ShapeKind::Sphere) c.setSphere(0.25f);
+    else if (k.kind == ShapeKind::Capsule) c.setCapsule(0.3f, 1.6f);
+    else c.setBox({0.5f, 0.5f, 0.5f});
+    body(o).isKinematic = true;
+    steps(2);
+    EXPECT_EQ(!log->events.empty() && log->events.front() == "enter", k.inside);
+    scene->destroy(o);
+    steps(1);
+  }
+  // Two colliders on one body, only the far one reaching in.
+  SceneObject& car = object("car", {-2.2f, 0, 0});
+  car.add<CollisionShape>().setBox({0.5f, 0.5f, 0.5f});
+  SceneObject& nose = object("nose", {-1.2f, 0, 0}, &car);
+  CollisionShape& noseShape = nose.add<CollisionShape>().setBox({0.5f, 0.5f, 0.5f});
+  body(car).isKinematic = true;
+  log->others.clear();
+  steps(2);
+  ASSERT_FALSE(log->others.empty());
+  EXPECT_EQ(log->others.front(), &noseShape);
+}
+
 TEST_F(TriggerTest, TwoStillCollidersNeverReport) {
   box("post", {0.5f, 0, 0}, {1, 1, 1});
   auto& other = box("other volume", {-0.5f, 0, 0}, {1, 1, 1});

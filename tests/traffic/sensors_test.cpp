@@ -61,14 +61,16 @@ TEST_F(SensorTest, PeopleCarsAndObstaclesByTag) {
     std::string tag;
     bool onCar, trigger;
     bool impact, carTraffic, poleTraffic;
+    bool person;  // waited for, not backed away from
   } cases[] = {
-      {"the player", "Body", false, false, true, true, true},
-      {"a pedestrian", "NPC", false, false, true, true, false},
-      {"a wall", "", false, false, true, false, false},
-      {"a car's part", "", true, false, true, true, true},
-      {"a dead body", "corpse", false, false, false, false, false},
-      {"a car's no-obstacle part", "FalseCollision", true, false, false, false, false},
-      {"another volume", "brakearea", false, true, false, false, false},
+      {"the player", "Body", false, false, true, true, true, true},
+      {"a pedestrian", "NPC", false, false, true, true, false, true},
+      {"a far walker", "NpcLow", false, false, true, true, false, true},
+      {"a wall", "", false, false, true, false, false, false},
+      {"a car's part", "", true, false, true, true, true, false},
+      {"a dead body", "corpse", false, false, false, false, false, false},
+      {"a car's no-obstacle part", "FalseCollision", true, false, false, false, false, false},
+      {"another volume", "brakearea", false, true, false, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,6 +83,7 @@ TEST_F(SensorTest, PeopleCarsAndObstaclesByTag) {
     frames(1);
     EXPECT_EQ(sensor.atv, c.impact);
     EXPECT_EQ(sensor.transito, c.carTraffic);
+    EXPECT_EQ(sensor.personInWay(), c.person);
     EXPECT_EQ(pole.atv, c.impact);
     EXPECT_EQ(pole.transito, c.poleTraffic);
     EXPECT_EQ(pole.obj.get(), c.onCar && c.carTraffic ? &car.object() : nullptr);
@@ -98,7 +101,8 @@ TEST_F(SensorTest, HonkingAtAPersonStandingInTheWay) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     Random::seed(seed);
     ObjColliderCar& sensor = carSensor();
-    CollisionShape& person = collider(seed % 2 ? "Body" : "NPC");
+    const char* tags[] = {"Body", "NPC", "NpcLow"};
+    CollisionShape& person = collider(tags[seed % 3]);
     const float start = Time::time();
     sensor.onTriggerEnter(person);
     std::vector<float> honks;

@@ -11,6 +11,7 @@
 #include "world/CameraRoom.h"
 #include "world/GetPosition.h"
 #include "world/Pole.h"
+#include "world/PolePool.h"
 #include "world/SimpleCollisionDetection.h"
 #include "world/WindowsRoom.h"
 #include "world/giro.h"
@@ -46,7 +47,7 @@ struct PoleTest : Props {
   // The car passes through the pole's sensor at `speed`.
   void drivePast(float speed) {
     car->velocity = speed;
-    ObjCollider& d = *pole->get<Pole>()->detection;
+    ObjCollider& d = *pole->find("Detection")->get<ObjCollider>();
     d.obj = &car->object();
     d.timeTraffic = 0.5f;
     steps(2);
@@ -85,6 +86,44 @@ TEST_F(PoleTest, ADownPoleStaysWhileTheCameraIsNearAndComesBackFreshOnceItIsFart
   EXPECT_FALSE(fresh->down());
   EXPECT_EQ(Pole::downNow(), before - 1);
   EXPECT_NEAR(fresh->object().find("Post")->position().y, 2.1f, 0.05f) << "upright";
+}
+
+// With the city's spares: each replacement brings the spare out where the pole stood and
+// puts the fallen one away standing, so round trips build and destroy nothing.
+TEST_F(PoleTest, ReplacementsTakeTheSpareAndPutTheFallenPoleAwayStanding) {
+  PolePool* pool = nullptr;
+  {
+    Scene::BuildScope scope(*scene);  // as the city makes it: the templates are set before it makes its spares
+    SceneObject& spares = scene->create("Spare poles");
+    spares.setPosition({0, -300, 0});
+    pool = &spares.add<PolePool>();
+    pool->templates = {poleTemplate(0), "Props/NoSuchPole"};
+  }
+  steps(1);
+  ASSERT_EQ(pool->spares(), 1) << "an unknown template has no spare";
+  const Vec3 at{4, 0, 7};
+  pole->setPosition(at);
+  const std::size_t objects = scene->liveObjectCount();
+  for (int trip = 0; trip < 3; ++trip) {
+    SCOPED_TRACE(trip);
+    cam->setPosition({0, 2, -10});
+    drivePast(10);
+    ASSERT_TRUE(pole->get<Pole>()->down());
+    Ref<SceneObject> fallen = pole;
+    cam->setPosition({0, 2, -90});
+    seconds(3.1f);
+    ASSERT_TRUE(fallen);
+    EXPECT_FALSE(fallen->activeInHierarchy()) << "put away";
+    EXPECT_FALSE(fallen->get<Pole>()->down());
+    EXPECT_TRUE(fallen->find("Post")->get<RigidBody>()->isKinematic);
+    EXPECT_TRUE(fallen->find("Post")->get<CollisionShape>()->isTrigger);
+    pole = scene->findObjectOfType<Pole>()->object();
+    ASSERT_NE(pole.get(), fallen.get());
+    EXPECT_NEAR((pole->position() - at).magnitude(), 0.0f, 1e-4f);
+    EXPECT_NEAR(pole->find("Post")->position().y, 2.1f, 0.05f) << "upright";
+    EXPECT_EQ(scene->liveObjectCount(), objects);
+  }
+  EXPECT_EQ(Pole::downNow(), 0);
 }
 
 TEST_F(Props, APushedPropSnapsBackJustBeyondFortyMetresOfTheCamera) {

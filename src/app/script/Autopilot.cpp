@@ -132,8 +132,8 @@ void Autopilot::walkOn(double now) {
 }
 
 bool Autopilot::playerPosition(float& x, float& z) const {
-  const nlohmann::json p = ReportProbes::read("player.position");
-  if (!p.is_object()) return false;
+  if (!ReportProbes::readInto("player.position", read_.position) || !read_.position.is_object()) return false;
+  const nlohmann::json& p = read_.position;
   x = p["x"].get<float>();
   z = p["z"].get<float>();
   return true;
@@ -195,7 +195,7 @@ bool Autopilot::carHasNotMoved(double now) const {
 
 // The trip needs the game to tell where the nearest door is; without that the bot only walks.
 bool Autopilot::carTripDue(double now) const {
-  return now >= nextCarTrip_ && ReportProbes::read("player.door").is_object() &&
+  return now >= nextCarTrip_ && ReportProbes::readInto("player.door", read_.door) &&
          ReportProbes::read("player.driving") == false;
 }
 
@@ -211,8 +211,8 @@ void Autopilot::stopStick() {
 
 // Pushes the stick toward the door, as seen from the camera; F once close enough.
 void Autopilot::steerToDoor(double now) {
-  const nlohmann::json door = ReportProbes::read("player.door");
-  if (!door.is_object() || now >= until_) {
+  const nlohmann::json& door = read_.door;
+  if (!ReportProbes::readInto("player.door", read_.door) || !door.is_object() || now >= until_) {
     scheduleNextCarTrip(now);
     stopStick();
     enter(State::Walk, now);
@@ -273,11 +273,11 @@ void Autopilot::updateCarTrip(double now) {
 
 bool Autopilot::ledgeTripDue(double now) const {
   if (now < nextLedgeTrip_ || ReportProbes::read("player.driving") != false) return false;
-  const nlohmann::json ledge = ReportProbes::read("player.ledge");
+  const nlohmann::json& ledge = read_.ledge;
   // Only a ledge in front of the camera: running at one behind it pulls the stick back,
   // and a stick pulled back lets go of the ledge the moment the hands catch it.
-  return ledge.is_object() && ledge.contains("ahead") && ledge["distance"].get<float>() < ledgeNear &&
-         ledge["ahead"].get<float>() > 0.0f;
+  return ReportProbes::readInto("player.ledge", read_.ledge) && ledge.is_object() && ledge.contains("ahead") &&
+         ledge["distance"].get<float>() < ledgeNear && ledge["ahead"].get<float>() > 0.0f;
 }
 
 // Runs at the middle of the nearest ledge, as seen from the camera. After the take-off the
@@ -292,7 +292,8 @@ void Autopilot::steerToLedge(const nlohmann::json& ledge, bool tookOff) {
 
 // Run, jump at the take-off distance, hang, climb; a miss or a barred climb ends the try.
 void Autopilot::updateLedgeTrip(double now) {
-  const nlohmann::json ledge = ReportProbes::read("player.ledge");
+  const bool seen = ReportProbes::readInto("player.ledge", read_.ledge) && read_.ledge.is_object();
+  const nlohmann::json& ledge = read_.ledge;
   const bool hanging = ReportProbes::read("player.hanging") == true;
   const bool climbing = ReportProbes::read("player.climbing") == true;
   auto finish = [&] {
@@ -302,7 +303,7 @@ void Autopilot::updateLedgeTrip(double now) {
   };
   switch (state_) {
     case State::ToLedge:
-      if (!ledge.is_object() || !ledge.contains("ahead") || now >= until_) return finish();
+      if (!seen || !ledge.contains("ahead") || now >= until_) return finish();
       steerToLedge(ledge, false);
       if (ledge["distance"].get<float>() < ledgeTakeOff) {
         tapKey(ScriptInput::keyOfButton(jumpButton));
@@ -315,7 +316,7 @@ void Autopilot::updateLedgeTrip(double now) {
         enter(State::Hang, now);
       } else if (now >= until_) {
         finish();
-      } else if (ledge.is_object() && ledge.contains("ahead")) {
+      } else if (seen && ledge.contains("ahead")) {
         steerToLedge(ledge, true);
       }
       break;
@@ -413,6 +414,12 @@ void Autopilot::enterDriving(State s, double now) {
   }
 }
 
+// "running", "passed", ... or empty when no mission reports.
+std::string_view Autopilot::missionState() const {
+  if (!ReportProbes::readInto("mission.state", read_.missionState) || !read_.missionState.is_string()) return {};
+  return read_.missionState.get_ref<const std::string&>();
+}
+
 void Autopilot::scheduleNextCarTrip(double now) { nextCarTrip_ = now + uniform(carTripEveryMin, carTripEveryMax); }
 
 // Where the game shows its lanes the trip follows them for a while, or (from the second
@@ -420,8 +427,8 @@ void Autopilot::scheduleNextCarTrip(double now) { nextCarTrip_ = now + uniform(c
 void Autopilot::startDrive(double now) {
   ++trips_.cars;
   laneDriving_ = ReportProbes::has("player.lane");
-  missionTrip_ = laneDriving_ && trips_.cars > 1 && ReportProbes::read("mission.state") != "running" &&
-                 ReportProbes::read("mission.target").is_object() && uniform(0, 1) < missionChance;
+  missionTrip_ = laneDriving_ && trips_.cars > 1 && missionState() != "running" &&
+                 ReportProbes::readInto("mission.target", read_.missionTarget) && uniform(0, 1) < missionChance;
   missionRan_ = false;
   reversals_ = 0;
   driver_.cruise = missionTrip_ ? missionCruise : roamCruise;
@@ -443,7 +450,7 @@ void Autopilot::updateDrive(double now) {
   }
   if (now >= until_) return enter(State::Brake, now);
   if (missionTrip_) {
-    const nlohmann::json state = ReportProbes::read("mission.state");
+    const std::string_view state = missionState();
     if (state == "running") {
       if (!missionRan_) ++trips_.missions;
       missionRan_ = true;
@@ -452,14 +459,14 @@ void Autopilot::updateDrive(double now) {
       if (state == "passed") ++trips_.missionsPassed;
       return enter(State::Brake, now);
     } else {  // on the way to the start
-      const nlohmann::json target = ReportProbes::read("mission.target");
-      if (!target.is_object()) return enter(State::Brake, now);
-      const nlohmann::json lane = ReportProbes::read("player.laneToTarget");
-      const bool near = target["distance"].get<float>() < missionStartNear || !lane.is_object();
-      driver_.driveAt(near ? target : lane, target["speed"].get<float>());
+      const nlohmann::json& target = read_.missionTarget;
+      if (!ReportProbes::readInto("mission.target", read_.missionTarget)) return enter(State::Brake, now);
+      const bool onLane = ReportProbes::readInto("player.laneToTarget", read_.laneToTarget);
+      const bool near = target["distance"].get<float>() < missionStartNear || !onLane;
+      driver_.driveAt(near ? target : read_.laneToTarget, target["speed"].get<float>());
     }
-  } else if (const nlohmann::json lane = ReportProbes::read("player.lane"); lane.is_object()) {
-    driver_.driveAt(lane, lane["speed"].get<float>());
+  } else if (ReportProbes::readInto("player.lane", read_.lane)) {
+    driver_.driveAt(read_.lane, read_.lane["speed"].get<float>());
   } else {
     driver_.letGo();
   }
@@ -484,8 +491,9 @@ bool Autopilot::carStuck(double now) {
 
 bool Autopilot::fightDue(double now) const {
   if (now < nextFight_ || ReportProbes::read("player.driving") != false) return false;
-  const nlohmann::json nearest = ReportProbes::read("pedestrians.nearest");
-  return nearest.is_object() && nearest["dead"] == false && nearest["distance"].get<float>() < fightNear;
+  const nlohmann::json& nearest = read_.nearest;
+  return ReportProbes::readInto("pedestrians.nearest", read_.nearest) && nearest.is_object() && nearest["dead"] == false &&
+         nearest["distance"].get<float>() < fightNear;
 }
 
 void Autopilot::updateFight(double now) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "app/script/MissionDriver.h"
 #include "app/script/ScriptInput.h"
@@ -114,6 +114,7 @@ class Autopilot {
   bool fightDue(double now) const;
   void updateFight(double now);
   bool playerPosition(float& x, float& z) const;
+  std::string_view missionState() const;
   double uniform(double lo, double hi);
 
   ScriptInput& input_;
@@ -148,4 +149,9 @@ class Autopilot {
   float driveFromX_ = 0, driveFromZ_ = 0;
   float escapeSide_ = 1.0f;  // sideways step of the next escape; it alternates, for corners
   long changes_ = 0;
+  // The report fields it reads every frame, kept so that reading them again reuses them.
+  struct Readings {
+    nlohmann::json position, door, ledge, lane, laneToTarget, missionState, missionTarget, nearest;
+  };
+  mutable Readings read_;
 };

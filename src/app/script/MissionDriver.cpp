@@ -33,18 +33,20 @@ void MissionDriver::letGo() {
 }
 
 void MissionDriver::update(double) {
-  const nlohmann::json target = ReportProbes::read("mission.target");
-  const nlohmann::json state = ReportProbes::read("mission.state");
+  const bool aimed = ReportProbes::readInto("mission.target", target_);
+  const bool known = ReportProbes::readInto("mission.state", state_);
+  // Compared as text: a comparison with a json string would build one.
+  const std::string_view state = known && state_.is_string() ? std::string_view(state_.get_ref<const std::string&>()) : "";
   const bool done = state == "passed" || state == "failed";
-  if (!target.is_object() || ReportProbes::read("player.driving") != true || done) {
+  if (!aimed || ReportProbes::read("player.driving") != true || done) {
     setKey(accelerator, false, accelerating_);
     setKey(brake, done, braking_);
     setStick(0.0f);
     return;
   }
   // Along the streets where the mission says how, else straight at the checkpoint.
-  const nlohmann::json guide = ReportProbes::read("mission.guide");
-  driveAt(guide.is_object() ? guide : target, target["speed"].get<float>());
+  const bool guided = ReportProbes::readInto("mission.guide", guide_);
+  driveAt(guided ? guide_ : target_, target_["speed"].get<float>());
 }
 
 void MissionDriver::driveAt(const nlohmann::json& aim, float speed) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "app/script/ScriptInput.h"
 
@@ -40,4 +40,6 @@ class MissionDriver {
   ScriptInput& input_;
   bool accelerating_ = false, braking_ = false;
   float stick_ = 0.0f;  // the wheel as last sent
+  // The report fields it reads every frame, kept so that reading them again reuses them.
+  nlohmann::json target_, state_, guide_;
 };

@@ -9,14 +9,23 @@
 #include "core/ui/UiRect.h"
 #include "platform/input/KeyNames.h"
 
-void ScriptInput::holdKey(const std::string& key) {
-  Input::injectKey(key, true);
-  held_.insert(key);
+ScriptInput::Held* ScriptInput::heldEntry(std::string_view key) {
+  for (Held& h : held_)
+    if (h.key == key) return &h;
+  return nullptr;
 }
 
-void ScriptInput::releaseKey(const std::string& key) {
+void ScriptInput::holdKey(std::string_view key) {
+  Input::injectKey(key, true);
+  if (Held* h = heldEntry(key))
+    h->down = true;
+  else
+    held_.push_back({std::string(key), true});
+}
+
+void ScriptInput::releaseKey(std::string_view key) {
   Input::injectKey(key, false);
-  held_.erase(key);
+  if (Held* h = heldEntry(key)) h->down = false;
 }
 
 bool ScriptInput::knowsKey(const std::string& key) {
@@ -39,7 +48,7 @@ std::string ScriptInput::keyOfButton(const std::string& button) {
   return "";
 }
 
-bool ScriptInput::setAxis(const std::string& axis, float value) {
+bool ScriptInput::setAxis(std::string_view axis, float value) {
   // A stick reads -1..1; a steering sum a rounding step past it would be recorded as a
   // value no script may hold.
   value = std::clamp(value, -1.0f, 1.0f);
@@ -105,7 +114,8 @@ bool ScriptInput::widgetPosition(const Scene* scene, const std::string& name, Ve
 }
 
 void ScriptInput::releaseAll() {
-  for (const std::string& k : std::set<std::string>(held_)) releaseKey(k);
+  for (Held& h : held_)
+    if (h.down) releaseKey(h.key);
   for (auto it = fingers_.begin(); it != fingers_.end();) {
     Input::injectPointerUp(it->first, it->second);
     it = fingers_.erase(it);

@@ -1,7 +1,8 @@
 #pragma once
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/math/Vec2.h"
 
@@ -12,8 +13,8 @@ class Scene;
 // are found in the input settings, so a script keeps working when content rebinds them.
 class ScriptInput {
  public:
-  void holdKey(const std::string& key);
-  void releaseKey(const std::string& key);
+  void holdKey(std::string_view key);
+  void releaseKey(std::string_view key);
   // A name the input can hold: the window's key names ("w", "left shift", "return") or a
   // game-pad button ("joystick button 0").
   static bool knowsKey(const std::string& key);
@@ -21,7 +22,7 @@ class ScriptInput {
   static std::string keyOfButton(const std::string& button);
   // A key axis takes the sign of the value (its positive or negative key held, or
   // neither at 0); a stick axis takes the value itself. False when no axis has the name.
-  bool setAxis(const std::string& axis, float value);
+  bool setAxis(std::string_view axis, float value);
   // A raw game-pad axis (0..5), as the pad itself would send it.
   void setPadAxis(int axis, float value);
 
@@ -39,6 +40,13 @@ class ScriptInput {
   void releaseAll();
 
  private:
-  std::set<std::string> held_;
+  // Every key it ever held, down or up: a key held again takes its old entry, so holding
+  // and letting go while playing allocates nothing.
+  struct Held {
+    std::string key;
+    bool down = false;
+  };
+  Held* heldEntry(std::string_view key);
+  std::vector<Held> held_;
   std::map<int, Vec2> fingers_;
 };

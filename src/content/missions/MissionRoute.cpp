@@ -9,7 +9,7 @@
 void MissionRoute::onStart() {
   probeOwner_ = this;
   const Ref<MissionRoute> self(this);
-  ReportProbes::add("mission.guide", [self]() -> nlohmann::json { return self ? self->guide() : nullptr; });
+  ReportProbes::addInPlace("mission.guide", [self](nlohmann::json& into) { return self && self->guide(into); });
 }
 
 void MissionRoute::onDestroy() {
@@ -33,12 +33,15 @@ Vec3 MissionRoute::steeringPoint(const Leg& leg, const Vec3& from) const {
   return leg.points.back();
 }
 
-nlohmann::json MissionRoute::guide() const {
-  if (!InputManager::player || !SystemArrow::target) return nullptr;
+bool MissionRoute::guide(nlohmann::json& into) const {
+  if (!InputManager::player || !SystemArrow::target) return false;
   const SceneObject& p = InputManager::player->object();
   const Leg* leg = legOf(SystemArrow::target.get());
   Vec3 to = (leg && !leg->points.empty() ? steeringPoint(*leg, p.position()) : SystemArrow::target->position()) -
             p.position();
   to.y = 0.0f;
-  return {{"distance", to.magnitude()}, {"right", Vec3::dot(to, p.right())}, {"ahead", Vec3::dot(to, p.forward())}};
+  ReportProbes::put(into, "distance", to.magnitude());
+  ReportProbes::put(into, "right", Vec3::dot(to, p.right()));
+  ReportProbes::put(into, "ahead", Vec3::dot(to, p.forward()));
+  return true;
 }

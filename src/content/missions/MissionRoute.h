@@ -25,7 +25,7 @@ class MissionRoute : public Component {
   void onDestroy() override;
 
   // The steering point from the player: metres right and ahead of the player's heading.
-  nlohmann::json guide() const;
+  bool guide(nlohmann::json& into) const;  // in place; false: no guide
 
  private:
   const Leg* legOf(const SceneObject* checkpoint) const;

@@ -17,9 +17,10 @@ void LaneGuide::onStart() {
   probeOwner_ = this;
   toTarget_.toTarget = true;
   const Ref<LaneGuide> self(this);
-  ReportProbes::add("player.lane", [self]() -> nlohmann::json { return self ? self->report(self->roam_) : nullptr; });
-  ReportProbes::add("player.laneToTarget",
-                    [self]() -> nlohmann::json { return self ? self->report(self->toTarget_) : nullptr; });
+  // Read every frame by the autopilot at the wheel: written in place.
+  ReportProbes::addInPlace("player.lane", [self](nlohmann::json& into) { return self && self->report(self->roam_, into); });
+  ReportProbes::addInPlace("player.laneToTarget",
+                           [self](nlohmann::json& into) { return self && self->report(self->toTarget_, into); });
 }
 
 void LaneGuide::onDestroy() {
@@ -83,18 +84,19 @@ void LaneGuide::follow(Follow& f) {
   }
 }
 
-nlohmann::json LaneGuide::report(const Follow& f) const {
-  if (!InputManager::player || !InputManager::player->driving || !f.aim) return nullptr;
+bool LaneGuide::report(const Follow& f, nlohmann::json& into) const {
+  if (!InputManager::player || !InputManager::player->driving || !f.aim) return false;
   const SceneObject& driver = InputManager::player->object();
-  if (Vec3::distance(f.aim->position(), driver.position()) > lost) return nullptr;  // not looked for yet
+  if (Vec3::distance(f.aim->position(), driver.position()) > lost) return false;  // not looked for yet
   Vec3 to = f.aim->position() - driver.position();
   to.y = 0.0f;
   float speed = 0.0f;
   if (SceneObject* view = InputManager::player->carView(); view && view->parent())
     if (const RigidBody* body = view->parent()->get<RigidBody>()) speed = Vec3::dot(body->velocity, driver.forward());
-  return {{"name", f.aim->name},
-          {"distance", to.magnitude()},
-          {"right", Vec3::dot(to, driver.right())},
-          {"ahead", Vec3::dot(to, driver.forward())},
-          {"speed", speed}};
+  ReportProbes::putText(into, "name", f.aim->name);
+  ReportProbes::put(into, "distance", to.magnitude());
+  ReportProbes::put(into, "right", Vec3::dot(to, driver.right()));
+  ReportProbes::put(into, "ahead", Vec3::dot(to, driver.forward()));
+  ReportProbes::put(into, "speed", speed);
+  return true;
 }

@@ -33,7 +33,7 @@ class LaneGuide : public Component {
     bool toTarget = false;
   };
   void follow(Follow& f);
-  nlohmann::json report(const Follow& f) const;
+  bool report(const Follow& f, nlohmann::json& into) const;  // in place; false: none
   SceneObject* nearestAhead(const SceneObject& driver) const;
   void advance(Follow& f) const;
 

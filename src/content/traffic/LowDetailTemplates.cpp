@@ -8,6 +8,8 @@
 #include "content/vehicles/CarTemplates.h"
 #include "core/Resources.h"
 #include "core/anim/AnimController.h"
+#include "core/physics/CollisionShape.h"
+#include "core/physics/RigidBody.h"
 #include "core/render/MeshVisual.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -117,8 +119,15 @@ SceneObject& buildLowWalker(Scene& scene, int lookIndex) {
   m->renderQueue = 1;
   m->color.a = 0;
   auto& mv = o.add<MeshVisual>(mesh, m);
+  // A person's box, in the figure's own small units: solid to the player, to cars and to
+  // full pedestrians, who dodge it.
+  o.add<CollisionShape>().setBox(Vec3{0.5f, 1.7f, 0.35f} * WalkerScale, Vec3{0, 0.85f, 0} * WalkerScale);
+  auto& body = o.add<RigidBody>();
+  body.mass = 60.0f;
+  body.freezeRotation = true;
   auto& low = o.add<IA_low>();
   low.MyMash = &mv;
+  low.rb = &body;
   return o;
 }
 
@@ -166,11 +175,14 @@ void registerLowDetailTemplates() {
   }
   if (!Resources::has("Npc/DriverLow"))
     Resources::add("Npc/DriverLow", [](Scene& scene) -> SceneObject& { return buildLowDriver(scene); });
-  // A full car made from a low-detail one takes its paint and the HUD's door button.
-  Low_Vehicle::prepareFullCar = [](Vehicle& car) {
+  // A full car made from a low-detail one takes its paint and the HUD's door button; the
+  // button is looked up by name once per scene, not at every hand-over.
+  Low_Vehicle::prepareFullCar = [button = Ref<SceneObject>()](Vehicle& car) mutable {
     applyCarPaint(car.object(), car._Color);
-    SceneObject* hud = car.scene().findByName("HUD");
-    SceneObject* button = hud ? hud->find("PlayerController/DoorButton") : nullptr;
+    if (!button || &button->scene() != &car.scene()) {
+      SceneObject* hud = car.scene().findByName("HUD");
+      button = hud ? hud->find("PlayerController/DoorButton") : nullptr;
+    }
     if (SystemDoor* door = car.object().get<SystemDoor>()) door->but_door = button;
   };
 }

@@ -22,6 +22,7 @@
 #include "world/CameraRoom.h"
 #include "world/FixDirection.h"
 #include "world/Pole.h"
+#include "world/PolePool.h"
 #include "world/WindowsRoom.h"
 #include "world/baia.h"
 #include "world/giro.h"
@@ -222,6 +223,10 @@ std::string poleTemplate(int variant) { return Poles[std::clamp(variant, 0, 2)].
 void buildCityProps(Scene& scene, const CityPlan& plan, const CityObjects& objects) {
   registerPoleTemplates();
   Scene::BuildScope scope(scene);
+  SceneObject& spares = scene.create("Spare poles");
+  spares.setPosition({0, RoomDepth, 0});
+  auto& pool = spares.add<PolePool>();
+  for (const PoleLook& look : Poles) pool.templates.push_back(look.path);
   for (std::size_t i = 0; i < plan.markers.size() && i < objects.markers.size(); ++i) {
     const Marker& m = plan.markers[i];
     SceneObject& marker = *objects.markers[i];

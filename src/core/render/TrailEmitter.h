@@ -26,6 +26,7 @@ class TrailEmitter : public Component {
   const std::vector<Point>& points() const { return points_; }
   void clear() { points_.clear(); }
 
+  void onCreate() override;
   void onLateFrame() override;
   void onDeactivate() override { points_.clear(); }
 

@@ -31,9 +31,9 @@ void Component::invoke(const std::string& name, float delay, std::function<void(
   s.calls_.push_back({Ref<Component>(this), name, Time::time() + delay, s.nextCallSeq_++, std::move(fn)});
 }
 
-void Component::invoke(const std::string& name, float delay) {
-  invoke(name, delay, [this, name] { callOperation(name); });
-}
+// The call keeps the name and runs the operation by it when due: a function holding the
+// name would take memory at every call (a car's plate, a door's hand-over).
+void Component::invoke(const std::string& name, float delay) { invoke(name, delay, nullptr); }
 
 void Component::cancelInvoke(const std::string& name) {
   for (auto& c : scene().calls_)

@@ -68,6 +68,9 @@ class Scene {
   T* findObjectOfType() const;
   template <class T>
   std::vector<T*> findObjectsOfType() const;
+  // Calls fn(T&) for each of them, building no list.
+  template <class T, class F>
+  void forEachOfType(F&& fn) const;
   // The active object tagged "MainCamera" (kept until its tag, activation or life changes).
   SceneObject* mainCamera() const;
 
@@ -219,6 +222,12 @@ T* Scene::findObjectOfType() const {
   for (Component* c : componentsOfType(typeid(T), &isA<T>))
     if (c->isActiveAndEnabled()) return static_cast<T*>(c);
   return nullptr;
+}
+
+template <class T, class F>
+void Scene::forEachOfType(F&& fn) const {
+  for (Component* c : componentsOfType(typeid(T), &isA<T>))
+    if (c->isActiveAndEnabled()) fn(*static_cast<T*>(c));
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <utility>
 
 // Work that spans frames, written as a coroutine of its component:
@@ -18,6 +19,10 @@ class TimedTask {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // A task's frame goes back to a list of its size when it ends and serves the next task
+    // of that size, so tasks started while playing take no memory once one has run.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size);
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -3,6 +3,7 @@
 #include "core/physics/Physics.h"
 #include "platform/physics/BulletHeap.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerOverlap.h"
 
 PhysicsService::PhysicsService() { BulletHeap::install(); }
 
@@ -54,7 +55,7 @@ std::vector<CollisionShape*> PhysicsService::overlapSphere(const Vec3& center, f
 
 CollisionFlags PhysicsService::moveCharacter(CharacterMover& mover, const Vec3& displacement) {
   if (!world_) return CollidedNone;
-  return world_->moveCharacter(mover, displacement);
+  return world_->motion.move(mover, displacement);
 }
 
 void PhysicsService::colliderChanged(CollisionShape& shape) {
@@ -134,6 +135,17 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
   if (pa->shape && pb->shape && Physics::hasIgnores(*pa->shape) && Physics::isIgnoring(*pa->shape, *pb->shape))
     return false;
   return btCollisionDispatcher::needsCollision(a, b);
+}
+
+btCollisionAlgorithm* FilteringDispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
+                                                        const btCollisionObjectWrapper* b,
+                                                        btPersistentManifold* shared, ebtDispatcherQueryType type) {
+  const Proxy* pa = proxyOf(a->getCollisionObject());
+  const Proxy* pb = proxyOf(b->getCollisionObject());
+  if (type == BT_CONTACT_POINT_ALGORITHMS && pa && pb &&
+      TriggerOverlap::handles(a, b, pa->kind == Proxy::Trigger, pb->kind == Proxy::Trigger))
+    return TriggerOverlap::make(*this, a, b);
+  return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
 }
 
 void GameDynamicsWorld::addStillObject(btCollisionObject& o, int group, int mask) {

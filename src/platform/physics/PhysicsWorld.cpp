@@ -10,9 +10,12 @@ PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
   world.setForceUpdateAllAabbs(false);
   // The tree of still colliders is tidied one leaf a step, not a share of the city.
   broadphase.m_fupdates = 0;
-  // Pairs of what moved are found once a step, in the step's own pass over the trees,
-  // not by a search of the whole city at every move (a mover moves several times a frame).
-  broadphase.m_deferedcollide = true;
+  // Pairs of what moved are looked for when it leaves its broadphase box, which is
+  // stretched half its size the way it goes: a walker or a car then searches every few
+  // steps instead of the whole moving tree meeting the city's each step.
+  broadphase.m_deferedcollide = false;
+  broadphase.setVelocityPrediction(0.5f);
+  gDbvtMargin = 0.3f;
   gravity = Physics::gravity();
   world.setGravity(toBt(gravity));
 }
@@ -26,7 +29,7 @@ void PhysicsWorld::removeAll() {
   for (auto& j : joints) removeJoint(*j);
   for (auto& b : bodies) removeBody(*b);
   for (auto& s : statics) removeStatic(*s);
-  for (auto& m : movers) removeMover(*m);
+  for (auto& m : movers) motion.remove(*m);
   joints.clear();
   bodies.clear();
   statics.clear();
@@ -102,7 +105,7 @@ void PhysicsWorld::noteRemoved(Component& c) {
     Physics::forgetShape(*m);
     if (auto it = moverOf.find(m); it != moverOf.end()) {
       MoverEntry* e = it->second;
-      removeMover(*e);
+      motion.remove(*e);
       forgetLive(*e, liveMovers, moverActivity);
       moverOf.erase(it);
       std::erase(moversToBuild, e);
@@ -168,7 +171,7 @@ void PhysicsWorld::refreshActivity() {
     m->activityQueued = false;
     const bool on = m->mover->isActiveAndEnabled();
     setLive(*m, liveMovers, on);
-    if (!on) removeMover(*m);
+    if (!on) motion.remove(*m);
   }
   moverActivity.clear();
   for (WheelEntry* w : wheelActivity) {
@@ -187,9 +190,13 @@ void PhysicsWorld::refreshActivity() {
   jointActivity.clear();
 }
 
+// A trigger carried by a body moves with it at the next step (a move is heard only once
+// until the pose is read again, so what it hears must not depend on when); anything else
+// that moved is looked at again before the next step or query.
 void PhysicsWorld::noteMoved(SceneObject& o) {
   auto [from, to] = staticsOn.equal_range(&o);
-  for (auto it = from; it != to; ++it) markDirty(*it->second);
+  for (auto it = from; it != to; ++it)
+    if (!it->second->carrier) markDirty(*it->second);
 }
 
 // Rays, sphere overlaps and character moves see what changed since the last step: new
@@ -206,13 +213,14 @@ void PhysicsWorld::syncForQueries() {
   }
   bodiesToBuild.clear();
   for (MoverEntry* m : moversToBuild)
-    if (m->live) syncMover(*m);
+    if (m->live) motion.sync(*m);
   moversToBuild.clear();
 }
 
 void PhysicsWorld::syncBeforeStep(float dt) {
   refreshActivity();
   checkBodyMembers();
+  moveCarriedTriggers();
   syncStatics();
   if (writeOrderDirty) sortWriteOrder();
   for (BodyEntry* b : bodiesToBuild) b->queued = false;
@@ -230,7 +238,7 @@ void PhysicsWorld::syncBeforeStep(float dt) {
   }
   for (MoverEntry* m : liveMovers) {
     ++visits.movers;
-    syncMover(*m);
+    motion.sync(*m);
   }
   syncJoints();
 }
@@ -260,10 +268,21 @@ void PhysicsWorld::writeBackAfterStep() {
   }
 }
 
+// The still tree is grown one leaf at a time while the city loads, which leaves it deep
+// and lopsided for rays and pair searches; rebuilt whole once it has grown by a good
+// share, it stays balanced for the rest of the visit.
+void PhysicsWorld::rebalanceStillTree() {
+  btDbvt& still = broadphase.m_sets[1];
+  if (still.m_leaves < balancedLeaves + balancedLeaves / 4 + 64) return;
+  still.optimizeTopDown();
+  balancedLeaves = still.m_leaves;
+}
+
 void PhysicsWorld::step(float dt) {
   syncBeforeStep(dt);
+  rebalanceStillTree();
   for (BodyEntry* b : liveBodies) applyPending(*b, dt);
-  simulateWheels(dt);
+  wheelPass.step(dt);
   world.stepSimulation(dt, 0, dt);
   writeBackAfterStep();
   deliverEvents();

@@ -18,6 +18,8 @@
 #include "core/physics/RigidBody.h"
 #include "core/scene/Scene.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/CharacterMotion.h"
+#include "platform/physics/WheelSimulation.h"
 
 // Collision groups. Still things never meet still things; movers with their switch off
 // meet only still things, triggers and queries.
@@ -59,9 +61,12 @@ struct Proxy {
   SceneObject* eventObject() const;           // where collision events go
 };
 
+struct BodyEntry;
+
 struct StaticEntry {  // a collider without a body, or any trigger
   CollisionShape* shape = nullptr;
   RigidBody* owner = nullptr;                 // triggers of a body
+  BodyEntry* carrier = nullptr;               // the owner's record: moves it while awake
   SceneObject* parentAtBuild = nullptr;
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btCollisionObject> object;
@@ -102,6 +107,7 @@ struct BodyEntry : LiveEntry {
   std::vector<CollisionShape*> members;       // solid shapes in the body, creation order
   std::vector<BodyChild> built;               // what the compound holds now
   std::vector<CollisionShape*> childShapes;   // compound index -> shape
+  std::vector<StaticEntry*> carried;          // its triggers, moved with it each step
   std::unique_ptr<btCompoundShape> compound;
   std::vector<std::unique_ptr<btCollisionShape>> parts;
   std::unique_ptr<btSphereShape> placeholder;
@@ -184,6 +190,9 @@ class FilteringDispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  // A trigger touching a convex collider gets the cheap overlap test.
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      btPersistentManifold* shared, ebtDispatcherQueryType type) override;
 };
 
 class GameDynamicsWorld : public btDiscreteDynamicsWorld {
@@ -258,6 +267,9 @@ struct PhysicsWorld {
     long bodies = 0, movers = 0, wheels = 0, joints = 0;
   } visits;
   Vec3 gravity;
+  CharacterMotion motion{*this};
+  WheelSimulation wheelPass{*this};
+  int balancedLeaves = 0;  // still colliders in the broadphase when its tree was last rebuilt
 
   // Pairs touching after the last step, sorted by pair; scratch of the step being delivered.
   std::vector<TriggerTouch> triggersInside, insideScratch;
@@ -279,6 +291,7 @@ struct PhysicsWorld {
   void syncBeforeStep(float dt);
   void writeBackAfterStep();
   void step(float dt);
+  void rebalanceStillTree();
   void removeAll();
 
   // PhysicsWorldShapes.cpp
@@ -286,6 +299,8 @@ struct PhysicsWorld {
   static ShapeKey keyOf(const CollisionShape& s, const Vec3& scale);
   static float volumeOf(const ShapeKey& k);
   void syncStatic(StaticEntry& e);
+  void reshapeStatic(StaticEntry& e, const ShapeKey& key, const Vec3& scale, int group, int mask);
+  void poseStatic(StaticEntry& e, const Vec3& pos, const Quat& rot, int group, int mask);
   void syncBody(BodyEntry& e, float dt);
   void collectBodyParts(const BodyEntry& e, const Vec3& pos, const Quat& inv, std::vector<BodyChild>& wanted);
   void syncDamping(BodyEntry& e, float dt);
@@ -295,6 +310,8 @@ struct PhysicsWorld {
   void addBody(BodyEntry& e);
   void removeBody(BodyEntry& e);
   void removeStatic(StaticEntry& e);
+  void moveCarried(StaticEntry& e);
+  void moveCarriedTriggers();
   void applyPending(BodyEntry& e, float dt);
 
   // PhysicsWorldJoints.cpp
@@ -305,18 +322,6 @@ struct PhysicsWorld {
   // PhysicsWorldContacts.cpp
   void gatherTouches();
   void deliverEvents();
-
-  // PhysicsWorldMovers.cpp
-  void syncMover(MoverEntry& e);
-  void removeMover(MoverEntry& e);
-  CollisionFlags moveCharacter(CharacterMover& m, const Vec3& displacement);
-
-  // PhysicsWorldWheels.cpp
-  void simulateWheels(float dt);
-  void simulateWheel(WheelEntry& we, float dt);
-  void spinInTheAir(PhysicsWheel& w, float inertia, float dt);
-  void applyTyreForces(BodyEntry& e, PhysicsWheel& w, const RayHit& hit, float load, float inertia, float dt);
-  void gatherWheelBodies();
 
   // PhysicsWorldQueries.cpp
   bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, const QueryFilter& f, RayHit* hit,
@@ -336,6 +341,7 @@ struct PhysicsWorld {
   void leaveBody(CollisionShape& s);
   StaticEntry& staticFor(CollisionShape& s);
   void dropStatic(CollisionShape& s);
+  void carryBy(StaticEntry& e, BodyEntry* b);
   void markDirty(StaticEntry& e);
   void markToBuild(BodyEntry& b);
   void queueSubtree(SceneObject& o, const RigidBody* leaving = nullptr);

@@ -128,6 +128,22 @@ void PhysicsWorld::removeStatic(StaticEntry& e) {
   e.inWorld = false;
 }
 
+namespace {
+
+struct Layers {
+  int group = 0, mask = 0;
+};
+
+// The engine group a still collider or trigger stands in, and what it meets.
+Layers layersOf(const CollisionShape& s, bool ofABody) {
+  const bool trigger = s.isTrigger;
+  const int group = trigger ? (s.sensor ? GSensor : ofABody ? GBodyTrigger : GStaticTrigger) : GStatic;
+  const int meets = group == GBodyTrigger || group == GSensor ? GAll : (GBody | GBodyTrigger | GSensor | GMover | GQuery);
+  return {group, meets & (trigger ? seenGroups(s.sees) : GAll)};
+}
+
+}  // namespace
+
 void PhysicsWorld::syncStatic(StaticEntry& e) {
   CollisionShape& s = *e.shape;
   if (!s.isActiveAndEnabled()) {
@@ -137,28 +153,33 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
   SceneObject& obj = s.object();
   const Vec3 scale = obj.lossyScale();
   const ShapeKey key = keyOf(s, scale);
-  const bool trigger = s.isTrigger;
+  const Layers layers = layersOf(s, e.owner != nullptr);
   const Vec3 objectPos = obj.position();
   const Quat objectRot = obj.rotation();
-  const int group = trigger ? (s.sensor ? GSensor : e.owner ? GBodyTrigger : GStaticTrigger) : GStatic;
-  const int mask = (group == GBodyTrigger || group == GSensor ? GAll : (GBody | GBodyTrigger | GSensor | GMover | GQuery)) &
-                   (trigger ? seenGroups(s.sees) : GAll);
   // Most still colliders stay as they are: nothing to tell the engine.
-  if (e.inWorld && objectPos == e.objectPos && objectRot == e.objectRot && trigger == e.trigger &&
+  if (e.inWorld && objectPos == e.objectPos && objectRot == e.objectRot && s.isTrigger == e.trigger &&
       s.friction == e.friction && s.bounciness == e.bounciness && key == e.key && e.proxy.body == e.owner &&
-      group == e.group && mask == e.mask)
+      layers.group == e.group && layers.mask == e.mask)
     return;
   e.objectPos = objectPos;
   e.objectRot = objectRot;
-  e.trigger = trigger;
+  e.trigger = s.isTrigger;
   e.friction = s.friction;
   e.bounciness = s.bounciness;
+  reshapeStatic(e, key, scale, layers.group, layers.mask);
+  poseStatic(e, objectPos + objectRot * Vec3::scale(s.center, scale), objectRot, layers.group, layers.mask);
+}
+
+// The engine object, its shape and its flags as the collider now asks; out of the world
+// first when its shape or layers change.
+void PhysicsWorld::reshapeStatic(StaticEntry& e, const ShapeKey& key, const Vec3& scale, int group, int mask) {
+  CollisionShape& s = *e.shape;
   if (!e.object) {
     e.object = std::make_unique<btCollisionObject>();
     e.object->setUserPointer(&e.proxy);
     e.proxy.object = e.object.get();
   }
-  e.proxy.kind = trigger ? Proxy::Trigger : Proxy::Static;
+  e.proxy.kind = e.trigger ? Proxy::Trigger : Proxy::Static;
   e.proxy.body = e.owner;
   const bool reshape = !e.btShape || !(key == e.key);
   if (reshape || group != e.group || mask != e.mask) removeStatic(e);
@@ -167,12 +188,14 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
     e.object->setCollisionShape(e.btShape.get());
     e.key = key;
   }
-  e.object->setCollisionFlags(trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT
-                                      : btCollisionObject::CF_STATIC_OBJECT);
+  e.object->setCollisionFlags(e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT
+                                        : btCollisionObject::CF_STATIC_OBJECT);
   e.object->setFriction(s.friction);
   e.object->setRestitution(s.bounciness);
-  const Quat rot = objectRot;
-  const Vec3 pos = objectPos + rot * Vec3::scale(s.center, scale);
+}
+
+// Where it stands, and into the world if it is not there yet.
+void PhysicsWorld::poseStatic(StaticEntry& e, const Vec3& pos, const Quat& rot, int group, int mask) {
   const bool moved = pos != e.pose || rot != e.rot;
   if (moved || !e.inWorld) {
     e.object->setWorldTransform(toBt(pos, rot));
@@ -189,6 +212,36 @@ void PhysicsWorld::syncStatic(StaticEntry& e) {
   } else if (moved) {
     world.updateSingleAabb(e.object.get());
   }
+}
+
+// A body's trigger goes where its object now stands, as a part of the body would. Its
+// switches and layers change through the still path; a flag or size written straight
+// onto the collider is caught here and sends it there too.
+void PhysicsWorld::moveCarried(StaticEntry& e) {
+  if (!e.inWorld || e.queued) return;
+  CollisionShape& s = *e.shape;
+  SceneObject& obj = s.object();
+  const Vec3 objectPos = obj.position();
+  const Quat objectRot = obj.rotation();
+  const Vec3 scale = obj.lossyScale();
+  if (!s.isTrigger || !(keyOf(s, scale) == e.key)) {
+    markDirty(e);
+    return;
+  }
+  if (objectPos == e.objectPos && objectRot == e.objectRot) return;
+  e.objectPos = objectPos;
+  e.objectRot = objectRot;
+  e.pose = objectPos + objectRot * Vec3::scale(s.center, scale);
+  e.rot = objectRot;
+  e.object->setWorldTransform(toBt(e.pose, e.rot));
+  world.updateSingleAabb(e.object.get());
+}
+
+// Before the still colliders are looked at, so a carried trigger sent there is seen to
+// in the same step.
+void PhysicsWorld::moveCarriedTriggers() {
+  for (BodyEntry* b : liveBodies)
+    for (StaticEntry* t : b->carried) moveCarried(*t);
 }
 
 // ---- bodies

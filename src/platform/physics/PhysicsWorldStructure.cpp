@@ -65,6 +65,8 @@ void PhysicsWorld::removeBodyEntry(RigidBody& rb) {
     memberOf.erase(s);
     pendingShapes.push_back(s);
   }
+  for (StaticEntry* t : e->carried) t->carrier = nullptr;
+  e->carried.clear();
   queueSubtree(rb.object(), &rb);
   for (auto& j : joints)
     if (j->connected == &rb) j->connected = nullptr;
@@ -132,6 +134,7 @@ void PhysicsWorld::placeShape(CollisionShape& s) {
   leaveBody(s);
   StaticEntry& e = staticFor(s);
   e.owner = owner;
+  carryBy(e, found != bodyOf.end() && s.isTrigger ? found->second : nullptr);
   e.parentAtBuild = s.object().parent();
   markDirty(e);
 }
@@ -178,6 +181,7 @@ void PhysicsWorld::dropStatic(CollisionShape& s) {
   if (it == staticOf.end()) return;
   StaticEntry* e = it->second;
   removeStatic(*e);
+  carryBy(*e, nullptr);
   if (e->queued) eraseOne(dirtyStatics, e);
   auto [from, to] = staticsOn.equal_range(&s.object());
   for (auto on = from; on != to; ++on)
@@ -191,6 +195,13 @@ void PhysicsWorld::dropStatic(CollisionShape& s) {
   statics[slot] = std::move(statics.back());
   statics[slot]->slot = slot;
   statics.pop_back();
+}
+
+void PhysicsWorld::carryBy(StaticEntry& e, BodyEntry* b) {
+  if (e.carrier == b) return;
+  if (e.carrier) eraseOne(e.carrier->carried, &e);
+  e.carrier = b;
+  if (b) b->carried.push_back(&e);
 }
 
 void PhysicsWorld::markDirty(StaticEntry& e) {

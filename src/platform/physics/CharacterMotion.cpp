@@ -1,3 +1,5 @@
+#include "platform/physics/CharacterMotion.h"
+
 #include <cmath>
 
 #include "core/math/Mathf.h"
@@ -111,8 +113,10 @@ class Penetrations : public btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-void PhysicsWorld::removeMover(MoverEntry& e) {
-  if (e.inWorld) world.removeRigidBody(e.object.get());
+CharacterMotion::CharacterMotion(PhysicsWorld& w) : world_(w) {}
+
+void CharacterMotion::remove(MoverEntry& e) {
+  if (e.inWorld) world_.world.removeRigidBody(e.object.get());
   e.inWorld = false;
 }
 
@@ -121,10 +125,10 @@ static Vec3 capsuleOffset(const CharacterMover& m) {
   return o.rotation() * Vec3::scale(m.center, o.lossyScale());
 }
 
-void PhysicsWorld::syncMover(MoverEntry& e) {
+void CharacterMotion::sync(MoverEntry& e) {
   CharacterMover& m = *e.mover;
   if (!m.isActiveAndEnabled()) {
-    removeMover(e);
+    remove(e);
     return;
   }
   const float r = std::fmax(0.01f, m.worldRadius());
@@ -137,7 +141,7 @@ void PhysicsWorld::syncMover(MoverEntry& e) {
     e.proxy.object = e.object.get();
   }
   if (r != e.radius || h != e.height || m.detectCollisions != e.detect) {
-    removeMover(e);
+    remove(e);
     e.capsule = std::make_unique<btCapsuleShape>(r, h - 2 * r);
     e.object->setCollisionShape(e.capsule.get());
     e.radius = r;
@@ -149,11 +153,11 @@ void PhysicsWorld::syncMover(MoverEntry& e) {
   if (!e.inWorld) {
     e.object->setInterpolationWorldTransform(pose);
     const int mask = e.detect ? GAll : (GStatic | GStaticTrigger | GBodyTrigger | GSensor | GQuery);
-    world.addRigidBody(e.object.get(), GMover, mask);
+    world_.world.addRigidBody(e.object.get(), GMover, mask);
     e.object->setActivationState(DISABLE_DEACTIVATION);
     e.inWorld = true;
   } else {
-    world.updateSingleAabb(e.object.get());
+    world_.world.updateSingleAabb(e.object.get());
   }
 }
 
@@ -251,72 +255,70 @@ struct MoverContext {
       rest = Vec3::projectOnPlane(rest, n);
     }
   }
+
+  // Down: undo the step and fall, then look a skin further for ground to stand on.
+  void land(Vec3& at, float drop, float stepped, bool& steepLanding) {
+    const float probe = drop + 2.0f * skin + 1e-3f;
+    const Sweep ground = sweep(at, Vec3{0, -probe, 0});
+    steepLanding = false;
+    const float travel = ground.hit ? std::fmax(0.0f, ground.distance - skin) : 0.0f;
+    if (!ground.hit || travel > drop + 1e-4f) {
+      at.y -= drop;
+      return;
+    }
+    at.y -= travel;
+    if (walkable(ground.normal) || walkable(surfaceNormal(ground, at))) {
+      flags |= CollidedBelow;
+      return;
+    }
+    steepLanding = stepped > 0;
+    // Too steep to stand on: the rest of the fall slides down it.
+    if (drop - travel > MinTravel) slide(at, Vec3{0, -(drop - travel), 0}, false);
+  }
+
+  // Out of anything it stands in, up by the step (and any rise asked for), across, and
+  // down again; where the capsule ends.
+  Vec3 attempt(const Vec3& from, const Vec3& d, float stepUp, bool& steepLanding) {
+    flags = CollidedNone;
+    Vec3 at = from;
+    depenetrate(at);
+    const float rise = stepUp + std::fmax(0.0f, d.y);
+    Vec3 lifted = at;
+    Sweep hit;
+    if (rise > 0) {
+      advance(lifted, Vec3{0, rise, 0}, hit);
+      if (hit.hit && d.y > 0) flags |= CollidedAbove;
+    }
+    const float stepped = std::fmin(stepUp, lifted.y - at.y);
+    at = lifted;
+    slide(at, Vec3{d.x, 0, d.z}, true);
+    land(at, stepped + std::fmax(0.0f, -d.y), stepped, steepLanding);
+    return at;
+  }
 };
 
 }  // namespace
 
-CollisionFlags PhysicsWorld::moveCharacter(CharacterMover& m, const Vec3& d) {
-  syncForQueries();
-  auto it = moverOf.find(&m);
-  if (it == moverOf.end()) return CollidedNone;
+CollisionFlags CharacterMotion::move(CharacterMover& m, const Vec3& d) {
+  world_.syncForQueries();
+  auto it = world_.moverOf.find(&m);
+  if (it == world_.moverOf.end()) return CollidedNone;
   MoverEntry& e = *it->second;
-  syncMover(e);
+  sync(e);
   if (!e.inWorld) return CollidedNone;
 
   SceneObject& obj = m.object();
   const Vec3 start = obj.position();
   const Vec3 offset = capsuleOffset(m);
-  MoverContext ctx{world, e, m, std::fmax(0.0f, m.skinWidth), std::cos(m.slopeLimit * Mathf::Deg2Rad)};
-
-  auto attempt = [&](float stepUp, Vec3& end, bool& steepLanding) {
-    ctx.flags = CollidedNone;
-    Vec3 at = start + offset;
-    ctx.depenetrate(at);
-    const Vec3 horizontal{d.x, 0, d.z};
-    const float rise = stepUp + std::fmax(0.0f, d.y);
-    Vec3 lifted = at;
-    Sweep hit;
-    if (rise > 0) {
-      ctx.advance(lifted, Vec3{0, rise, 0}, hit);
-      if (hit.hit && d.y > 0) ctx.flags |= CollidedAbove;
-    }
-    const float stepped = std::fmin(stepUp, lifted.y - at.y);
-    at = lifted;
-    ctx.slide(at, horizontal, true);
-    // Down: undo the step and fall, then look a skin further for ground to stand on.
-    const float drop = stepped + std::fmax(0.0f, -d.y);
-    const float probe = drop + 2.0f * ctx.skin + 1e-3f;
-    Sweep ground = ctx.sweep(at, Vec3{0, -probe, 0});
-    steepLanding = false;
-    if (ground.hit) {
-      const float travel = std::fmax(0.0f, ground.distance - ctx.skin);
-      if (travel <= drop + 1e-4f) {
-        at.y -= travel;
-        if (ctx.walkable(ground.normal) || ctx.walkable(ctx.surfaceNormal(ground, at))) {
-          ctx.flags |= CollidedBelow;
-        } else {
-          steepLanding = stepped > 0;
-          // Too steep to stand on: the rest of the fall slides down it.
-          if (drop - travel > MinTravel) ctx.slide(at, Vec3{0, -(drop - travel), 0}, false);
-        }
-      } else {
-        at.y -= drop;
-      }
-    } else {
-      at.y -= drop;
-    }
-    end = at;
-  };
-
+  MoverContext ctx{world_.world, e, m, std::fmax(0.0f, m.skinWidth), std::cos(m.slopeLimit * Mathf::Deg2Rad)};
   const bool stepping = (d.x != 0 || d.z != 0) && m.stepOffset > 0;
-  Vec3 end;
   bool steep = false;
-  attempt(stepping ? m.stepOffset + ctx.skin : 0.0f, end, steep);
-  if (steep) attempt(0.0f, end, steep);  // no climbing steep slopes by stepping
+  Vec3 end = ctx.attempt(start + offset, d, stepping ? m.stepOffset + ctx.skin : 0.0f, steep);
+  if (steep) end = ctx.attempt(start + offset, d, 0.0f, steep);  // no climbing steep slopes by stepping
 
   obj.setPosition(end - offset);
   e.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(end)));
-  world.updateSingleAabb(e.object.get());
+  world_.world.updateSingleAabb(e.object.get());
   const float dt = Time::deltaTime();
   const auto flags = static_cast<CollisionFlags>(ctx.flags);
   m.recordMove(flags, dt > 0 ? (obj.position() - start) / dt : Vec3{});

@@ -1,5 +1,7 @@
-#include <cmath>
+#include "platform/physics/WheelSimulation.h"
+
 #include <algorithm>
+#include <cmath>
 
 #include "core/math/Mathf.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -41,14 +43,16 @@ float solveLongitudinal(const TyreInput& in, float dt, float& spin) {
 
 }  // namespace
 
-void PhysicsWorld::simulateWheels(float dt) {
-  if (liveWheels.empty() || dt <= 0) return;
-  gatherWheelBodies();
-  for (WheelEntry* wp : liveWheels) simulateWheel(*wp, dt);
+WheelSimulation::WheelSimulation(PhysicsWorld& w) : world_(w) {}
+
+void WheelSimulation::step(float dt) {
+  if (world_.liveWheels.empty() || dt <= 0) return;
+  gatherBodies();
+  for (WheelEntry* wp : world_.liveWheels) simulate(*wp, dt);
 }
 
-void PhysicsWorld::simulateWheel(WheelEntry& we, float dt) {
-  ++visits.wheels;
+void WheelSimulation::simulate(WheelEntry& we, float dt) {
+  ++world_.visits.wheels;
   PhysicsWheel* w = we.wheel;
   PhysicsWheel::State& st = w->state;
   if (!w->isActiveAndEnabled()) {
@@ -66,7 +70,7 @@ void PhysicsWorld::simulateWheel(WheelEntry& we, float dt) {
   const float travel = std::fmax(0.0f, w->suspensionDistance);
   const float inertia = std::fmax(1e-3f, 0.5f * w->mass * r * r);
   RayHit hit;
-  const bool touching = raycast(top, -up, travel + r, QueryFilter{}, &hit, rb, GStatic | GBody);
+  const bool touching = world_.raycast(top, -up, travel + r, QueryFilter{}, &hit, rb, GStatic | GBody);
   const bool wasGrounded = st.grounded;
   st.grounded = touching;
   if (!touching) {
@@ -109,7 +113,7 @@ void PhysicsWorld::simulateWheel(WheelEntry& we, float dt) {
 }
 
 // In the air the wheel spins freely under its motor, brake and bearings.
-void PhysicsWorld::spinInTheAir(PhysicsWheel& w, float inertia, float dt) {
+void WheelSimulation::spinInTheAir(PhysicsWheel& w, float inertia, float dt) {
   PhysicsWheel::State& st = w.state;
   st.compression = 0;
   float spin = st.spin + (w.motorTorque - w.wheelDampingRate * st.spin) * dt / inertia;
@@ -120,8 +124,8 @@ void PhysicsWorld::spinInTheAir(PhysicsWheel& w, float inertia, float dt) {
 
 // The tyre's grip along and across the ground, within one friction ellipse, pushes the
 // body at the contact; the wheel's spin follows.
-void PhysicsWorld::applyTyreForces(BodyEntry& e, PhysicsWheel& w, const RayHit& hit, float load, float inertia,
-                                   float dt) {
+void WheelSimulation::applyTyreForces(BodyEntry& e, PhysicsWheel& w, const RayHit& hit, float load, float inertia,
+                                      float dt) {
   PhysicsWheel::State& st = w.state;
   WheelHit& wh = st.hit;
   const Vec3 n = wh.normal, fwd = wh.forwardDir, side = wh.sidewaysDir;
@@ -130,7 +134,7 @@ void PhysicsWorld::applyTyreForces(BodyEntry& e, PhysicsWheel& w, const RayHit& 
   const btVector3 contact = toBt(hit.point);
   const btVector3 arm = contact - b.getCenterOfMassPosition();
   // What the contact would do this step without the tyre: now, plus gravity.
-  const Vec3 v = toVec(b.getVelocityInLocalPoint(arm)) + gravity * dt;
+  const Vec3 v = toVec(b.getVelocityInLocalPoint(arm)) + world_.gravity * dt;
   const float vLong = Vec3::dot(v, fwd);
   const float vLat = Vec3::dot(v, side);
   const float share = static_cast<float>(std::max(1, e.groundedWheels));
@@ -167,21 +171,21 @@ void PhysicsWorld::applyTyreForces(BodyEntry& e, PhysicsWheel& w, const RayHit& 
 
 // Each wheel's body, how many of its wheels stood on the ground after the last step
 // (each pushes its share), and whether a motor asks a sleeping body to move.
-void PhysicsWorld::gatherWheelBodies() {
-  for (WheelEntry* wp : liveWheels) {
+void WheelSimulation::gatherBodies() {
+  for (WheelEntry* wp : world_.liveWheels) {
     WheelEntry& we = *wp;
     PhysicsWheel& w = *we.wheel;
-    if (we.bodiesVersion != bodiesVersion || w.object().parent() != we.parent) {
+    if (we.bodiesVersion != world_.bodiesVersion || w.object().parent() != we.parent) {
       RigidBody* rb = w.attachedBody();
-      auto found = rb ? bodyOf.find(rb) : bodyOf.end();
-      we.body = found != bodyOf.end() ? found->second : nullptr;
+      auto found = rb ? world_.bodyOf.find(rb) : world_.bodyOf.end();
+      we.body = found != world_.bodyOf.end() ? found->second : nullptr;
       we.parent = w.object().parent();
-      we.bodiesVersion = bodiesVersion;
+      we.bodiesVersion = world_.bodiesVersion;
     }
     we.stepBody = w.isActiveAndEnabled() ? we.body : nullptr;
     if (we.stepBody) we.stepBody->groundedWheels = 0;
   }
-  for (WheelEntry* wp : liveWheels) {
+  for (WheelEntry* wp : world_.liveWheels) {
     BodyEntry* e = wp->stepBody;
     WheelEntry& we = *wp;
     if (!e) continue;
