@@ -7,10 +7,14 @@ endif()
 set(web ${BOULEVARD_WEB_PREFIX})
 
 # Exceptions are off in emscripten unless asked for; the hook loop and the JSON reader throw.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
-# The library's coroutines live under std::experimental: a small header brings them into std.
+# The browser's own exception instructions: a try costs nothing until something throws, where
+# emscripten's JavaScript exceptions send every call that may throw out through JavaScript.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# The library's coroutines live under std::experimental: a small header brings them into std,
+# and the compiler's note that it will drop them is about this library, not the game.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/web/compat)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # Plain (not imported) interface targets, so their headers come with -I, before emcc's own
 # SDL 1 compatibility headers.

@@ -1,7 +1,5 @@
 #include "app/WebRun.h"
 
-#include <emscripten.h>
-#include <emscripten/html5.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include "core/time/Time.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/RenderService.h"
+#include "platform/web/Page.h"
 #include "platform/window/EventPump.h"
 
 namespace {
@@ -58,13 +57,11 @@ double pixelRatioCap() {
 // The canvas's drawing buffer follows its size on the page and the screen's pixel ratio.
 void fitCanvas() {
   double cssWidth = 0, cssHeight = 0;
-  emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
-  const double ratio = std::min(emscripten_get_device_pixel_ratio(), pixelRatioCap());
+  Page::canvasCssSize(cssWidth, cssHeight);
+  const double ratio = std::min(Page::devicePixelRatio(), pixelRatioCap());
   const int w = std::max(1, static_cast<int>(cssWidth * ratio + 0.5));
   const int h = std::max(1, static_cast<int>(cssHeight * ratio + 0.5));
-  int now = 0, nowH = 0;
-  emscripten_get_canvas_element_size("#canvas", &now, &nowH);
-  if (now != w || nowH != h) emscripten_set_canvas_element_size("#canvas", w, h);
+  Page::fitDrawingBuffer(w, h);
   Screen::width = w;
   Screen::height = h;
 }
@@ -75,14 +72,12 @@ void keepSettings() {
   const int writes = SettingsStore::global().writes();
   if (writes == game->settingsWrites) return;
   game->settingsWrites = writes;
-  EM_ASM({
-    if (Module.boulevardStorage) Module.boulevardStorage.save();
-  });
+  Page::keepSettings();
 }
 
 void frame() {
   WebGame& g = *game;
-  const double now = emscripten_get_now();
+  const double now = Page::now();
   const double wallDt = (now - g.last) / 1000.0;
   g.last = now;
   if (g.hidden) return;  // a hidden page's game stands still
@@ -109,7 +104,7 @@ void frame() {
     std::fprintf(stderr, "boulevard: a frame failed and the game goes on\n");
   }
   keepSettings();
-  if (g.ownReport) g.ownReport->recordFrame(emscripten_get_now() - now);
+  if (g.ownReport) g.ownReport->recordFrame(Page::now() - now);
   // A script that has ended (or failed) says so once; the game goes on.
   if (g.scripted && !g.scriptFinished && g.loop->stopRequested()) {
     g.scriptFinished = true;
@@ -138,16 +133,16 @@ void appendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-// What the page's window.boulevard calls (web/boulevard.js).
+// What the page's window.boulevard calls (web/index.html); exported by the link (src/app/CMakeLists.txt).
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const char* boulevard_report() {
+const char* boulevard_report() {
   if (!game || !game->report) return "{}";
   game->reportText = game->report->full().dump();
   return game->reportText.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* boulevard_screenshot() {
+const char* boulevard_screenshot() {
   if (!game || !game->renderer) return "";
   int w = 0, h = 0;
   std::vector<std::uint8_t> pixels = game->renderer->readPixels(w, h);
@@ -161,37 +156,35 @@ EMSCRIPTEN_KEEPALIVE const char* boulevard_screenshot() {
 
 // Where the widget `name` (as a script's tap names it) is on the page, in CSS pixels from the
 // top left: "[x,y]", or "null" when the running scene shows no such widget.
-EMSCRIPTEN_KEEPALIVE const char* boulevard_widget(const char* name) {
+const char* boulevard_widget(const char* name) {
   Vec2 at;
   if (!game || !ScriptInput::widgetPosition(game->runtime->scene(), name, at) || Screen::width <= 0 || Screen::height <= 0)
     return "null";
   double cssWidth = 0, cssHeight = 0;
-  emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+  Page::canvasCssSize(cssWidth, cssHeight);
   const double x = at.x / Screen::width * cssWidth, y = (1.0 - at.y / Screen::height) * cssHeight;
   game->widgetText = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
   return game->widgetText.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void boulevard_set_hidden(int hidden) {
+void boulevard_set_hidden(int hidden) {
   if (!game) return;
   game->hidden = hidden != 0;
-  if (!game->hidden) game->last = emscripten_get_now();  // no jump of the clock on return
+  if (!game->hidden) game->last = Page::now();  // no jump of the clock on return
 }
 
-EMSCRIPTEN_KEEPALIVE void boulevard_context_lost() {
+void boulevard_context_lost() {
   if (!game) return;
   game->contextLost = true;
   if (game->renderer) game->runtime->setPresenting(false);
 }
 
-EMSCRIPTEN_KEEPALIVE void boulevard_context_restored() {
+void boulevard_context_restored() {
   if (game) game->contextRestored = true;
 }
 }
 
-void showOnPage(const std::string& message) {
-  EM_ASM({ if (Module.boulevardShow) Module.boulevardShow(UTF8ToString($0)); }, message.c_str());
-}
+void showOnPage(const std::string& message) { Page::show(message); }
 
 void runWeb(Runtime& runtime, const Options& options, std::unique_ptr<ScriptedRun> scripted) {
   game = new WebGame;
@@ -206,7 +199,7 @@ void runWeb(Runtime& runtime, const Options& options, std::unique_ptr<ScriptedRu
     game->window = GameWindow::open(config, error);
     if (!game->window) {
       showOnPage("boulevard: this browser gives no WebGL 2: " + error);
-      emscripten_force_exit(1);
+      Page::quit(1);
     }
     game->renderer = runtime.service<RenderService>();
     runtime.setPresenting(true);
@@ -219,10 +212,9 @@ void runWeb(Runtime& runtime, const Options& options, std::unique_ptr<ScriptedRu
     game->report = game->ownReport.get();
   }
   game->settingsWrites = SettingsStore::global().writes();
-  game->last = emscripten_get_now();
-  EM_ASM({
-    if (Module.boulevardStarted) Module.boulevardStarted();
-  });
-  emscripten_set_main_loop(frame, 0, 1);
-  __builtin_unreachable();
+  game->last = Page::now();
+  Page::announceStarted();
+  // ?headless runs its frames back to back, as the desktop's headless run does, so the two
+  // figures of a frame's work compare; a drawn game follows the browser's frame callback.
+  Page::runFrames(frame, !options.headless);
 }

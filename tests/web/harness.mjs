@@ -15,13 +15,14 @@ export const webDir = process.env.BOULEVARD_WEB_DIR;
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json', '.txt': 'text/plain'};
 
-// Serves `dir`, and `extra` (a map of path to [type, body]) for the documents a test makes.
-export function serve(dir, extra = {}) {
+// Serves `dir`, and `extra` (a map of path to [type, body]) for the documents a test makes;
+// `headers` go with every file of `dir`.
+export function serve(dir, extra = {}, headers = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
     if (extra[url.pathname]) {
-      const [type, body, headers] = extra[url.pathname];
-      res.writeHead(200, {'Content-Type': type, 'Access-Control-Allow-Origin': '*', ...(headers || {})});
+      const [type, body, own] = extra[url.pathname];
+      res.writeHead(200, {'Content-Type': type, 'Access-Control-Allow-Origin': '*', ...(own || {})});
       res.end(body);
       return;
     }
@@ -31,7 +32,7 @@ export function serve(dir, extra = {}) {
       res.end('not found');
       return;
     }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'});
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store', ...headers});
     fs.createReadStream(file).pipe(res);
   });
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({server, url: `http://127.0.0.1:${server.address().port}`})));
@@ -60,21 +61,28 @@ export async function launch(userDataDir) {
 export const phone = {viewport: {width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true},
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36'};
 
-// Opens the page with the query, on a phone's screen; the console's errors are gathered.
-export async function openGame(browser, url, query = '') {
+// Opens the page with the query, on a phone's screen; the console's errors are gathered, and
+// its warnings. `beforeLoad(page)` may set up the page (a script for every document) first.
+export async function openGame(browser, url, query = '', beforeLoad = null) {
   const page = await browser.newPage();
-  const errors = [];
+  const errors = [], warnings = [];
   page.on('console', m => {
     if (m.type() === 'error') errors.push(m.text());
+    if (m.type() === 'warn' || m.type() === 'warning') warnings.push(m.text());
     if (process.env.BOULEVARD_WEB_VERBOSE) console.log('page:', m.type(), m.text());
   });
   page.on('pageerror', e => errors.push(String(e)));
+  consoles.set(page, {errors, warnings});
   await page.emulate(phone);
+  if (beforeLoad) await beforeLoad(page);
   await page.bringToFront();
   await page.goto(`${url}/${query}`, {waitUntil: 'load'});
   await page.waitForFunction(() => window.boulevard && window.boulevard.started(), {timeout: 300000});
-  return {page, errors};
+  return {page, errors, warnings};
 }
+
+// What each open page's console said, for the message of a wait that never ends.
+const consoles = new WeakMap();
 
 export async function report(page) {
   return JSON.parse(await page.evaluate(() => window.boulevard.report()));
@@ -89,5 +97,25 @@ export async function waitForReport(page, test, timeoutMs = 300000) {
     if (test(last)) return last;
     await new Promise(r => setTimeout(r, 100));
   }
-  throw new Error('the report never showed what was waited for; last: ' + JSON.stringify(last).slice(0, 2000));
+  const said = consoles.get(page);
+  throw new Error('the report never showed what was waited for; last: ' + JSON.stringify(last).slice(0, 2000) +
+    (said ? '\nthe console: ' + JSON.stringify([...said.errors, ...said.warnings]).slice(-3000) : ''));
+}
+
+// Several fingers on the screen at once: each event names every finger still down, as a
+// phone's touch events do (puppeteer's touchscreen has one finger only).
+export async function fingers(page) {
+  const cdp = await page.createCDPSession();
+  const down = new Map();
+  const send = type => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: [...down].map(([id, [x, y]]) => ({id, x, y}))});
+  return {
+    async press(id, x, y) { down.set(id, [x, y]); await send('touchStart'); },
+    async move(id, x, y) { down.set(id, [x, y]); await send('touchMove'); },
+    // A touchEnd naming one finger lifts that one alone (an empty one lifts them all).
+    async lift(id) {
+      const [x, y] = down.get(id);
+      down.delete(id);
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: down.size ? [{id, x, y}] : []});
+    },
+  };
 }

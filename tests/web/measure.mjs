@@ -1,7 +1,9 @@
 // Figures of the browser build, for the notes of a change (not a test): the gzip'd size of
 // the page, the time from opening the page to the first frame of the city, and the city
-// frame's logic and physics (the page's ?headless, which draws nothing) beside the desktop's
-// headless build given as the first argument.
+// frame's logic and physics (the page's ?headless, which draws nothing and runs its frames
+// back to back as the desktop's headless run does) beside the desktop's headless build given
+// as the first argument. The page is served cross-origin isolated, so its clock reads to a
+// few microseconds rather than a tenth of a millisecond.
 //   node measure.mjs build/boulevard
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -16,7 +18,7 @@ const files = ['index.html', 'boulevard.js', 'boulevard.wasm'].map(f => fs.readF
 const gzipped = zlib.gzipSync(Buffer.concat(files), {level: 9}).length;
 console.log(`size: ${(gzipped / 1048576).toFixed(2)} MiB gzip'd (page + js + wasm)`);
 
-const site = await serve(webDir);
+const site = await serve(webDir, {}, {'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp'});
 const browser = await launch();
 try {
   // Opening the page on the city: from the start of the navigation to the city's first frame.

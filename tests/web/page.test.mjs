@@ -6,7 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {launch, openGame, report, serve, waitForReport, webDir} from './harness.mjs';
+import {fingers, launch, openGame, phone, report, serve, waitForReport, webDir} from './harness.mjs';
 
 // Frames step a fixed time where a test counts frames or times; the touch tests step the
 // real time of each frame, so a slow software renderer still plays whole game seconds.
@@ -31,10 +31,16 @@ async function widget(page, name, timeoutMs = 60000) {
   return handle.jsonValue();
 }
 
+// The finger stays down for two of the game's frames, however slowly the machine draws them.
+async function framesPass(page, count = 2) {
+  const {frames} = await report(page);
+  await waitForReport(page, r => r.frames >= frames + count, 60000);
+}
+
 async function tap(page, name) {
   const [x, y] = await widget(page, name);
   await page.touchscreen.touchStart(x, y);
-  await pause(120);
+  await framesPass(page);
   await page.touchscreen.touchEnd();
 }
 
@@ -57,6 +63,16 @@ async function drawnPicture(page) {
 }
 
 const moved = (a, b) => Math.hypot(a.x - b.x, a.z - b.z);
+const heading = (a, b) => Math.atan2(b.x - a.x, b.z - a.z);
+const turn = (a, b) => Math.abs(Math.atan2(Math.sin(b - a), Math.cos(b - a)));
+
+// The camera choice in the settings, by taps as a thumb would, then saved.
+async function chooseCamera(page, chosen) {
+  await tap(page, 'DropCam');
+  await tap(page, `DropCam#${chosen}`);
+  await tap(page, 'Save');
+  await waitForReport(page, r => r.settings.Camera === chosen);
+}
 
 describe('the page', () => {
   test('loads with no console error and goes from the intro to the menu to the city by taps', async () => {
@@ -102,8 +118,12 @@ describe('the page', () => {
 });
 
 describe('touch in the city', () => {
+  let city;
+  before(async () => { city = await openGame(browser, site.url, cityRealTime); });
+  after(async () => { await city?.page.close(); });
+
   test('the floating stick walks the player and a drag turns the camera', async () => {
-    const {page, errors} = await openGame(browser, site.url, cityRealTime);
+    const {page, errors} = city;
     const start = await waitForReport(page, r => r.player && r.player.position && r.player.door && r.time > 1);
     // A drag on the right of the screen turns the camera: the nearest door seen from it swings round.
     const [cx, cy] = await widget(page, 'CameraArea');
@@ -127,9 +147,40 @@ describe('touch in the city', () => {
     await page.touchscreen.touchEnd();
     assert.ok(moved(walking.player.position, turned.player.position) > 1, 'the player walked');
     assert.deepEqual(errors, []);
-    await page.close();
   });
 
+  test('a thumb on the stick, a finger turning the camera and a tap on a button, all at once', async () => {
+    const {page, errors} = city;
+    const touch = await fingers(page);
+    const [sx, sy] = await widget(page, 'StickArea');
+    const [cx, cy] = await widget(page, 'CameraArea');
+    const start = await waitForReport(page, r => r.player && r.player.position && !r.player.jump);
+    await touch.press(1, sx, sy);
+    for (let i = 1; i <= 5; ++i) await touch.move(1, sx, sy - i * 12);
+    const ahead = await waitForReport(page, r => r.time > start.time + 1);
+    // While the thumb walks, a second finger drags the view round and a third taps Jump.
+    await touch.press(2, cx - 150, cy);
+    for (let i = 1; i <= 15; ++i) {
+      await touch.move(2, cx - 150 + i * 20, cy);
+      await pause(30);
+    }
+    const [jx, jy] = await widget(page, 'Jump');
+    await touch.press(3, jx, jy);
+    await framesPass(page);
+    await touch.lift(3);
+    const jumped = await waitForReport(page, r => r.player.jump === true, 30000);
+    await touch.lift(2);
+    const bent = await waitForReport(page, r => r.time > jumped.time + 1.5);
+    await touch.lift(1);
+    assert.ok(moved(bent.player.position, start.player.position) > 1.5, 'the thumb walked the player all along');
+    const before = heading(start.player.position, ahead.player.position), after = heading(jumped.player.position, bent.player.position);
+    assert.ok(turn(before, after) > 0.3, `the drag turned the way the stick walks (${before} → ${after})`);
+    assert.deepEqual(errors, []);
+  });
+
+});
+
+describe('driving', () => {
   test('the door button gets the player into a car and the gas button drives it', async () => {
     extra['/to-the-door.json'] = ['application/json', JSON.stringify({actions: [
       {do: 'wait', until: 'player.position != null', timeout: 30},
@@ -157,16 +208,75 @@ describe('the browser\'s rules', () => {
     await waitForReport(page, r => r.scene === 'Start');
     const before = (await report(page)).settings.Camera ?? 0;
     const chosen = (before + 1) % 3;
-    // The camera choice in the settings, by taps as a thumb would, then saved.
-    await tap(page, 'DropCam');
-    await tap(page, `DropCam#${chosen}`);
-    await tap(page, 'Save');
-    await waitForReport(page, r => r.settings.Camera === chosen);
+    await chooseCamera(page, chosen);
     await page.waitForFunction(() => window.boulevard.settingsKept(), {timeout: 30000});
     await page.reload({waitUntil: 'load'});
     await page.waitForFunction(() => window.boulevard && window.boulevard.started(), {timeout: 120000});
     const after = await report(page);
     assert.equal(after.settings.Camera, chosen);
+    await page.close();
+  });
+
+  test('with no storage (private mode) the game runs on the defaults and says so once', async () => {
+    const ways = [['no IndexedDB at all', () => Object.defineProperty(window, 'indexedDB', {value: undefined})],
+                  ['IndexedDB refuses to open', () => { IDBFactory.prototype.open = () => { throw new DOMException('private', 'InvalidStateError'); }; }]];
+    for (const [how, block] of ways) {
+      const {page, errors, warnings} = await openGame(browser, site.url, '?scene=1', p => p.evaluateOnNewDocument(block));
+      await waitForReport(page, r => r.scene === 'Start');
+      const before = (await report(page)).settings.Camera ?? 0;
+      await chooseCamera(page, (before + 1) % 3);
+      await pause(500);
+      const said = warnings.filter(w => /keeps no storage/.test(w));
+      assert.equal(said.length, 1, `${how}: said once (${JSON.stringify(warnings)})`);
+      assert.deepEqual(errors, [], how);
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => window.boulevard && window.boulevard.started(), {timeout: 120000});
+      assert.equal((await report(page)).settings.Camera ?? 0, before, `${how}: nothing was kept`);
+      await page.close();
+    }
+  });
+
+  test('a write that full storage refuses keeps the previous whole settings file', async () => {
+    // The storage fills up between two saves: a record's write is refused at once, or the
+    // whole transaction is aborted as the browser does when the quota runs out on commit.
+    const full = () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (window.storageFull === 'refused') throw new DOMException('the quota is used up', 'QuotaExceededError');
+        const request = put.apply(this, args);
+        if (window.storageFull === 'aborted') this.transaction.abort();
+        return request;
+      };
+    };
+    for (const way of ['refused', 'aborted']) {
+      const {page, errors, warnings} = await openGame(browser, site.url, '?scene=1', p => p.evaluateOnNewDocument(full));
+      await waitForReport(page, r => r.scene === 'Start');
+      const kept = (((await report(page)).settings.Camera ?? 0) + 1) % 3;
+      await chooseCamera(page, kept);
+      await page.waitForFunction(() => window.boulevard.settingsKept(), {timeout: 30000});
+      await page.evaluate(w => { window.storageFull = w; }, way);
+      await chooseCamera(page, (kept + 1) % 3);
+      await waitForReport(page, () => warnings.some(w => /could not be kept/.test(w)), 30000);
+      // The game goes on with the new choice; the storage keeps the one before.
+      assert.equal((await report(page)).settings.Camera, (kept + 1) % 3);
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => window.boulevard && window.boulevard.started(), {timeout: 120000});
+      assert.equal((await report(page)).settings.Camera, kept, way);
+      assert.deepEqual(errors, [], way);
+      await page.close();
+    }
+  });
+
+  test('a phone held upright is asked to turn, over a game that goes on', async () => {
+    const {page} = await openGame(browser, site.url, '?scene=1');
+    const notice = () => page.$eval('#turn', e => getComputedStyle(e).display === 'none' ? null : e.textContent);
+    assert.equal(await notice(), null);
+    await page.emulate({...phone, viewport: {...phone.viewport, width: 390, height: 844, isLandscape: false}});
+    assert.match(await notice(), /turn your phone/i);
+    const upright = await report(page);
+    await waitForReport(page, r => r.time > upright.time + 0.5, 30000);
+    await page.emulate(phone);
+    assert.equal(await notice(), null);
     await page.close();
   });
 

@@ -12,7 +12,7 @@ using ShapeMesh::Ring;
 
 // Where the rig puts its bones at rest, metres above the feet of a 1.8 m body.
 constexpr float HipsY = 0.95f, SpineY = 1.0f, HeadY = 1.62f, ShoulderY = 1.52f, ShoulderX = 0.23f;
-constexpr float LegX = 0.1f, LegY = 0.93f, ArmLength = 0.68f, FootDrop = 0.87f;
+constexpr float LegX = 0.1f, LegY = 0.93f, FootDrop = 0.87f;
 const Vec3 HeadCentre{0, 0.13f, 0.01f}, HeadSize{0.22f, 0.25f, 0.23f};  // the head visual's box
 
 Loft torsoLoft() {

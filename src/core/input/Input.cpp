@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -20,9 +21,9 @@ std::string normalizedKey(std::string_view name) {
 }  // namespace
 
 std::size_t Input::KeyNameHash::operator()(std::string_view name) const {
-  std::size_t h = 14695981039346656037ull;  // FNV-1a over the lower-case letters
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the lower-case letters
   for (char c : name) h = (h ^ static_cast<unsigned char>(lower(c))) * 1099511628211ull;
-  return h;
+  return static_cast<std::size_t>(h);
 }
 
 bool Input::KeyNameEqual::operator()(std::string_view a, std::string_view b) const {

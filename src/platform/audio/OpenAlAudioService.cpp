@@ -272,6 +272,9 @@ void OpenAlAudioService::Impl::update(Voice& v) {
     // ends the page's frame loop) when a stopped source is sought; elsewhere it is the same.
     if (state == AL_STOPPED) alSourceRewind(v.source);
     const float lastSample = length - 1.0f / static_cast<float>(clip.sampleRate());
+    // A source that ran out is rewound first: the browser's OpenAL throws on a seek in one
+    // whose buffers are all played, and stops the page's frame with it.
+    if (state == AL_STOPPED) alSourceRewind(v.source);
     alSourcef(v.source, AL_SEC_OFFSET, std::clamp(expected, 0.0f, std::max(lastSample, 0.0f)));
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
   }

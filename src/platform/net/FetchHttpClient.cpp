@@ -49,11 +49,11 @@ EM_JS(void, boulevard_fetch_start, (int id, const char* url, double timeoutMs, d
       let at = 0;
       for (const p of parts) { all.set(p, at); at += p.length; }
       const body = new TextDecoder().decode(all);
-      if (status < 200 || status >= 300) done(false, status, '', 'HTTP status ' + status);
-      else done(true, status, body, '');
+      if (status < 200 || status >= 300) done(false, status, "", 'HTTP status ' + status);
+      else done(true, status, body, "");
     } catch (e) {
       const why = e instanceof RangeError ? e.message : abort.signal.aborted ? 'Timeout was reached' : String(e.message || e);
-      done(false, status, '', why);
+      done(false, status, "", why);
     } finally {
       clearTimeout(timer);
     }

@@ -4,7 +4,7 @@
 #include "platform/render/GlAssets.h"
 #include "platform/render/Mat4.h"
 
-class Material;
+struct Material;
 
 // One submesh of one visual to draw this pass.
 struct DrawItem {
