@@ -1,8 +1,10 @@
 // What a frame of the headless city costs against what is alive in it, each figure a
 // median of single frames timed in one run, beside the live counts it was taken with:
 // - the busy city (the start traffic and thirty seeded walkers, the camera with the
-//   player) against the same city quiet, a moment before;
+//   player, on streets whose spawners place nothing) against the same city quiet, a moment
+//   before;
 // - the walkers: the cost above the quiet city per live walker, with about 30 and 80;
+// - the city as it opens for a player, its spawners filling the street, at densities 1 and 4;
 // - 25,000 pooled, inactive objects with bodies, colliders, joints and wheels added;
 // - a ten-minute camera tour: median and 99th percentile.
 #include <benchmark/benchmark.h>
@@ -55,8 +57,9 @@ Timing timingOf(std::vector<double> ms) {
 struct City {
   Runtime runtime;
 
-  explicit City(float density = 1.0f, bool tour = false) {
+  explicit City(float density = 1.0f, bool tour = false, bool quiet = false) {
     TimeControl::reset();
+    setQuietStreets(quiet);
     Random::seed(1);
     SettingsStore::openGlobal(std::filesystem::temp_directory_path() / "boulevard-live-cost-bench");
     SceneManager::clear();
@@ -71,6 +74,7 @@ struct City {
   }
   ~City() {
     CameraTour::requested = false;
+    setQuietStreets(false);
     setCrowdDensity(1.0f);
     SceneManager::clear();
   }
@@ -103,7 +107,7 @@ struct City {
 constexpr int kTimed = 1200;  // twenty seconds of frames for each median
 
 void BM_BusyCityAgainstQuiet(benchmark::State& state) {
-  City city;
+  City city(1.0f, false, true);
   Timing quiet, busy;
   double quietWalkers = 0, busyWalkers = 0, busyCars = 0;
   for (auto _ : state) {
@@ -129,7 +133,7 @@ BENCHMARK(BM_BusyCityAgainstQuiet)->Iterations(1)->Unit(benchmark::kMillisecond)
 // The cost above the quiet city per live walker, with `count` of them seeded; the pool
 // is made big enough for eighty.
 void walkerCost(benchmark::State& state, int count) {
-  City city(2.5f);
+  City city(2.5f, false, true);
   Timing quiet, crowd;
   double quietWalkers = 0, crowdWalkers = 0;
   for (auto _ : state) {
@@ -151,6 +155,19 @@ void BM_WalkerCost30(benchmark::State& state) { walkerCost(state, 30); }
 BENCHMARK(BM_WalkerCost30)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_WalkerCost80(benchmark::State& state) { walkerCost(state, 80); }
 BENCHMARK(BM_WalkerCost80)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The city a player opens, standing at the start while its spawners fill the street.
+void BM_OpenCity(benchmark::State& state) {
+  City city(static_cast<float>(state.range(0)));
+  city.frames(60 * 60);
+  Timing open;
+  for (auto _ : state) open = city.time(kTimed);
+  state.counters["median_ms"] = open.median;
+  state.counters["p99_ms"] = open.p99;
+  state.counters["carsFull"] = Vehicle::trafficCount();
+  state.counters["walkers"] = City::walkers();
+}
+BENCHMARK(BM_OpenCity)->Arg(1)->Arg(4)->ArgName("density")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 25,000 put-away copies far under the city: a body with a collider, half of them with a
 // wheel, a hinged flap or both, as pooled cars and people are.

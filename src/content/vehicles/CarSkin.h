@@ -7,7 +7,7 @@
 #include "core/scene/Component.h"
 #include "core/scene/Ref.h"
 
-class Material;
+struct Material;
 class MeshVisual;
 class SceneObject;
 
