@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
+#include "core/memory/RecyclingAllocator.h"
 #include "core/physics/QueryFilter.h"
 #include "core/physics/RayHit.h"
 #include "core/scene/Ref.h"
@@ -60,7 +61,11 @@ class Physics {
 
   static inline PhysicsBackend* backend_ = nullptr;
   static inline Vec3 gravity_{0.0f, -9.81f, 0.0f};
-  static inline std::map<Key, std::pair<Ref<CollisionShape>, Ref<CollisionShape>>> ignored_;
-  static inline std::unordered_map<const CollisionShape*, int> ignoreCount_;
+  using Refs = std::pair<Ref<CollisionShape>, Ref<CollisionShape>>;
+  static inline std::map<Key, Refs, std::less<Key>, RecyclingAllocator<std::pair<const Key, Refs>>> ignored_;
+  static inline std::unordered_map<const CollisionShape*, int, std::hash<const CollisionShape*>,
+                                   std::equal_to<const CollisionShape*>,
+                                   RecyclingAllocator<std::pair<const CollisionShape* const, int>>>
+      ignoreCount_;
   static inline long ignoreVersion_ = 0;
 };
