@@ -60,10 +60,20 @@ void CityFacades::add(int buildingIndex, int houseLook) {
     wall(s, base, top, slot, shops);
     if (shops) shopFront(s, base);
   }
+  roofAndCrown(b, buildingIndex, base, top);
+}
+
+// The roof over the footprint, its texture laid in world metres so neighbours match.
+void CityFacades::flatRoof(const GroundRect& f, float top) {
   const Vec3 roofAt[4] = {{f.minX, top, f.minZ}, {f.maxX, top, f.minZ}, {f.maxX, top, f.maxZ}, {f.minX, top, f.maxZ}};
   std::array<Vec2, 4> roofUv;
   for (int i = 0; i < 4; ++i) roofUv[static_cast<std::size_t>(i)] = {roofAt[i].x / RoofPitch, roofAt[i].z / RoofPitch};
   quad(Roof, roofAt[0], roofAt[1], roofAt[2], roofAt[3], Vec3::up(), roofUv);
+}
+
+// The flat roof over the footprint, its cornice and what stands on it.
+void CityFacades::roofAndCrown(const Building& b, int buildingIndex, float base, float top) {
+  flatRoof(b.footprint, top);
   crown(b, base, top);
   clutter(b, buildingIndex, top);
 }
@@ -71,30 +81,20 @@ void CityFacades::add(int buildingIndex, int houseLook) {
 void CityFacades::addTop(int buildingIndex) {
   const Building& b = plan_.buildings[static_cast<std::size_t>(buildingIndex)];
   const float base = plan_.params.curbHeight, top = base + b.height;
-  const GroundRect& f = b.footprint;
   if (b.block >= 0 && plan_.blocks[b.block].plaza) {
     add(buildingIndex, 0);  // a kiosk is a box and its eaves
     return;
   }
-  const Vec3 roofAt[4] = {{f.minX, top, f.minZ}, {f.maxX, top, f.minZ}, {f.maxX, top, f.maxZ}, {f.minX, top, f.maxZ}};
-  std::array<Vec2, 4> roofUv;
-  for (int i = 0; i < 4; ++i) roofUv[static_cast<std::size_t>(i)] = {roofAt[i].x / RoofPitch, roofAt[i].z / RoofPitch};
-  quad(Roof, roofAt[0], roofAt[1], roofAt[2], roofAt[3], Vec3::up(), roofUv);
-  crown(b, base, top);
-  clutter(b, buildingIndex, top);
+  roofAndCrown(b, buildingIndex, base, top);
 }
 
 void CityFacades::addFar(int buildingIndex, int houseLook) {
   const Building& b = plan_.buildings[static_cast<std::size_t>(buildingIndex)];
   const float base = plan_.params.curbHeight, top = base + b.height;
-  const GroundRect& f = b.footprint;
   const bool kiosk = b.block >= 0 && plan_.blocks[b.block].plaza;
   const int slot = kiosk ? Kiosk : FirstHouse + std::clamp(houseLook, 0, HouseLooks - 1);
   for (const Side& s : sidesOf(b)) wallPiece(s, base, base, top, -s.width * 0.5f, s.width * 0.5f, slot);
-  const Vec3 roofAt[4] = {{f.minX, top, f.minZ}, {f.maxX, top, f.minZ}, {f.maxX, top, f.maxZ}, {f.minX, top, f.maxZ}};
-  std::array<Vec2, 4> roofUv;
-  for (int i = 0; i < 4; ++i) roofUv[static_cast<std::size_t>(i)] = {roofAt[i].x / RoofPitch, roofAt[i].z / RoofPitch};
-  quad(Roof, roofAt[0], roofAt[1], roofAt[2], roofAt[3], Vec3::up(), roofUv);
+  flatRoof(b.footprint, top);
 }
 
 // Texture u counts window bays from the wall's middle, so the painted windows sit where

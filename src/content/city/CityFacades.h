@@ -37,6 +37,8 @@ class CityFacades {
   void wall(const Side& s, float base, float top, int slot, bool shops);
   void wallPiece(const Side& s, float base, float y0, float y1, float a0, float a1, int slot);
   void shopFront(const Side& s, float base);
+  void flatRoof(const GroundRect& f, float top);
+  void roofAndCrown(const Building& b, int buildingIndex, float base, float top);
   void crown(const Building& b, float base, float top);
   void ring(const GroundRect& footprint, float y, float height, float out);
   void clutter(const Building& b, int index, float top);
