@@ -48,14 +48,26 @@ export function findChromium() {
   throw new Error('no chromium on PATH (set BOULEVARD_CHROMIUM to the browser to use)');
 }
 
-export async function launch(userDataDir) {
+// The browser's profile is a fresh folder of its own, removed when the browser closes: a test run
+// leaves nothing behind in the temporary folder.
+export async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'boulevard-chromium-'));
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
     '--autoplay-policy=user-gesture-required',
     // Every page a test opens keeps its frames coming, in front or not.
-    '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows', `--user-data-dir=${userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'boulevard-chromium-'))}`];
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows', `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: findChromium(), headless: true, args, protocolTimeout: 180000});
+  const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args, protocolTimeout: 180000});
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try {
+      await close();
+    } finally {
+      fs.rmSync(profile, {recursive: true, force: true});
+    }
+  };
+  return browser;
 }
 
 export const phone = {viewport: {width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true},

@@ -17,7 +17,7 @@ const extra = {};
 
 before(async () => {
   site = await serve(webDir, extra);
-  browser = await launch(fs.mkdtempSync(path.join(os.tmpdir(), 'boulevard-chromium-')));
+  browser = await launch();
 });
 after(async () => {
   await browser?.close();
