@@ -1,5 +1,7 @@
 #include "traffic/Low_Vehicle.h"
 
+#include <algorithm>
+
 #include "core/Resources.h"
 #include "core/math/Quat.h"
 #include "core/physics/Physics.h"
@@ -74,7 +76,8 @@ bool Low_Vehicle::blocked() {
   for (const seta* ray : {&_1, &_2}) {
     const Vec3 from = o.position() + o.right() * ray->right + o.forward() * ray->forward;
     float at = 0;
-    if (const Low_Vehicle* front = others_ ? others_->firstAlong(from, ahead, ray->reach, this, SameWay, at) : nullptr) {
+    const float queue = std::min(queueReach, ray->reach);
+    if (const Low_Vehicle* front = others_ ? others_->firstAlong(from, ahead, queue, this, SameWay, at) : nullptr) {
       queuedAtRed_ = front->waitingAtRed();
       return true;
     }
