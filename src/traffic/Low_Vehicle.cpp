@@ -74,7 +74,7 @@ bool Low_Vehicle::blocked() {
   ahead.y = 0;
   if (ahead.sqrMagnitude() > 1e-6f) ahead = ahead.normalized();
   for (const seta* ray : {&_1, &_2}) {
-    const Vec3 from = o.position() + o.right() * ray->right + o.forward() * ray->forward;
+    const Vec3 from = o.position() + o.right() * ray->right + o.forward() * ray->forward + Vec3::up() * rayHeight;
     float at = 0;
     const float queue = std::min(queueReach, ray->reach);
     if (const Low_Vehicle* front = others_ ? others_->firstAlong(from, ahead, queue, this, SameWay, at) : nullptr) {

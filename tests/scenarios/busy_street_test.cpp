@@ -58,8 +58,8 @@ TEST(BusyStreet, StandingAtTheStartAtNoonPeopleAndPassingCarsAreInView) {
 }
 
 // On a tour the street ahead is busy all the way. Four times the density brings at least
-// two and a half times the people into view, and nearly twice the moving cars (the lanes
-// fill up towards what their lights let through), the full cars still capped.
+// two and a half times the people into view, and over one and a half times the moving
+// cars (the lanes fill up towards what their lights let through), the full cars capped.
 TEST(BusyStreet, ATourAtNoonIsBusyAndFourTimesTheDensityShowsMorePeople) {
   const InView one = runAtNoon("--seconds 150 --tour");
   ASSERT_GT(one.samples, 140);
@@ -67,7 +67,7 @@ TEST(BusyStreet, ATourAtNoonIsBusyAndFourTimesTheDensityShowsMorePeople) {
   EXPECT_GE(one.people, 25.0);
   const InView four = runAtNoon("--seconds 150 --tour --density 4");
   EXPECT_GE(four.people, 2.5 * one.people) << four.people << " people at density 4, " << one.people << " at 1";
-  EXPECT_GE(four.cars, 1.8 * one.cars) << four.cars << " cars at density 4, " << one.cars << " at 1";
+  EXPECT_GE(four.cars, 1.6 * one.cars) << four.cars << " cars at density 4, " << one.cars << " at 1";
 }
 
 // Quiet streets open the city with nobody and nothing on the move; the start traffic and

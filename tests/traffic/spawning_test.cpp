@@ -410,14 +410,16 @@ TEST_F(LowTrafficTest, NoSpawnerPutsACarWhereOneStandsAndAParkedPlaceHoldsOne) {
 
 // A low-detail car stands closer behind another one (a queue at a light packs up and a
 // green lets more of it through) than behind anything solid, such as a full car, which
-// needs the room a full car made behind it takes.
+// needs the room a full car made behind it takes; and it sees a full car's body, which
+// stands on its wheels clear of the road.
 TEST_F(LowTrafficTest, ALowCarQueuesCloserBehindALowCarThanBehindAnythingSolid) {
   SceneObject& way = object("Waypoint", ahead(400));
   way.add<Waypoint>();
   const struct {
     bool solid;
+    float clearance;  // m from the road up to the solid's underside
     float gapAtLeast, gapAtMost;  // m between the back car's nose and the obstacle
-  } cases[] = {{false, 2.0f, 3.6f}, {true, 5.0f, 6.6f}};
+  } cases[] = {{false, 0, 2.0f, 3.6f}, {true, 0, 5.0f, 6.6f}, {true, 0.3f, 5.0f, 6.6f}};
   for (const auto& c : cases) {
     Low_Vehicle& back = lowCar(ahead(60));
     back.target = &way;
@@ -426,8 +428,8 @@ TEST_F(LowTrafficTest, ALowCarQueuesCloserBehindALowCarThanBehindAnythingSolid) 
     Low_Vehicle* front = nullptr;
     float obstacleAt = 0;  // m from the camera to the obstacle's near face
     if (c.solid) {
-      wall = &object("Wall", ahead(90));
-      wall->add<CollisionShape>().setBox({3, 3, 1});
+      wall = &object("Wall", ahead(90) + Vec3{0, c.clearance, 0});
+      wall->add<CollisionShape>().setBox({2, 0.9f, 1}, {0, 0.45f, 0});
       obstacleAt = 89.5f;
     } else {
       front = &lowCar(ahead(90));
@@ -436,8 +438,8 @@ TEST_F(LowTrafficTest, ALowCarQueuesCloserBehindALowCarThanBehindAnythingSolid) 
     }
     seconds(8.0f);
     const float gap = obstacleAt - ((back.object().position() - cam->position()).magnitude() + nose);
-    EXPECT_GE(gap, c.gapAtLeast) << (c.solid ? "solid" : "low car");
-    EXPECT_LE(gap, c.gapAtMost) << (c.solid ? "solid" : "low car");
+    EXPECT_GE(gap, c.gapAtLeast) << (c.solid ? "solid " : "low car ") << c.clearance;
+    EXPECT_LE(gap, c.gapAtMost) << (c.solid ? "solid " : "low car ") << c.clearance;
     back.object().setActive(false);
     if (front) front->object().setActive(false);
     if (wall) scene->destroy(*wall);
