@@ -1,5 +1,7 @@
 #include "content/anim/FigureMeshes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -174,11 +176,37 @@ const FigureMeshes& FigureMeshes::get() {
   return meshes;
 }
 
-TextureRef FigureMeshes::palette(const Rgba& shirt, const Rgba& trousers, const Rgba& skin, const Rgba& hair) {
-  std::vector<std::uint8_t> px;
-  for (const Rgba& c : {shirt, trousers, skin, hair}) px.insert(px.end(), {byte(c.r), byte(c.g), byte(c.b), 255});
-  TextureRef t = Texture::fromPixels(4, 1, std::move(px));
-  t->smooth = false;
-  t->repeat = false;
-  return t;
+// Rows are laid as looks come, an equal look reusing its row; a full texture makes way
+// for another.
+void FigureMeshes::paintPalette(Material& m, const Rgba& shirt, const Rgba& trousers, const Rgba& skin, const Rgba& hair) {
+  static std::vector<TextureRef> sheets;
+  static int rowsUsed = PaletteRows;
+  std::array<std::uint8_t, 16> row{};
+  std::size_t k = 0;
+  for (const Rgba& c : {shirt, trousers, skin, hair}) {
+    for (std::uint8_t v : {byte(c.r), byte(c.g), byte(c.b), std::uint8_t{255}}) row[k++] = v;
+  }
+  auto use = [&](const TextureRef& sheet, int r) {
+    m.mainTexture = sheet;
+    m.mainTextureScale = {1, 1.0f / PaletteRows};
+    m.mainTextureOffset = {0, static_cast<float>(r) / PaletteRows};
+  };
+  for (const TextureRef& sheet : sheets) {
+    const auto& px = sheet->pixels();
+    const int rows = sheet == sheets.back() ? rowsUsed : PaletteRows;
+    for (int r = 0; r < rows; ++r)
+      if (std::equal(row.begin(), row.end(), px.begin() + r * 16)) return use(sheet, r);
+  }
+  if (rowsUsed == PaletteRows) {
+    TextureRef t = Texture::fromPixels(4, PaletteRows, std::vector<std::uint8_t>(16 * PaletteRows, 255));
+    t->smooth = false;
+    t->repeat = false;
+    sheets.push_back(t);
+    rowsUsed = 0;
+  }
+  const TextureRef& sheet = sheets.back();
+  std::vector<std::uint8_t> px = sheet->pixels();
+  std::copy(row.begin(), row.end(), px.begin() + rowsUsed * 16);
+  sheet->setPixels(std::move(px));
+  use(sheet, rowsUsed++);
 }

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "core/math/Rgba.h"
+#include "core/render/Material.h"
 #include "core/render/Mesh.h"
 #include "core/render/Texture.h"
 
@@ -21,6 +22,8 @@ struct FigureMeshes {
   MeshRef lowFigure;
 
   static const FigureMeshes& get();
-  // The far figure's colours, one texel each.
-  static TextureRef palette(const Rgba& shirt, const Rgba& trousers, const Rgba& skin, const Rgba& hair);
+  // Paints `m` with the far figure's colours, one texel each: a row of a texture shared by
+  // every far figure, so figures of different colours draw together.
+  static void paintPalette(Material& m, const Rgba& shirt, const Rgba& trousers, const Rgba& skin, const Rgba& hair);
+  static constexpr int PaletteRows = 64;  // looks a shared palette texture holds
 };

@@ -159,7 +159,7 @@ SceneObject& dressBody(HumanoidRig& rig, IA& ia, const Townsperson& t, const Hum
     ia.mat.push_back(MaterialRef::create(c, "PedestrianShirt"));
     // The colour of the simple body fades it (its alpha), so its colours are in its texture.
     MaterialRef low = MaterialRef::create(Rgba::white(), "PedestrianLow");
-    low->mainTexture = FigureMeshes::palette(c, look.trousers, look.skin, look.hairStyle < 0 ? look.skin : look.hair);
+    FigureMeshes::paintPalette(*low, c, look.trousers, look.skin, look.hairStyle < 0 ? look.skin : look.hair);
     low->blend = BlendMode::Alpha;
     ia.matLow.push_back(low);
   }

@@ -114,7 +114,7 @@ SceneObject& buildLowWalker(Scene& scene, int lookIndex) {
   o.setTag(LowWalkerTag);
   const WalkerLook& look = WalkerLooks[lookIndex];
   MaterialRef m = MaterialRef::create(Rgba::white(), "LowWalker");
-  m->mainTexture = FigureMeshes::palette(look.shirt, look.trousers, look.skin, look.hair);
+  FigureMeshes::paintPalette(*m, look.shirt, look.trousers, look.skin, look.hair);
   m->blend = BlendMode::Alpha;
   m->renderQueue = 1;
   m->color.a = 0;

@@ -150,7 +150,7 @@ void MeshBatcher::drawItems(std::size_t first, std::size_t last, FrameLights& li
 // alpha full), draws with the opaque ones: the same picture, in the same batches.
 bool MeshBatcher::drawsOpaque(const Material& m) {
   if (m.blend == BlendMode::Opaque) return true;
-  if (m.blend != BlendMode::Alpha || m.color.a < 1.0f || m.detailTexture) return false;
+  if (m.blend != BlendMode::Alpha || m.color.a < kSolidAlpha || m.detailTexture) return false;
   return !m.mainTexture || assets_.opaque(m.mainTexture.get());
 }
 
@@ -190,7 +190,7 @@ void MeshBatcher::fillInstances(const std::vector<DrawItem>& list) {
     std::copy(list[i].model.m, list[i].model.m + 16, out);
     const Rgba& c = list[i].material->color;
     const Rgba& e = list[i].material->emission;
-    const float extra[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 0.0f};
+    const float extra[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, list[i].material->mainTextureOffset.y};
     std::copy(extra, extra + 8, out + 16);
   }
   assets_.uploadInstances(instanceData_.data(), instanceData_.size() * sizeof(float));

@@ -24,7 +24,7 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
-layout(location = 8) in vec4 aEmission;
+layout(location = 8) in vec4 aEmission;  // rgb, and in w the main texture's vertical offset
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
 uniform vec4 uDetailST;
@@ -53,7 +53,7 @@ void main() {
     vec3 a = abs(vNormal);
     uv = a.y >= max(a.x, a.z) ? w.xz : a.x >= a.z ? vec2(w.z, w.y) : w.xy;
   }
-  vUv = uv * uMainST.zw + uMainST.xy;
+  vUv = uv * uMainST.zw + vec2(uMainST.x, aEmission.w);  // each copy's vertical offset: its row of a shared texture
   vDetailUv = aUv * uDetailST.zw + uDetailST.xy;
   gl_Position = uViewProj * w;
 }
