@@ -135,9 +135,10 @@ void addLow(Mesh& figure, Mesh part, const Vec3& at, const Vec3& scale, int texe
   figure.append(part, at, Quat::identity(), scale);
 }
 
-MeshRef lowFigureMesh() {
+// `n` points a ring round the body: far away, a few are enough; limbs take fewer.
+MeshRef lowFigureMesh(int n) {
   enum { Shirt, Trousers, Skin, Hair };
-  constexpr int n = 6;  // points a ring: far away, a few are enough
+  const int limb = std::max(3, n - 1), small = std::max(3, n - 2);
   Mesh f;
   addLow(f, torsoLoft().skin(n), {0, SpineY, 0}, Vec3::one(), Shirt);
   addLow(f, pelvisLoft().skin(n), {0, HipsY, 0}, Vec3::one(), Trousers);
@@ -145,9 +146,9 @@ MeshRef lowFigureMesh() {
   addLow(f, skullLoft().skin(n), head, HeadSize, Skin);
   addLow(f, hairMesh(0, n), head, HeadSize, Hair);
   for (float side : {-1.0f, 1.0f}) {
-    addLow(f, legLoft().skin(5), {side * LegX, LegY, 0}, Vec3::one(), Trousers);
-    addLow(f, shoeLoft().skin(4), {side * LegX, LegY - FootDrop, 0}, Vec3::one(), Trousers);
-    addLow(f, armLoft().skin(4), {side * ShoulderX, ShoulderY, 0}, Vec3::one(), Skin);
+    addLow(f, legLoft().skin(limb), {side * LegX, LegY, 0}, Vec3::one(), Trousers);
+    addLow(f, shoeLoft().skin(small), {side * LegX, LegY - FootDrop, 0}, Vec3::one(), Trousers);
+    addLow(f, armLoft().skin(small), {side * ShoulderX, ShoulderY, 0}, Vec3::one(), Skin);
   }
   return shared(std::move(f));
 }
@@ -164,7 +165,8 @@ FigureMeshes build() {
   m.head = shared(headMesh(14));
   m.face = shared(faceMesh());
   for (int s = 0; s < FigureMeshes::HairStyles; ++s) m.hair[static_cast<std::size_t>(s)] = shared(hairMesh(s, 14));
-  m.lowFigure = lowFigureMesh();
+  m.lowFigure = lowFigureMesh(6);
+  m.farFigure = lowFigureMesh(4);
   return m;
 }
 

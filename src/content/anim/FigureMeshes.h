@@ -20,6 +20,8 @@ struct FigureMeshes {
   // The whole figure standing, feet at the origin, as one mesh coloured by a palette
   // texture (see palette): the far look that fades by its material's alpha.
   MeshRef lowFigure;
+  // The same with fewer sides, for figures thirty metres off and more (a street's far walkers).
+  MeshRef farFigure;
 
   static const FigureMeshes& get();
   // Paints `m` with the far figure's colours, one texel each: a row of a texture shared by

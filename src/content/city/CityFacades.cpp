@@ -6,6 +6,7 @@
 
 #include "content/city/CityDirections.h"
 #include "content/city/CityFacadeGrid.h"
+#include "core/render/Texture.h"
 
 namespace {
 
@@ -85,7 +86,11 @@ void CityFacades::addTop(int buildingIndex) {
     add(buildingIndex, 0);  // a kiosk is a box and its eaves
     return;
   }
+  // Straight above, only what faces up shows: the sides of the cornice, parapet and roof
+  // clutter would be five sixths of the map's triangles for nothing.
+  topsOnly_ = true;
   roofAndCrown(b, buildingIndex, base, top);
+  topsOnly_ = false;
 }
 
 void CityFacades::addFar(int buildingIndex, int houseLook) {
@@ -193,7 +198,11 @@ void CityFacades::quad(int slot, const Vec3& a, const Vec3& b, const Vec3& c, co
   Mesh& m = parts_[static_cast<std::size_t>(slot)];
   const auto first = static_cast<std::uint32_t>(m.vertices.size());
   const Vec3 corners[4] = {a, b, c, d};
-  for (int i = 0; i < 4; ++i) m.vertices.push_back({corners[i] - origin_, normal, uv[static_cast<std::size_t>(i)]});
+  for (int i = 0; i < 4; ++i) {
+    Vec2 at = uv[static_cast<std::size_t>(i)];
+    if (slot < Kiosk) at.x = Texture::layerU(slot - FirstHouse, at.x);  // the look's layer
+    m.vertices.push_back({corners[i] - origin_, normal, at});
+  }
   const bool forward = Vec3::dot(Vec3::cross(b - a, c - a), normal) >= 0;
   if (forward)
     m.indices.insert(m.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
@@ -203,11 +212,18 @@ void CityFacades::quad(int slot, const Vec3& a, const Vec3& b, const Vec3& c, co
 
 void CityFacades::box(int slot, const Vec3& centre, const Vec3& size) {
   static const MeshRef unit = Mesh::box();
+  if (topsOnly_) {
+    const Vec3 h = size * 0.5f, c = centre + Vec3{0, h.y, 0};
+    quad(slot, c + Vec3{-h.x, 0, -h.z}, c + Vec3{h.x, 0, -h.z}, c + Vec3{h.x, 0, h.z}, c + Vec3{-h.x, 0, h.z}, Vec3::up(),
+         {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}});
+    return;
+  }
   parts_[static_cast<std::size_t>(slot)].append(*unit, centre - origin_, Quat::identity(), size, 0);
 }
 
 Mesh CityFacades::build() const {
   Mesh out;
-  for (int slot = 0; slot < SlotCount; ++slot) out.append(parts_[static_cast<std::size_t>(slot)], {}, Quat::identity(), {1, 1, 1}, slot);
+  for (int slot = 0; slot < SlotCount; ++slot)
+    out.append(parts_[static_cast<std::size_t>(slot)], {}, Quat::identity(), {1, 1, 1}, subMeshOf(slot));
   return out;
 }

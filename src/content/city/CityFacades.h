@@ -6,11 +6,14 @@
 
 // The look of houses as one mesh per group: walls textured bay by bay on the window grid,
 // shop fronts on the ground floor of street sides, a band over the shops, cornices and
-// parapets, roofs with a little clutter. One submesh per material slot.
+// parapets, roofs with a little clutter. The walls of every look are one submesh (a
+// wall's u carries its look's layer), then one submesh each for kiosks, shop fronts, trim
+// and roofs.
 class CityFacades {
  public:
   static constexpr int HouseLooks = 8;  // facade style + 4 x district palette
   enum Slot { FirstHouse = 0, Kiosk = HouseLooks, ShopFront, Trim, Roof, SlotCount };
+  static int subMeshOf(int slot) { return slot < Kiosk ? 0 : slot - Kiosk + 1; }
 
   // Positions are made relative to `origin` (the object that shows the mesh).
   CityFacades(const CityPlan& plan, const Vec3& origin);
@@ -49,4 +52,5 @@ class CityFacades {
   const CityPlan& plan_;
   Vec3 origin_;
   std::array<Mesh, SlotCount> parts_;
+  bool topsOnly_ = false;  // boxes lay only their upper face
 };

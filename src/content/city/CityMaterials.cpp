@@ -1,6 +1,7 @@
 #include "content/city/CityMaterials.h"
 
-#include <string>
+#include <cmath>
+#include <vector>
 
 #include "content/city/CityTextures.h"
 
@@ -26,6 +27,23 @@ constexpr Rgba HouseTints[CityFacades::HouseLooks] = {
     {0.86f, 0.84f, 0.8f, 1}, {0.66f, 0.54f, 0.5f, 1},  {0.76f, 0.78f, 0.82f, 1}, {0.62f, 0.72f, 0.86f, 1},
     {0.94f, 0.88f, 0.76f, 1}, {0.62f, 0.44f, 0.41f, 1}, {0.72f, 0.8f, 0.72f, 1},  {0.72f, 0.78f, 0.84f, 1},
 };
+
+// The facade pictures in the looks' tints, one layer a look.
+TextureRef houseLayers() {
+  TextureRef facades[CityTextures::FacadeStyles];
+  for (int i = 0; i < CityTextures::FacadeStyles; ++i) facades[i] = CityTextures::facade(i);
+  const int w = facades[0]->width(), h = facades[0]->height();
+  std::vector<std::uint8_t> px;
+  px.reserve(static_cast<std::size_t>(w * h * 4 * CityFacades::HouseLooks));
+  for (int look = 0; look < CityFacades::HouseLooks; ++look) {
+    const std::vector<std::uint8_t>& picture = facades[look % CityTextures::FacadeStyles]->pixels();
+    const Rgba& tint = HouseTints[look];
+    const float by[4] = {tint.r, tint.g, tint.b, 1.0f};
+    for (std::size_t i = 0; i < picture.size(); ++i)
+      px.push_back(static_cast<std::uint8_t>(std::lround(static_cast<float>(picture[i]) * by[i % 4])));
+  }
+  return Texture::fromLayers(w, h, CityFacades::HouseLooks, std::move(px));
+}
 
 }  // namespace
 
@@ -60,11 +78,7 @@ CityMaterials CityMaterials::create() {
   m.shelterGlass->blend = BlendMode::Alpha;
   m.shelterGlass->doubleSided = true;
   m.shelterGlass->renderQueue = 2;
-  TextureRef facades[CityTextures::FacadeStyles];
-  for (int i = 0; i < CityTextures::FacadeStyles; ++i) facades[i] = CityTextures::facade(i);
-  for (int i = 0; i < CityFacades::HouseLooks; ++i) {
-    m.houses[i] = textured(HouseTints[i], ("House" + std::to_string(i)).c_str(), facades[i % CityTextures::FacadeStyles]);
-    m.houses[i]->setColor("_EmissionColor", Rgba::black());
-  }
+  m.houses = textured(Rgba::white(), "Houses", houseLayers());
+  m.houses->setColor("_EmissionColor", Rgba::black());
   return m;
 }

@@ -1,6 +1,4 @@
 #pragma once
-#include <array>
-
 #include "content/city/CityFacades.h"
 #include "core/render/MaterialRef.h"
 
@@ -10,7 +8,9 @@
 struct CityMaterials {
   MaterialRef asphalt, sidewalk, plaza, markings, water, pier, kiosk, glass;
   MaterialRef shopFront, trim, roof, kerb, bark, leaves, treePit, shelter, shelterGlass;
-  std::array<MaterialRef, CityFacades::HouseLooks> houses;  // by Building::style + 4 x district palette
+  // Every house look (Building::style + 4 x district palette) as a layer of one texture,
+  // each facade picture in its tint, so a quarter's walls are one draw.
+  MaterialRef houses;
 
   static CityMaterials create();
 };

@@ -89,7 +89,7 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
 // one material's alpha fades the whole walker.
 MeshRef buildWalkerMesh() {
   auto mesh = std::make_shared<Mesh>();
-  mesh->append(*FigureMeshes::get().lowFigure, Vec3::zero(), Quat::identity(), Vec3::one() * WalkerScale);
+  mesh->append(*FigureMeshes::get().farFigure, Vec3::zero(), Quat::identity(), Vec3::one() * WalkerScale);
   mesh->markChanged();
   return mesh;
 }

@@ -360,7 +360,7 @@ void buildCityLights(Scene& scene, const CityObjects& city, const CityPlan& plan
   Scene::BuildScope scope(scene);
   const Looks looks = makeLooks(city.materials);
   const MaterialRef& glass = city.materials.glass;
-  houseLights(scene, "HouseLights", {city.materials.houses.begin(), city.materials.houses.end()}, HouseNight, glass);
+  houseLights(scene, "HouseLights", {city.materials.houses}, HouseNight, glass);
   LightInternal& rooms = houseLights(scene, "RoomLights", {looks.room}, RoomNight, glass);
   houseLights(scene, "ShopLights", {city.materials.shopFront}, ShopNight, glass);
   std::vector<bool> glazed;

@@ -115,6 +115,7 @@ void MeshBatcher::setLitUniforms(const ViewPass& pass, FrameLights& lights, Shad
   glUniform1i(p.uniform("uMainTex"), 0);
   glUniform1i(p.uniform("uDetailTex"), 1);
   glUniform1i(p.uniform("uCookie"), 2);
+  glUniform1i(p.uniform("uMainLayers"), 4);
   const Lighting& L = lights.lighting;
   GlUniforms::vec3(p.uniform("uSunToward"), L.sunToward);
   GlUniforms::rgb(p.uniform("uSunColor"), L.sun ? L.sunColor : Rgba::black());
@@ -165,8 +166,12 @@ void MeshBatcher::setMaterial(const Material& m, bool opaque) {
   glUniform1f(p.uniform("uReflectivity"), m.reflectivity);
   glUniform1i(p.uniform("uUseDetail"), m.detailTexture ? 1 : 0);
   glUniform1i(p.uniform("uEmissionMasked"), m.emissionMasked ? 1 : 0);
+  const bool layered = m.mainTexture && m.mainTexture->layers() > 1;
+  glUniform1i(p.uniform("uLayered"), layered ? 1 : 0);
+  glActiveTexture(GL_TEXTURE4);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, layered ? assets_.texture(m.mainTexture.get()) : assets_.whiteLayers());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, assets_.texture(m.mainTexture.get()));
+  glBindTexture(GL_TEXTURE_2D, layered ? assets_.white() : assets_.texture(m.mainTexture.get()));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.detailTexture ? assets_.texture(m.detailTexture.get()) : assets_.white());
   if (m.doubleSided) glDisable(GL_CULL_FACE);
