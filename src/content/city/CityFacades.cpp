@@ -68,7 +68,10 @@ void CityFacades::add(int buildingIndex, int houseLook) {
 void CityFacades::flatRoof(const GroundRect& f, float top) {
   const Vec3 roofAt[4] = {{f.minX, top, f.minZ}, {f.maxX, top, f.minZ}, {f.maxX, top, f.maxZ}, {f.minX, top, f.maxZ}};
   std::array<Vec2, 4> roofUv;
-  for (int i = 0; i < 4; ++i) roofUv[static_cast<std::size_t>(i)] = {roofAt[i].x / RoofPitch, roofAt[i].z / RoofPitch};
+  // Laid in world metres, less whole repeats: the same picture, and u stays small enough
+  // to carry the roofing's layer.
+  const Vec2 repeats{std::floor(f.minX / RoofPitch), std::floor(f.minZ / RoofPitch)};
+  for (int i = 0; i < 4; ++i) roofUv[static_cast<std::size_t>(i)] = Vec2{roofAt[i].x / RoofPitch, roofAt[i].z / RoofPitch} - repeats;
   quad(Roof, roofAt[0], roofAt[1], roofAt[2], roofAt[3], Vec3::up(), roofUv);
 }
 
@@ -198,11 +201,7 @@ void CityFacades::quad(int slot, const Vec3& a, const Vec3& b, const Vec3& c, co
   Mesh& m = parts_[static_cast<std::size_t>(slot)];
   const auto first = static_cast<std::uint32_t>(m.vertices.size());
   const Vec3 corners[4] = {a, b, c, d};
-  for (int i = 0; i < 4; ++i) {
-    Vec2 at = uv[static_cast<std::size_t>(i)];
-    if (slot < Kiosk) at.x = Texture::layerU(slot - FirstHouse, at.x);  // the look's layer
-    m.vertices.push_back({corners[i] - origin_, normal, at});
-  }
+  for (int i = 0; i < 4; ++i) m.vertices.push_back({corners[i] - origin_, normal, uv[static_cast<std::size_t>(i)]});
   const bool forward = Vec3::dot(Vec3::cross(b - a, c - a), normal) >= 0;
   if (forward)
     m.indices.insert(m.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
@@ -223,7 +222,11 @@ void CityFacades::box(int slot, const Vec3& centre, const Vec3& size) {
 
 Mesh CityFacades::build() const {
   Mesh out;
-  for (int slot = 0; slot < SlotCount; ++slot)
-    out.append(parts_[static_cast<std::size_t>(slot)], {}, Quat::identity(), {1, 1, 1}, subMeshOf(slot));
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    Mesh part = parts_[static_cast<std::size_t>(slot)];
+    if (slot != ShopFront)
+      for (MeshVertex& v : part.vertices) v.uv.x = Texture::layerU(layerOf(slot), v.uv.x);
+    out.append(part, {}, Quat::identity(), {1, 1, 1}, subMeshOf(slot));
+  }
   return out;
 }

@@ -6,10 +6,11 @@
 // lights drive at night; the window glass is see-through. Ground and paving are laid in
 // world metres; house walls are textured bay by bay (CityFacades).
 struct CityMaterials {
-  MaterialRef asphalt, sidewalk, plaza, markings, water, pier, kiosk, glass;
-  MaterialRef shopFront, trim, roof, kerb, bark, leaves, treePit, shelter, shelterGlass;
-  // Every house look (Building::style + 4 x district palette) as a layer of one texture,
-  // each facade picture in its tint, so a quarter's walls are one draw.
+  MaterialRef asphalt, sidewalk, plaza, markings, water, pier, glass;
+  MaterialRef shopFront, kerb, bark, leaves, treePit, shelter, shelterGlass;
+  // Houses but their shop fronts: every look (Building::style + 4 x district palette) a
+  // facade picture in its tint, then kiosk paint, trim and roofing, each a layer of one
+  // texture (CityFacades::layerOf), so a quarter's houses are two draws.
   MaterialRef houses;
 
   static CityMaterials create();

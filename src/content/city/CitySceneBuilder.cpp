@@ -302,9 +302,9 @@ void CitySceneBuilder::makeQuarters(SceneObject& parent) {
   }
 }
 
-// Every building of the quarter in one mesh, its walls in every look one submesh (the
-// looks are layers of one texture), then kiosks, shop fronts, trim and roofs; each
-// block's district picks its palette.
+// Every building of the quarter in one mesh: its walls in every look, kiosks, trim and
+// roofs one submesh (layers of one texture), the shop fronts the other; each block's
+// district picks its palette.
 void CitySceneBuilder::makeNearModel(const CityQuarter& q, SceneObject& near) {
   CityFacades look(plan_, near.position());
   for (int bk : q.blocks) {
@@ -317,7 +317,7 @@ void CitySceneBuilder::makeNearModel(const CityQuarter& q, SceneObject& near) {
 
 std::vector<MaterialRef> CitySceneBuilder::houseLooks() const {
   const CityMaterials& m = objects_.materials;
-  return {m.houses, m.kiosk, m.shopFront, m.trim, m.roof};
+  return {m.houses, m.shopFront};
 }
 
 // The quarter beyond its far limit: each house's walls and roof in the near model's looks,
