@@ -20,7 +20,9 @@ struct FigureMeshes {
   // The whole figure standing, feet at the origin, as one mesh coloured by a palette
   // texture (see palette): the far look that fades by its material's alpha.
   MeshRef lowFigure;
-  // The same with fewer sides, for figures thirty metres off and more (a street's far walkers).
+  // The same with fewer sides, for a pedestrian's simple body past its detailed one.
+  MeshRef nearerFarFigure;
+  // Its outline only, for figures thirty metres off and more (a street's far walkers).
   MeshRef farFigure;
 
   static const FigureMeshes& get();

@@ -175,7 +175,7 @@ SceneObject& simpleBody(HumanoidRig& rig, const HumanoidLook& look, float k) {
   SceneObject& low = rig.spine->scene().create("BodyLow", &*rig.spine);
   low.setLocalPosition(Vec3{0, -1.0f, 0} * k);  // the figure's feet, from the spine's base
   low.setLocalScale(Vec3{k * look.build, k, k * look.build});
-  low.add<MeshVisual>(FigureMeshes::get().lowFigure, MaterialRef::create({1, 1, 1, 1}, "PedestrianLow"));
+  low.add<MeshVisual>(FigureMeshes::get().nearerFarFigure, MaterialRef::create({1, 1, 1, 1}, "PedestrianLow"));
   return low;
 }
 
