@@ -31,18 +31,20 @@ constexpr Rgba HouseTints[CityFacades::HouseLooks] = {
 // Kiosk paint, cornices and roofing, layered after the house looks.
 constexpr Rgba KioskPaint{0.8f, 0.4f, 0.3f, 1}, TrimPaint{0.8f, 0.79f, 0.76f, 1}, RoofTint{0.4f, 0.4f, 0.42f, 1};
 
-// A picture in a tint into `px`; its alpha says where the houses' night glow shows.
+// A picture in a tint into `px`; its alpha (where the houses' night glow shows) is the
+// picture's own with `glows`, else none.
 void addLayer(std::vector<std::uint8_t>& px, const std::vector<std::uint8_t>& picture, const Rgba& tint, bool glows) {
   const float by[3] = {tint.r, tint.g, tint.b};
   for (std::size_t i = 0; i < picture.size(); ++i)
-    px.push_back(i % 4 == 3 ? (glows ? 255 : 0) : static_cast<std::uint8_t>(std::lround(static_cast<float>(picture[i]) * by[i % 4])));
+    px.push_back(i % 4 == 3 ? (glows ? picture[i] : 0) : static_cast<std::uint8_t>(std::lround(static_cast<float>(picture[i]) * by[i % 4])));
 }
 
-// Every look of a house, one layer each: the facade pictures in the looks' tints (the walls
-// glow faintly at night), then kiosk paint, trim and roofing (which do not).
-TextureRef houseLayers() {
+// Every look of a house, one layer each: the facade pictures in the looks' tints (glowing
+// at night all over, or only in their panes), then kiosk paint, trim and roofing (which
+// do not glow).
+TextureRef houseLayers(bool panesGlow) {
   TextureRef facades[CityTextures::FacadeStyles];
-  for (int i = 0; i < CityTextures::FacadeStyles; ++i) facades[i] = CityTextures::facade(i);
+  for (int i = 0; i < CityTextures::FacadeStyles; ++i) facades[i] = CityTextures::facade(i, panesGlow);
   const TextureRef roofing = CityTextures::roofing();
   const int w = facades[0]->width(), h = facades[0]->height();
   std::vector<std::uint8_t> px;
@@ -86,8 +88,11 @@ CityMaterials CityMaterials::create() {
   m.shelterGlass->blend = BlendMode::Alpha;
   m.shelterGlass->doubleSided = true;
   m.shelterGlass->renderQueue = 2;
-  m.houses = textured(Rgba::white(), "Houses", houseLayers());
+  m.houses = textured(Rgba::white(), "Houses", houseLayers(false));
   m.houses->setColor("_EmissionColor", Rgba::black());
   m.houses->emissionMasked = true;
+  m.farHouses = textured(Rgba::white(), "FarHouses", houseLayers(true));
+  m.farHouses->setColor("_EmissionColor", Rgba::black());
+  m.farHouses->emissionMasked = true;
   return m;
 }

@@ -12,6 +12,9 @@ struct CityMaterials {
   // facade picture in its tint, then kiosk paint, trim and roofing, each a layer of one
   // texture (CityFacades::layerOf), so a quarter's houses are two draws.
   MaterialRef houses;
+  // The same looks for the far models, whose rooms are not drawn: at night their window
+  // panes glow instead of the walls.
+  MaterialRef farHouses;
 
   static CityMaterials create();
 };

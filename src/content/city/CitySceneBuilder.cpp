@@ -330,7 +330,7 @@ void CitySceneBuilder::makeFarModel(const CityQuarter& q) {
     const int palette = CityFacades::paletteOf(plan_, b);
     for (int bi : b.buildings) look.addFar(bi, plan_.buildings[bi].style + 4 * palette);
   }
-  MeshVisual& v = show(far, look.build(), houseLooks());
+  MeshVisual& v = show(far, look.build(), {objects_.materials.farHouses, objects_.materials.shopFront});
   v.castShadows = false;  // beyond every preset's shadow square
   v.layer = CityFacadeGrid::HouseLookLayer;
   far.setActive(false);
