@@ -77,7 +77,8 @@ TEST(ShapeMesh, EveryFigurePartFacesTheWayItsNormalsPoint) {
   const FigureMeshes& m = FigureMeshes::get();
   std::vector<std::pair<const char*, MeshRef>> parts = {{"pelvis", m.pelvis}, {"torso", m.torso}, {"arm", m.arm},
                                                         {"hand", m.hand},     {"leg", m.leg},     {"shoe", m.shoe},
-                                                        {"head", m.head},     {"face", m.face},   {"far figure", m.lowFigure}};
+                                                        {"head", m.head},     {"face", m.face},   {"far figure", m.lowFigure},
+                                                        {"nearer far figure", m.nearerFarFigure}, {"outline figure", m.farFigure}};
   for (std::size_t s = 0; s < m.hair.size(); ++s) parts.emplace_back("hair", m.hair[s]);
   for (const auto& [name, mesh] : parts) {
     ASSERT_TRUE(mesh) << name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "core/render/MeshVisual.h"
@@ -10,9 +11,12 @@ namespace {
 
 struct LooksTest : PedestrianFixture {};
 
-Rgba texel(const Texture& t, int i) {
+// Texel i of the far figure's palette: its row of the shared palette texture.
+Rgba texel(const Material& m, int i) {
+  const Texture& t = *m.mainTexture;
+  const int row = static_cast<int>(std::lround(m.mainTextureOffset.y * static_cast<float>(t.height())));
   const auto& p = t.pixels();
-  const auto at = static_cast<std::size_t>(i * 4);
+  const auto at = static_cast<std::size_t>((row * t.width() + i) * 4);
   return {p[at] / 255.0f, p[at + 1] / 255.0f, p[at + 2] / 255.0f, 1};
 }
 
@@ -42,7 +46,7 @@ TEST_F(LooksTest, TheCrowdsCopiesOfATemplateLookDifferentAndTheFarFigureMatchesT
     const MeshVisual& near = *ia->body->get<MeshVisual>();
     const MeshVisual& far = *ia->bodyLow->get<MeshVisual>();
     ASSERT_TRUE(far.material()->mainTexture);
-    const Rgba shirt = texel(*far.material()->mainTexture, 0), worn = near.material()->color;
+    const Rgba shirt = texel(*far.material(), 0), worn = near.material()->color;
     EXPECT_NEAR(shirt.r, worn.r, 0.003f) << ia->object().name;
     EXPECT_NEAR(shirt.g, worn.g, 0.003f) << ia->object().name;
     EXPECT_NEAR(shirt.b, worn.b, 0.003f) << ia->object().name;

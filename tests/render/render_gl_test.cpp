@@ -582,3 +582,65 @@ TEST_F(RenderGlTest, AMaskedEmissionGlowsOnlyWhereTheTextureSays) {
   left = at(px, project({-0.5f, 0.5f, -0.3f}));
   EXPECT_GT(left.sum(), at(px, project({-0.5f, 0.5f, 0.3f})).sum() - 40) << "unmasked, both halves glow";
 }
+
+// Looks kept as rows of one texture differ only in each copy's texture offset: fading
+// copies of one mesh in two rows batch in their far-to-near run, each in its row's
+// colour, and a fade within half a colour step of solid draws with the solid ones.
+TEST_F(RenderGlTest, RowsOfOneTextureDrawTogetherFadingOrNot) {
+  render();
+  const int plain = renderer_->drawCalls();
+  auto rows = Texture::fromPixels(1, 2, {255, 0, 0, 255, 0, 255, 0, 255});  // red, then green
+  rows->smooth = false;
+  rows->repeat = false;
+  auto cube = Mesh::box();
+  std::vector<Material*> looks;
+  for (int i = 0; i < 2; ++i) {
+    SceneObject& o = scene_->create("Figure");
+    o.setPosition({1.5f, 0.25f, -1.5f + 1.2f * static_cast<float>(i)});
+    o.setLocalScale({0.5f, 0.5f, 0.5f});
+    MaterialRef m = MaterialRef::create(Rgba::white());
+    m->mainTexture = rows;
+    m->mainTextureScale = {0.0f, 0.0f};  // every texel of the cube at its row's corner
+    m->mainTextureOffset = {0.5f, 0.25f + 0.5f * static_cast<float>(i)};
+    m->blend = BlendMode::Alpha;
+    m->color.a = 0.6f;
+    looks.push_back(o.add<MeshVisual>(cube, m).materials[0].get());
+  }
+  auto px = render();
+  EXPECT_EQ(renderer_->drawCalls(), plain + 1);
+  Pixel red = at(px, project({1.5f, 0.5f, -1.5f})), green = at(px, project({1.5f, 0.5f, -0.3f}));
+  EXPECT_GT(red.r, red.g + 40);
+  EXPECT_GT(green.g, green.r + 40);
+  looks[0]->color.a = 0.999f;  // still easing in, as near solid as a colour can show
+  render();
+  EXPECT_EQ(renderer_->drawCalls(), plain + 2) << "one solid, one blended";
+  looks[1]->color.a = 0.999f;
+  render();
+  EXPECT_EQ(renderer_->drawCalls(), plain + 1);
+}
+
+// Walls in several looks of a layered texture: each wall's u picks its layer, the
+// picture wraps within the layer, and all of them are one call.
+TEST_F(RenderGlTest, ALayeredTexturePaintsEachSurfaceInItsLayerInOneCall) {
+  render();
+  const int plain = renderer_->drawCalls();
+  // Two layers of 2 x 1 texels: red | blue, then green | blue.
+  auto layers = Texture::fromLayers(2, 1, 2, {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 0, 0, 255, 255});
+  layers->smooth = false;
+  auto walls = std::make_shared<Mesh>();
+  for (int layer = 0; layer < 2; ++layer) {
+    Mesh quad = *Mesh::box();
+    for (MeshVertex& v : quad.vertices) v.uv = {Texture::layerU(layer, 3.0f + v.uv.x * 0.4f), 0.5f};  // left texels, three repeats on
+    walls->append(quad, {1.5f, 0.25f, -1.5f + 1.2f * static_cast<float>(layer)}, Quat::identity(), {0.5f, 0.5f, 0.5f});
+  }
+  MaterialRef m = MaterialRef::create(Rgba::white());
+  m->mainTexture = layers;
+  scene_->create("Walls").add<MeshVisual>(walls, m);
+  auto px = render();
+  EXPECT_EQ(renderer_->drawCalls(), plain + 1);
+  Pixel first = at(px, project({1.5f, 0.5f, -1.5f})), second = at(px, project({1.5f, 0.5f, -0.3f}));
+  EXPECT_GT(first.r, first.g + 40);
+  EXPECT_GT(first.r, first.b + 40);
+  EXPECT_GT(second.g, second.r + 40);
+  EXPECT_GT(second.g, second.b + 40);
+}

@@ -1,5 +1,7 @@
 #include "content/anim/FigureMeshes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -133,9 +135,37 @@ void addLow(Mesh& figure, Mesh part, const Vec3& at, const Vec3& scale, int texe
   figure.append(part, at, Quat::identity(), scale);
 }
 
-MeshRef lowFigureMesh() {
+// The standing figure in its outline alone: each part a four-sided loft of its end and
+// widest rings, and the hair a cap over the crown. A walker thirty metres off is under
+// fifty pixels tall, where the lofts' in-between rings do not show.
+MeshRef farFigureMesh() {
   enum { Shirt, Trousers, Skin, Hair };
-  constexpr int n = 6;  // points a ring: far away, a few are enough
+  constexpr int n = 4;
+  const Loft torso(Axis::Y, {{0.0f, 0.15f, 0.1f, 0, 0, 2.6f}, {0.5f, 0.19f, 0.095f, 0, -0.005f, 3.2f}, {0.6f, 0.06f, 0.05f, 0, -0.01f, 2.0f}});
+  const Loft pelvis(Axis::Y, {{-0.13f, 0.15f, 0.095f, 0, 0, 3.0f}, {0.07f, 0.152f, 0.1f, 0, 0, 2.8f}});
+  const Loft leg(Axis::Y, {{-0.87f, 0.042f, 0.048f}, {0.03f, 0.085f, 0.09f}});
+  const Loft arm(Axis::Y, {{-0.66f, 0.033f, 0.03f}, {0.0f, 0.05f, 0.052f}});
+  const Loft shoe(Axis::Z, {{-0.065f, 0.04f, 0.035f, 0, 0.0f, 3.0f}, {0.19f, 0.03f, 0.018f, 0, -0.017f, 3.0f}});
+  const Loft skull(Axis::Y, {{-0.5f, 0.16f, 0.14f, 0, 0.14f, 2.2f}, {-0.1f, 0.46f, 0.48f, 0, 0.01f, 2.2f}, {0.1f, 0.5f, 0.5f, 0, 0, 2.2f}});
+  const Loft cap(Axis::Y, {{0.1f, 0.545f, 0.545f}, {0.4f, 0.45f, 0.47f, 0, -0.02f}, {0.545f, 0.001f, 0.001f, 0, -0.02f}});
+  Mesh f;
+  addLow(f, torso.skin(n), {0, SpineY, 0}, Vec3::one(), Shirt);
+  addLow(f, pelvis.skin(n), {0, HipsY, 0}, Vec3::one(), Trousers);
+  const Vec3 head = Vec3{0, HeadY, 0} + HeadCentre;
+  addLow(f, skull.skin(n), head, HeadSize, Skin);
+  addLow(f, cap.skin(n), head, HeadSize, Hair);
+  for (float side : {-1.0f, 1.0f}) {
+    addLow(f, leg.skin(n), {side * LegX, LegY, 0}, Vec3::one(), Trousers);
+    addLow(f, shoe.skin(n), {side * LegX, LegY - FootDrop, 0}, Vec3::one(), Trousers);
+    addLow(f, arm.skin(n), {side * ShoulderX, ShoulderY, 0}, Vec3::one(), Skin);
+  }
+  return shared(std::move(f));
+}
+
+// `n` points a ring round the body: far away, a few are enough; limbs take fewer.
+MeshRef lowFigureMesh(int n) {
+  enum { Shirt, Trousers, Skin, Hair };
+  const int limb = std::max(3, n - 1), small = std::max(3, n - 2);
   Mesh f;
   addLow(f, torsoLoft().skin(n), {0, SpineY, 0}, Vec3::one(), Shirt);
   addLow(f, pelvisLoft().skin(n), {0, HipsY, 0}, Vec3::one(), Trousers);
@@ -143,9 +173,9 @@ MeshRef lowFigureMesh() {
   addLow(f, skullLoft().skin(n), head, HeadSize, Skin);
   addLow(f, hairMesh(0, n), head, HeadSize, Hair);
   for (float side : {-1.0f, 1.0f}) {
-    addLow(f, legLoft().skin(5), {side * LegX, LegY, 0}, Vec3::one(), Trousers);
-    addLow(f, shoeLoft().skin(4), {side * LegX, LegY - FootDrop, 0}, Vec3::one(), Trousers);
-    addLow(f, armLoft().skin(4), {side * ShoulderX, ShoulderY, 0}, Vec3::one(), Skin);
+    addLow(f, legLoft().skin(limb), {side * LegX, LegY, 0}, Vec3::one(), Trousers);
+    addLow(f, shoeLoft().skin(small), {side * LegX, LegY - FootDrop, 0}, Vec3::one(), Trousers);
+    addLow(f, armLoft().skin(small), {side * ShoulderX, ShoulderY, 0}, Vec3::one(), Skin);
   }
   return shared(std::move(f));
 }
@@ -162,7 +192,9 @@ FigureMeshes build() {
   m.head = shared(headMesh(14));
   m.face = shared(faceMesh());
   for (int s = 0; s < FigureMeshes::HairStyles; ++s) m.hair[static_cast<std::size_t>(s)] = shared(hairMesh(s, 14));
-  m.lowFigure = lowFigureMesh();
+  m.lowFigure = lowFigureMesh(6);
+  m.nearerFarFigure = lowFigureMesh(4);
+  m.farFigure = farFigureMesh();
   return m;
 }
 
@@ -174,11 +206,37 @@ const FigureMeshes& FigureMeshes::get() {
   return meshes;
 }
 
-TextureRef FigureMeshes::palette(const Rgba& shirt, const Rgba& trousers, const Rgba& skin, const Rgba& hair) {
-  std::vector<std::uint8_t> px;
-  for (const Rgba& c : {shirt, trousers, skin, hair}) px.insert(px.end(), {byte(c.r), byte(c.g), byte(c.b), 255});
-  TextureRef t = Texture::fromPixels(4, 1, std::move(px));
-  t->smooth = false;
-  t->repeat = false;
-  return t;
+// Rows are laid as looks come, an equal look reusing its row; a full texture makes way
+// for another.
+void FigureMeshes::paintPalette(Material& m, const Rgba& shirt, const Rgba& trousers, const Rgba& skin, const Rgba& hair) {
+  static std::vector<TextureRef> sheets;
+  static int rowsUsed = PaletteRows;
+  std::array<std::uint8_t, 16> row{};
+  std::size_t k = 0;
+  for (const Rgba& c : {shirt, trousers, skin, hair}) {
+    for (std::uint8_t v : {byte(c.r), byte(c.g), byte(c.b), std::uint8_t{255}}) row[k++] = v;
+  }
+  auto use = [&](const TextureRef& sheet, int r) {
+    m.mainTexture = sheet;
+    m.mainTextureScale = {1, 1.0f / PaletteRows};
+    m.mainTextureOffset = {0, static_cast<float>(r) / PaletteRows};
+  };
+  for (const TextureRef& sheet : sheets) {
+    const auto& px = sheet->pixels();
+    const int rows = sheet == sheets.back() ? rowsUsed : PaletteRows;
+    for (int r = 0; r < rows; ++r)
+      if (std::equal(row.begin(), row.end(), px.begin() + r * 16)) return use(sheet, r);
+  }
+  if (rowsUsed == PaletteRows) {
+    TextureRef t = Texture::fromPixels(4, PaletteRows, std::vector<std::uint8_t>(16 * PaletteRows, 255));
+    t->smooth = false;
+    t->repeat = false;
+    sheets.push_back(t);
+    rowsUsed = 0;
+  }
+  const TextureRef& sheet = sheets.back();
+  std::vector<std::uint8_t> px = sheet->pixels();
+  std::copy(row.begin(), row.end(), px.begin() + rowsUsed * 16);
+  sheet->setPixels(std::move(px));
+  use(sheet, rowsUsed++);
 }

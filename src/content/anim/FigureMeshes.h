@@ -2,6 +2,7 @@
 #include <array>
 
 #include "core/math/Rgba.h"
+#include "core/render/Material.h"
 #include "core/render/Mesh.h"
 #include "core/render/Texture.h"
 
@@ -19,8 +20,14 @@ struct FigureMeshes {
   // The whole figure standing, feet at the origin, as one mesh coloured by a palette
   // texture (see palette): the far look that fades by its material's alpha.
   MeshRef lowFigure;
+  // The same with fewer sides, for a pedestrian's simple body past its detailed one.
+  MeshRef nearerFarFigure;
+  // Its outline only, for figures thirty metres off and more (a street's far walkers).
+  MeshRef farFigure;
 
   static const FigureMeshes& get();
-  // The far figure's colours, one texel each.
-  static TextureRef palette(const Rgba& shirt, const Rgba& trousers, const Rgba& skin, const Rgba& hair);
+  // Paints `m` with the far figure's colours, one texel each: a row of a texture shared by
+  // every far figure, so figures of different colours draw together.
+  static void paintPalette(Material& m, const Rgba& shirt, const Rgba& trousers, const Rgba& skin, const Rgba& hair);
+  static constexpr int PaletteRows = 64;  // looks a shared palette texture holds
 };

@@ -6,6 +6,7 @@
 
 #include "content/city/CityDirections.h"
 #include "content/city/CityFacadeGrid.h"
+#include "core/render/Texture.h"
 
 namespace {
 
@@ -67,7 +68,10 @@ void CityFacades::add(int buildingIndex, int houseLook) {
 void CityFacades::flatRoof(const GroundRect& f, float top) {
   const Vec3 roofAt[4] = {{f.minX, top, f.minZ}, {f.maxX, top, f.minZ}, {f.maxX, top, f.maxZ}, {f.minX, top, f.maxZ}};
   std::array<Vec2, 4> roofUv;
-  for (int i = 0; i < 4; ++i) roofUv[static_cast<std::size_t>(i)] = {roofAt[i].x / RoofPitch, roofAt[i].z / RoofPitch};
+  // Laid in world metres, less whole repeats: the same picture, and u stays small enough
+  // to carry the roofing's layer.
+  const Vec2 repeats{std::floor(f.minX / RoofPitch), std::floor(f.minZ / RoofPitch)};
+  for (int i = 0; i < 4; ++i) roofUv[static_cast<std::size_t>(i)] = Vec2{roofAt[i].x / RoofPitch, roofAt[i].z / RoofPitch} - repeats;
   quad(Roof, roofAt[0], roofAt[1], roofAt[2], roofAt[3], Vec3::up(), roofUv);
 }
 
@@ -85,7 +89,11 @@ void CityFacades::addTop(int buildingIndex) {
     add(buildingIndex, 0);  // a kiosk is a box and its eaves
     return;
   }
+  // Straight above, only what faces up shows: the sides of the cornice, parapet and roof
+  // clutter would be five sixths of the map's triangles for nothing.
+  topsOnly_ = true;
   roofAndCrown(b, buildingIndex, base, top);
+  topsOnly_ = false;
 }
 
 void CityFacades::addFar(int buildingIndex, int houseLook) {
@@ -203,11 +211,22 @@ void CityFacades::quad(int slot, const Vec3& a, const Vec3& b, const Vec3& c, co
 
 void CityFacades::box(int slot, const Vec3& centre, const Vec3& size) {
   static const MeshRef unit = Mesh::box();
+  if (topsOnly_) {
+    const Vec3 h = size * 0.5f, c = centre + Vec3{0, h.y, 0};
+    quad(slot, c + Vec3{-h.x, 0, -h.z}, c + Vec3{h.x, 0, -h.z}, c + Vec3{h.x, 0, h.z}, c + Vec3{-h.x, 0, h.z}, Vec3::up(),
+         {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}});
+    return;
+  }
   parts_[static_cast<std::size_t>(slot)].append(*unit, centre - origin_, Quat::identity(), size, 0);
 }
 
 Mesh CityFacades::build() const {
   Mesh out;
-  for (int slot = 0; slot < SlotCount; ++slot) out.append(parts_[static_cast<std::size_t>(slot)], {}, Quat::identity(), {1, 1, 1}, slot);
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    Mesh part = parts_[static_cast<std::size_t>(slot)];
+    if (slot != ShopFront)
+      for (MeshVertex& v : part.vertices) v.uv.x = Texture::layerU(layerOf(slot), v.uv.x);
+    out.append(part, {}, Quat::identity(), {1, 1, 1}, subMeshOf(slot));
+  }
   return out;
 }

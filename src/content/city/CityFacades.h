@@ -6,11 +6,17 @@
 
 // The look of houses as one mesh per group: walls textured bay by bay on the window grid,
 // shop fronts on the ground floor of street sides, a band over the shops, cornices and
-// parapets, roofs with a little clutter. One submesh per material slot.
+// parapets, roofs with a little clutter. Everything but the shop fronts is one submesh
+// in one layered texture (a surface's u carries its layer, layerOf), the shop fronts the
+// second.
 class CityFacades {
  public:
   static constexpr int HouseLooks = 8;  // facade style + 4 x district palette
   enum Slot { FirstHouse = 0, Kiosk = HouseLooks, ShopFront, Trim, Roof, SlotCount };
+  // Layers of the houses' texture: the looks, then kiosk paint, trim and roofing.
+  static constexpr int Layers = HouseLooks + 3;
+  static int layerOf(int slot) { return slot < Kiosk ? slot : slot == Kiosk ? HouseLooks : slot == Trim ? HouseLooks + 1 : HouseLooks + 2; }
+  static int subMeshOf(int slot) { return slot == ShopFront ? 1 : 0; }
 
   // Positions are made relative to `origin` (the object that shows the mesh).
   CityFacades(const CityPlan& plan, const Vec3& origin);
@@ -49,4 +55,5 @@ class CityFacades {
   const CityPlan& plan_;
   Vec3 origin_;
   std::array<Mesh, SlotCount> parts_;
+  bool topsOnly_ = false;  // boxes lay only their upper face
 };

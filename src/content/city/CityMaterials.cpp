@@ -1,6 +1,7 @@
 #include "content/city/CityMaterials.h"
 
-#include <string>
+#include <cmath>
+#include <vector>
 
 #include "content/city/CityTextures.h"
 
@@ -27,6 +28,36 @@ constexpr Rgba HouseTints[CityFacades::HouseLooks] = {
     {0.94f, 0.88f, 0.76f, 1}, {0.62f, 0.44f, 0.41f, 1}, {0.72f, 0.8f, 0.72f, 1},  {0.72f, 0.78f, 0.84f, 1},
 };
 
+// Kiosk paint, cornices and roofing, layered after the house looks.
+constexpr Rgba KioskPaint{0.8f, 0.4f, 0.3f, 1}, TrimPaint{0.8f, 0.79f, 0.76f, 1}, RoofTint{0.4f, 0.4f, 0.42f, 1};
+
+// A picture in a tint into `px`; its alpha (where the houses' night glow shows) is the
+// picture's own with `glows`, else none.
+void addLayer(std::vector<std::uint8_t>& px, const std::vector<std::uint8_t>& picture, const Rgba& tint, bool glows) {
+  const float by[3] = {tint.r, tint.g, tint.b};
+  for (std::size_t i = 0; i < picture.size(); ++i)
+    px.push_back(i % 4 == 3 ? (glows ? picture[i] : 0) : static_cast<std::uint8_t>(std::lround(static_cast<float>(picture[i]) * by[i % 4])));
+}
+
+// Every look of a house, one layer each: the facade pictures in the looks' tints (glowing
+// at night all over, or only in their panes), then kiosk paint, trim and roofing (which
+// do not glow).
+TextureRef houseLayers(bool panesGlow) {
+  TextureRef facades[CityTextures::FacadeStyles];
+  for (int i = 0; i < CityTextures::FacadeStyles; ++i) facades[i] = CityTextures::facade(i, panesGlow);
+  const TextureRef roofing = CityTextures::roofing();
+  const int w = facades[0]->width(), h = facades[0]->height();
+  std::vector<std::uint8_t> px;
+  px.reserve(static_cast<std::size_t>(w * h * 4 * CityFacades::Layers));
+  for (int look = 0; look < CityFacades::HouseLooks; ++look)
+    addLayer(px, facades[look % CityTextures::FacadeStyles]->pixels(), HouseTints[look], true);
+  const std::vector<std::uint8_t> white(static_cast<std::size_t>(w * h * 4), 255);
+  addLayer(px, white, KioskPaint, false);
+  addLayer(px, white, TrimPaint, false);
+  addLayer(px, roofing->pixels(), RoofTint, false);
+  return Texture::fromLayers(w, h, CityFacades::Layers, std::move(px));
+}
+
 }  // namespace
 
 CityMaterials CityMaterials::create() {
@@ -40,15 +71,12 @@ CityMaterials CityMaterials::create() {
   m.water->reflectivity = 0.6f;
   m.water->renderQueue = 1;
   m.pier = MaterialRef::create({0.5f, 0.38f, 0.25f}, "Pier");
-  m.kiosk = MaterialRef::create({0.8f, 0.4f, 0.3f}, "Kiosk");
   m.glass = MaterialRef::create({0.6f, 0.75f, 0.85f, 0.8f}, "WindowGlass");
   m.glass->blend = BlendMode::Alpha;
   m.glass->renderQueue = 2;
   m.shopFront = textured(Rgba::white(), "ShopFronts", CityTextures::shopFronts());
   m.shopFront->specular = 0.3f;
   m.shopFront->emissionMasked = true;
-  m.trim = MaterialRef::create({0.8f, 0.79f, 0.76f}, "Cornice");
-  m.roof = laid({0.4f, 0.4f, 0.42f}, "Roof", CityTextures::roofing(), 8);
   m.kerb = MaterialRef::create({0.82f, 0.81f, 0.78f}, "Kerb");
   m.bark = textured({0.38f, 0.3f, 0.24f}, "Bark", CityTextures::bark());
   m.leaves = textured({0.32f, 0.5f, 0.26f}, "Leaves", CityTextures::leaves());
@@ -60,11 +88,11 @@ CityMaterials CityMaterials::create() {
   m.shelterGlass->blend = BlendMode::Alpha;
   m.shelterGlass->doubleSided = true;
   m.shelterGlass->renderQueue = 2;
-  TextureRef facades[CityTextures::FacadeStyles];
-  for (int i = 0; i < CityTextures::FacadeStyles; ++i) facades[i] = CityTextures::facade(i);
-  for (int i = 0; i < CityFacades::HouseLooks; ++i) {
-    m.houses[i] = textured(HouseTints[i], ("House" + std::to_string(i)).c_str(), facades[i % CityTextures::FacadeStyles]);
-    m.houses[i]->setColor("_EmissionColor", Rgba::black());
-  }
+  m.houses = textured(Rgba::white(), "Houses", houseLayers(false));
+  m.houses->setColor("_EmissionColor", Rgba::black());
+  m.houses->emissionMasked = true;
+  m.farHouses = textured(Rgba::white(), "FarHouses", houseLayers(true));
+  m.farHouses->setColor("_EmissionColor", Rgba::black());
+  m.farHouses->emissionMasked = true;
   return m;
 }

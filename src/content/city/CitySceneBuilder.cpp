@@ -302,8 +302,9 @@ void CitySceneBuilder::makeQuarters(SceneObject& parent) {
   }
 }
 
-// Every building of the quarter in one mesh, one submesh per look (CityFacades' slots);
-// each block's district picks its palette.
+// Every building of the quarter in one mesh: its walls in every look, kiosks, trim and
+// roofs one submesh (layers of one texture), the shop fronts the other; each block's
+// district picks its palette.
 void CitySceneBuilder::makeNearModel(const CityQuarter& q, SceneObject& near) {
   CityFacades look(plan_, near.position());
   for (int bk : q.blocks) {
@@ -316,9 +317,7 @@ void CitySceneBuilder::makeNearModel(const CityQuarter& q, SceneObject& near) {
 
 std::vector<MaterialRef> CitySceneBuilder::houseLooks() const {
   const CityMaterials& m = objects_.materials;
-  std::vector<MaterialRef> looks(m.houses.begin(), m.houses.end());
-  looks.insert(looks.end(), {m.kiosk, m.shopFront, m.trim, m.roof});
-  return looks;
+  return {m.houses, m.shopFront};
 }
 
 // The quarter beyond its far limit: each house's walls and roof in the near model's looks,
@@ -331,7 +330,7 @@ void CitySceneBuilder::makeFarModel(const CityQuarter& q) {
     const int palette = CityFacades::paletteOf(plan_, b);
     for (int bi : b.buildings) look.addFar(bi, plan_.buildings[bi].style + 4 * palette);
   }
-  MeshVisual& v = show(far, look.build(), houseLooks());
+  MeshVisual& v = show(far, look.build(), {objects_.materials.farHouses, objects_.materials.shopFront});
   v.castShadows = false;  // beyond every preset's shadow square
   v.layer = CityFacadeGrid::HouseLookLayer;
   far.setActive(false);

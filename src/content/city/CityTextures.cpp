@@ -47,6 +47,9 @@ class Canvas {
       for (int x = column(x0); x < column(x1); ++x) glow_[index(x, y)] = 255;
   }
 
+  // From now on glass glows where it is laid (a facade's panes lit from inside).
+  void glassGlows() { glassGlows_ = true; }
+
   void fill(const Tone& t) { std::fill(px_.begin(), px_.end(), t); }
   // Paints metres [x0, x1) x [y0, y1).
   void rect(float x0, float y0, float x1, float y1, const Tone& t) {
@@ -75,6 +78,7 @@ class Canvas {
         const float v = (static_cast<float>(y) - y0 * sy_) / std::max(1.0f, (y1 - y0) * sy_);
         const float sheen = std::fmod(static_cast<float>(x + y) * 0.09f, 1.0f) < 0.18f ? 0.12f : 0.0f;
         px_[index(x, y)] = {base.r + 0.1f * v + sheen, base.g + 0.1f * v + sheen, base.b + 0.1f * v + sheen};
+        if (glassGlows_) glow_[index(x, y)] = 255;
       }
   }
   TextureRef texture() const {
@@ -96,6 +100,7 @@ class Canvas {
   float sx_, sy_;
   std::vector<Tone> px_;
   std::vector<std::uint8_t> glow_;
+  bool glassGlows_ = false;
 };
 
 // The window opening of a bay, in metres from its bottom left.
@@ -162,8 +167,12 @@ void grain(Canvas& c, float amount, std::uint32_t seed) {
 
 namespace CityTextures {
 
-TextureRef facade(int style) {
+TextureRef facade(int style, bool panesGlow) {
   Canvas c(64, 64, WindowSpacing, FloorHeight);
+  if (panesGlow) {
+    c.glowOnlyMarked();
+    c.glassGlows();
+  }
   switch (((style % FacadeStyles) + FacadeStyles) % FacadeStyles) {
     case 0: plaster(c); break;
     case 1: brick(c); break;

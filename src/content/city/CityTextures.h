@@ -6,7 +6,9 @@
 // carry light and shade; the materials' colours tint them.
 namespace CityTextures {
 constexpr int FacadeStyles = 4;
-TextureRef facade(int style);  // one bay (CityFacadeGrid::WindowSpacing) by one floor
+// One bay (CityFacadeGrid::WindowSpacing) by one floor; its alpha (where the night glow
+// shows) is the whole bay, or with `panesGlow` only the window panes.
+TextureRef facade(int style, bool panesGlow = false);
 TextureRef shopFronts();       // four bays of the ground floor side by side
 TextureRef asphalt();          // 8 m square
 TextureRef paving();           // 2.4 m square: four by four slabs

@@ -159,7 +159,7 @@ SceneObject& dressBody(HumanoidRig& rig, IA& ia, const Townsperson& t, const Hum
     ia.mat.push_back(MaterialRef::create(c, "PedestrianShirt"));
     // The colour of the simple body fades it (its alpha), so its colours are in its texture.
     MaterialRef low = MaterialRef::create(Rgba::white(), "PedestrianLow");
-    low->mainTexture = FigureMeshes::palette(c, look.trousers, look.skin, look.hairStyle < 0 ? look.skin : look.hair);
+    FigureMeshes::paintPalette(*low, c, look.trousers, look.skin, look.hairStyle < 0 ? look.skin : look.hair);
     low->blend = BlendMode::Alpha;
     ia.matLow.push_back(low);
   }
@@ -175,7 +175,7 @@ SceneObject& simpleBody(HumanoidRig& rig, const HumanoidLook& look, float k) {
   SceneObject& low = rig.spine->scene().create("BodyLow", &*rig.spine);
   low.setLocalPosition(Vec3{0, -1.0f, 0} * k);  // the figure's feet, from the spine's base
   low.setLocalScale(Vec3{k * look.build, k, k * look.build});
-  low.add<MeshVisual>(FigureMeshes::get().lowFigure, MaterialRef::create({1, 1, 1, 1}, "PedestrianLow"));
+  low.add<MeshVisual>(FigureMeshes::get().nearerFarFigure, MaterialRef::create({1, 1, 1, 1}, "PedestrianLow"));
   return low;
 }
 

@@ -118,7 +118,7 @@ SceneObject& buildMapCamera(Scene& scene) {
   lens.targetWidth = lens.targetHeight = MapSize;
   lens.depth = -1;
   lens.redrawEvery = 2;  // the whole city from above again: at half rate it costs half
-  lens.minPixelRadius = 3.0f;  // cars and trees stay; wheels, lamps and people's limbs go
+  lens.minPixelRadius = 5.0f;  // cars, trees and lamp posts stay; people, wheels and bins go
   lens.drawsSky = false;
   lens.cullingMask = ~(1u << CityFacadeGrid::WallDetailLayer | 1u << CityFacadeGrid::HouseLookLayer);  // the roofs stand in
   return pivot;

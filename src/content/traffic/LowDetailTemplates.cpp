@@ -93,7 +93,7 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
 // one material's alpha fades the whole walker.
 MeshRef buildWalkerMesh() {
   auto mesh = std::make_shared<Mesh>();
-  mesh->append(*FigureMeshes::get().lowFigure, Vec3::zero(), Quat::identity(), Vec3::one() * WalkerScale);
+  mesh->append(*FigureMeshes::get().farFigure, Vec3::zero(), Quat::identity(), Vec3::one() * WalkerScale);
   mesh->markChanged();
   return mesh;
 }
@@ -118,7 +118,7 @@ SceneObject& buildLowWalker(Scene& scene, int lookIndex) {
   o.setTag(LowWalkerTag);
   const WalkerLook& look = WalkerLooks[lookIndex];
   MaterialRef m = MaterialRef::create(Rgba::white(), "LowWalker");
-  m->mainTexture = FigureMeshes::palette(look.shirt, look.trousers, look.skin, look.hair);
+  FigureMeshes::paintPalette(*m, look.shirt, look.trousers, look.skin, look.hair);
   m->blend = BlendMode::Alpha;
   m->renderQueue = 1;
   m->color.a = 0;

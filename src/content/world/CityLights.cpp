@@ -28,6 +28,7 @@ namespace {
 constexpr Rgba HouseNight{0.07f, 0.06f, 0.045f, 1};  // a faint glow over the walls
 constexpr Rgba ShopNight{0.52f, 0.38f, 0.21f, 1};    // warm light behind the shop panes
 constexpr Rgba RoomNight{1.0f, 0.78f, 0.42f, 1};     // the rooms behind the windows
+constexpr Rgba FarWindowsNight{0.42f, 0.33f, 0.18f, 1};  // a far house's panes: some rooms lit, some dark
 constexpr Rgba RoomColour{0.1f, 0.1f, 0.12f, 1};
 constexpr Rgba LampColour{1.0f, 0.82f, 0.55f, 1};
 using namespace CityFacadeGrid;
@@ -360,7 +361,8 @@ void buildCityLights(Scene& scene, const CityObjects& city, const CityPlan& plan
   Scene::BuildScope scope(scene);
   const Looks looks = makeLooks(city.materials);
   const MaterialRef& glass = city.materials.glass;
-  houseLights(scene, "HouseLights", {city.materials.houses.begin(), city.materials.houses.end()}, HouseNight, glass);
+  houseLights(scene, "HouseLights", {city.materials.houses}, HouseNight, glass);
+  houseLights(scene, "FarHouseLights", {city.materials.farHouses}, FarWindowsNight, glass);
   LightInternal& rooms = houseLights(scene, "RoomLights", {looks.room}, RoomNight, glass);
   houseLights(scene, "ShopLights", {city.materials.shopFront}, ShopNight, glass);
   std::vector<bool> glazed;

@@ -70,6 +70,12 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
   return t;
 }
 
+std::shared_ptr<Texture> Texture::fromLayers(int width, int layerHeight, int layers, std::vector<std::uint8_t> rgba) {
+  std::shared_ptr<Texture> t = fromPixels(width, std::max(1, layerHeight) * std::max(1, layers), std::move(rgba));
+  t->layers_ = std::max(1, layers);
+  return t;
+}
+
 std::shared_ptr<Texture> Texture::solid(const Rgba& c) {
   std::vector<std::uint8_t> px(4);
   put(px, 0, c);

@@ -17,6 +17,13 @@ class Texture {
 
   // Texels bottom row first, four bytes each.
   static std::shared_ptr<Texture> fromPixels(int width, int height, std::vector<std::uint8_t> rgba);
+  // Pictures of one size stacked into layers, each wrapping on its own: the texels of
+  // layer 0, then layer 1 and on. A surface picks its layer by the integer part of its u
+  // over LayerStride (layerU), so surfaces of several layers draw together.
+  static std::shared_ptr<Texture> fromLayers(int width, int layerHeight, int layers, std::vector<std::uint8_t> rgba);
+  static constexpr float LayerStride = 256.0f;  // the lit shader's literal too
+  // The u that picks `layer` of a layered texture at `u` (|u| under half a stride).
+  static float layerU(int layer, float u) { return static_cast<float>(layer) * LayerStride + LayerStride * 0.5f + u; }
   static std::shared_ptr<Texture> solid(const Rgba& c);
   // A checkerboard of two colours, `cells` squares a side.
   static std::shared_ptr<Texture> checker(int size, int cells, const Rgba& a, const Rgba& b);
@@ -34,7 +41,8 @@ class Texture {
 
   int id() const { return id_; }
   int width() const { return width_; }
-  int height() const { return height_; }
+  int height() const { return height_; }  // of all layers together
+  int layers() const { return layers_; }
   bool isRenderTarget() const { return renderTarget_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   // Changes texels; the renderer uploads them again on its next frame.
@@ -48,6 +56,7 @@ class Texture {
   Texture(int w, int h, bool target);
   int id_;
   int width_, height_;
+  int layers_ = 1;
   bool renderTarget_;
   std::vector<std::uint8_t> pixels_;
   std::uint32_t version_ = 1;

@@ -10,6 +10,12 @@ GlAssets::GlAssets() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // The layered sampler needs a texture bound while surfaces of one picture draw.
+  glGenTextures(1, &whiteLayers_);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, whiteLayers_);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 GlAssets::~GlAssets() { release(); }
@@ -26,6 +32,7 @@ void GlAssets::release() {
   targets_.clear();
   glDeleteBuffers(1, &instances_);
   glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &whiteLayers_);
 }
 
 GlAssets::GlMesh& GlAssets::mesh(const MeshRef& m) {
@@ -111,9 +118,13 @@ GLuint GlAssets::texture(const Texture* t) {
   if (g.id && g.version == t->version()) return g.id;
   if (!g.id) glGenTextures(1, &g.id);
   g.version = t->version();
-  glBindTexture(GL_TEXTURE_2D, g.id);
+  const GLenum kind = t->layers() > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+  glBindTexture(kind, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+  if (kind == GL_TEXTURE_2D_ARRAY)
+    glTexImage3D(kind, 0, GL_RGBA8, t->width(), t->height() / t->layers(), t->layers(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+  else
+    glTexImage2D(kind, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
   g.opaque = true;
   const auto& px = t->pixels();
   for (std::size_t i = 3; i < px.size() && g.opaque; i += 4) g.opaque = px[i] == 255;
@@ -121,15 +132,15 @@ GLuint GlAssets::texture(const Texture* t) {
   g.bytes = static_cast<std::int64_t>(t->width()) * t->height() * 4 * (t->smooth ? 4 : 3) / 3;  // mip levels add a third
   imageBytes_ += g.bytes;
   GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(kind, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(kind, GL_TEXTURE_WRAP_T, wrap);
   if (t->smooth) {
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenerateMipmap(kind);
+    glTexParameteri(kind, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(kind, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   } else {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(kind, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(kind, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
   return g.id;
 }

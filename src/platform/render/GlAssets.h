@@ -44,6 +44,7 @@ class GlAssets {
   // The GL texture for a texture (render targets included); white for null.
   GLuint texture(const Texture* t);
   GLuint white() const { return white_; }
+  GLuint whiteLayers() const { return whiteLayers_; }  // one white layer
   // Whether every texel of the texture is fully solid (render targets count as solid).
   bool opaque(const Texture* t);
   // The GL texture a texture id names: a live texture, or a render target a camera
@@ -82,6 +83,6 @@ class GlAssets {
   std::unordered_set<int> fromTexture_;  // targets made for a render-target texture
   GLuint instances_ = 0;
   std::int64_t meshBytes_ = 0, imageBytes_ = 0, instanceBytes_ = 0;
-  GLuint white_ = 0;
+  GLuint white_ = 0, whiteLayers_ = 0;
   bool released_ = false;
 };

@@ -115,6 +115,7 @@ void MeshBatcher::setLitUniforms(const ViewPass& pass, FrameLights& lights, Shad
   glUniform1i(p.uniform("uMainTex"), 0);
   glUniform1i(p.uniform("uDetailTex"), 1);
   glUniform1i(p.uniform("uCookie"), 2);
+  glUniform1i(p.uniform("uMainLayers"), 4);
   const Lighting& L = lights.lighting;
   GlUniforms::vec3(p.uniform("uSunToward"), L.sunToward);
   GlUniforms::rgb(p.uniform("uSunColor"), L.sun ? L.sunColor : Rgba::black());
@@ -150,7 +151,7 @@ void MeshBatcher::drawItems(std::size_t first, std::size_t last, FrameLights& li
 // alpha full), draws with the opaque ones: the same picture, in the same batches.
 bool MeshBatcher::drawsOpaque(const Material& m) {
   if (m.blend == BlendMode::Opaque) return true;
-  if (m.blend != BlendMode::Alpha || m.color.a < 1.0f || m.detailTexture) return false;
+  if (m.blend != BlendMode::Alpha || m.color.a < kSolidAlpha || m.detailTexture) return false;
   return !m.mainTexture || assets_.opaque(m.mainTexture.get());
 }
 
@@ -165,8 +166,12 @@ void MeshBatcher::setMaterial(const Material& m, bool opaque) {
   glUniform1f(p.uniform("uReflectivity"), m.reflectivity);
   glUniform1i(p.uniform("uUseDetail"), m.detailTexture ? 1 : 0);
   glUniform1i(p.uniform("uEmissionMasked"), m.emissionMasked ? 1 : 0);
+  const bool layered = m.mainTexture && m.mainTexture->layers() > 1;
+  glUniform1i(p.uniform("uLayered"), layered ? 1 : 0);
+  glActiveTexture(GL_TEXTURE4);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, layered ? assets_.texture(m.mainTexture.get()) : assets_.whiteLayers());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, assets_.texture(m.mainTexture.get()));
+  glBindTexture(GL_TEXTURE_2D, layered ? assets_.white() : assets_.texture(m.mainTexture.get()));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.detailTexture ? assets_.texture(m.detailTexture.get()) : assets_.white());
   if (m.doubleSided) glDisable(GL_CULL_FACE);
@@ -190,7 +195,7 @@ void MeshBatcher::fillInstances(const std::vector<DrawItem>& list) {
     std::copy(list[i].model.m, list[i].model.m + 16, out);
     const Rgba& c = list[i].material->color;
     const Rgba& e = list[i].material->emission;
-    const float extra[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, 0.0f};
+    const float extra[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, list[i].material->mainTextureOffset.y};
     std::copy(extra, extra + 8, out + 16);
   }
   assets_.uploadInstances(instanceData_.data(), instanceData_.size() * sizeof(float));

@@ -15,11 +15,12 @@ class GlAssets;
 class ShadowPass;
 struct ViewPass;
 
-// Orders materials by what a draw call must switch; colour and emission travel with each
-// instance, so materials that differ only in those draw together.
+// Orders materials by what a draw call must switch; colour, emission and the main
+// texture's vertical offset travel with each instance, so materials that differ only in
+// those draw together (looks kept as rows of one texture: the far figures' palettes).
 inline auto drawStateKey(const Material& m) {
   return std::make_tuple(m.mainTexture.get(), m.detailTexture.get(), static_cast<int>(m.shader), static_cast<int>(m.blend), m.doubleSided,
-                         m.fog, m.worldMapped, m.emissionMasked, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
+                         m.fog, m.worldMapped, m.emissionMasked, m.specular, m.reflectivity, m.mainTextureOffset.x, m.mainTextureScale.x,
                          m.mainTextureScale.y, m.detailTextureOffset.x, m.detailTextureOffset.y, m.detailTextureScale.x, m.detailTextureScale.y);
 }
 
@@ -27,6 +28,11 @@ inline auto drawStateKey(const Material& m) {
 // one material and mesh draw as one instanced call, blended ones from far to near.
 class MeshBatcher {
  public:
+  // A fade this close to solid blends less than half a step of an 8-bit colour: drawn
+  // solid, the picture is the same and the copies batch (a fade that eases toward 1 may
+  // never reach it).
+  static constexpr float kSolidAlpha = 1.0f - 0.5f / 255.0f;
+
   MeshBatcher(GlAssets& assets, FrameCounters& counters);
   std::vector<DrawItem> items;  // this view's, filled by the collector
 

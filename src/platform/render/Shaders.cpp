@@ -1,5 +1,9 @@
 #include "platform/render/Shaders.h"
 
+#include "core/render/Texture.h"
+
+static_assert(Texture::LayerStride == 256.0f, "the lit shader picks a layer by 256 in u");
+
 namespace Shaders {
 
 // Fog and sky colour, shared by the lit and sprite programs.
@@ -24,11 +28,12 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
-layout(location = 8) in vec4 aEmission;
+layout(location = 8) in vec4 aEmission;  // rgb, and in w the main texture's vertical offset
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
 uniform vec4 uDetailST;
 uniform int uWorldMapped;
+uniform int uLayered;  // the main texture is layers; u carries a vertex's layer (Texture::layerU)
 uniform mat4 uShadowLookup;
 uniform float uShadowOffset;  // metres along the normal: keeps lit faces out of their own shadow
 out vec3 vWorld;
@@ -38,6 +43,7 @@ out vec2 vDetailUv;
 out vec4 vColor;
 out vec3 vEmission;
 out vec3 vShadow;
+flat out float vLayer;
 void main() {
   vColor = aColor;
   vEmission = aEmission.rgb;
@@ -49,11 +55,16 @@ void main() {
   vWorld = w.xyz;
   vShadow = (uShadowLookup * vec4(w.xyz + vNormal * (uShadowOffset * inversesqrt(max(dot(vNormal, vNormal), 1e-12))), 1.0)).xyz;
   vec2 uv = aUv;
+  vLayer = 0.0;
+  if (uLayered == 1) {
+    vLayer = floor(uv.x / 256.0);
+    uv.x -= vLayer * 256.0 + 128.0;
+  }
   if (uWorldMapped == 1) {
     vec3 a = abs(vNormal);
     uv = a.y >= max(a.x, a.z) ? w.xz : a.x >= a.z ? vec2(w.z, w.y) : w.xy;
   }
-  vUv = uv * uMainST.zw + uMainST.xy;
+  vUv = uv * uMainST.zw + vec2(uMainST.x, aEmission.w);  // each copy's vertical offset: its row of a shared texture
   vDetailUv = aUv * uDetailST.zw + uDetailST.xy;
   gl_Position = uViewProj * w;
 }
@@ -67,7 +78,10 @@ in vec2 vDetailUv;
 in vec4 vColor;
 in vec3 vEmission;
 in vec3 vShadow;
+flat in float vLayer;
 uniform sampler2D uMainTex;
+uniform highp sampler2DArray uMainLayers;
+uniform int uLayered;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;  // 0: no shadows
 uniform float uShadowTexel;
@@ -126,7 +140,7 @@ float sunShadow() {
 vec3 skyColor(vec3 d) { return mix(uSkyHorizon, uSkyTop, sqrt(clamp(d.y, 0.0, 1.0))); }
 
 void main() {
-  vec4 tex = texture(uMainTex, vUv);
+  vec4 tex = uLayered == 1 ? texture(uMainLayers, vec3(vUv, vLayer)) : texture(uMainTex, vUv);
   vec4 albedo = tex * vColor;
   float glow = 1.0;  // where the emission shows
   if (uEmissionMasked == 1) {
