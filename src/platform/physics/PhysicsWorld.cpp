@@ -3,6 +3,7 @@
 #include "core/physics/Physics.h"
 #include "core/scene/DrawnPoses.h"
 #include "core/time/Time.h"
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/PhysicsWorld.h"
 
 PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
@@ -33,6 +34,7 @@ void PhysicsWorld::removeAll() {
   joints.clear();
   bodies.clear();
   statics.clear();
+  spareStatics.clear();
   movers.clear();
   wheels.clear();
   jointOf.clear();
@@ -278,6 +280,13 @@ void PhysicsWorld::rebalanceStillTree() {
   balancedLeaves = still.m_leaves;
 }
 
+// Bullet's spare memory is laid in once the first step has placed the city's colliders,
+// and again once its start traffic and crowd are out.
+void PhysicsWorld::stockUpMemory() {
+  ++steps;
+  if (steps == 1 || steps == 300) BulletHeap::stockUp();
+}
+
 void PhysicsWorld::step(float dt) {
   syncBeforeStep(dt);
   rebalanceStillTree();
@@ -286,4 +295,5 @@ void PhysicsWorld::step(float dt) {
   world.stepSimulation(dt, 0, dt);
   writeBackAfterStep();
   deliverEvents();
+  stockUpMemory();
 }

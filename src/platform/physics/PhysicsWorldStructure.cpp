@@ -163,7 +163,13 @@ void PhysicsWorld::leaveBody(CollisionShape& s) {
 
 StaticEntry& PhysicsWorld::staticFor(CollisionShape& s) {
   if (auto it = staticOf.find(&s); it != staticOf.end()) return *it->second;
-  auto made = std::make_unique<StaticEntry>();
+  std::unique_ptr<StaticEntry> made;
+  if (spareStatics.empty()) {
+    made = std::make_unique<StaticEntry>();
+  } else {
+    made = std::move(spareStatics.back());
+    spareStatics.pop_back();
+  }
   StaticEntry& e = *made;
   e.shape = &s;
   e.proxy.shape = &s;
@@ -190,11 +196,15 @@ void PhysicsWorld::dropStatic(CollisionShape& s) {
       break;
     }
   staticOf.erase(it);
-  // The last one takes its place, so a collider leaves in constant time.
+  // The last one takes its place, so a collider leaves in constant time; the entry is
+  // kept, cleared, for the next collider placed.
   const std::size_t slot = e->slot;
-  statics[slot] = std::move(statics.back());
+  std::swap(statics[slot], statics.back());
   statics[slot]->slot = slot;
+  std::unique_ptr<StaticEntry> gone = std::move(statics.back());
   statics.pop_back();
+  *gone = StaticEntry{};
+  spareStatics.push_back(std::move(gone));
 }
 
 void PhysicsWorld::carryBy(StaticEntry& e, BodyEntry* b) {
