@@ -85,8 +85,8 @@ void Physics::clearIgnores() {
 
 void Physics::forgetShape(const CollisionShape& s) {
   if (!hasIgnores(s)) return;
-  std::vector<Key> gone;
+  goneScratch_.clear();
   for (auto& [k, refs] : ignored_)
-    if (k.first == &s || k.second == &s) gone.push_back(k);
-  for (const Key& k : gone) forgetPair(k);
+    if (k.first == &s || k.second == &s) goneScratch_.push_back(k);
+  for (const Key& k : goneScratch_) forgetPair(k);
 }
