@@ -19,6 +19,7 @@ PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
   gDbvtMargin = 0.3f;
   gravity = Physics::gravity();
   world.setGravity(toBt(gravity));
+  wantedScratch.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() { removeAll(); }

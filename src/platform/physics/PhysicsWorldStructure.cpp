@@ -30,6 +30,14 @@ void PhysicsWorld::addBodyEntry(RigidBody& rb) {
   e->proxy.children = &e->childShapes;
   e->proxy.seq = seq(rb);
   e->order = e->proxy.seq;
+  // Room for a person's few parts, made with the body: a pooled body built for the first
+  // time while playing then takes no memory (a car's more parts grow it once).
+  constexpr std::size_t FewParts = 2;
+  e->members.reserve(FewParts);
+  e->built.reserve(FewParts);
+  e->childShapes.reserve(FewParts);
+  e->parts.reserve(FewParts);
+  e->carried.reserve(FewParts);
   bodyOf[&rb] = e.get();
   queueActivity(*e, bodyActivity);
   // Colliders already below it (or on its object) join it when it is placed.
