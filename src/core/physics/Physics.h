@@ -39,6 +39,9 @@ class Physics {
   static bool anyIgnores() { return !ignored_.empty(); }
   static long ignoreVersion() { return ignoreVersion_; }
   static void clearIgnores();
+  // Makes and frees the nodes of `pairs` more ignore-pairs once, at load: the pairs that
+  // come and go while playing (a walker passing through a car) then take no memory.
+  static void prepareIgnores(std::size_t pairs);
   // Drops every pair of a collider that is going away.
   static void forgetShape(const CollisionShape& s);
 

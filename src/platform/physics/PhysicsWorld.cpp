@@ -281,11 +281,13 @@ void PhysicsWorld::rebalanceStillTree() {
   balancedLeaves = still.m_leaves;
 }
 
-// Bullet's spare memory is laid in once the first step has placed the city's colliders,
-// and again once its start traffic and crowd are out.
+// Spare memory for Bullet and for ignore-pairs is laid in once the first step has placed
+// the city's colliders, and again once its start traffic and crowd are out.
 void PhysicsWorld::stockUpMemory() {
   ++steps;
-  if (steps == 1 || steps == 300) BulletHeap::stockUp();
+  if (steps != 1 && steps != 300) return;
+  BulletHeap::stockUp();
+  Physics::prepareIgnores(512);
 }
 
 void PhysicsWorld::step(float dt) {
