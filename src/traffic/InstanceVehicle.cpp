@@ -119,6 +119,7 @@ void InstanceVehicle::Instance_Object(Pool& pool, float _up) {
   if (Low_Vehicle* low = copy->get<Low_Vehicle>()) {
     low->atv = !parked;
     low->target = &object();
+    if (others_) others_->placed(*low);
   }
   if (parked) parkedCar_ = copy;
   ++(&pool == poolBUS_.get() ? SpawnStats::get().busesLow : SpawnStats::get().carsLow);

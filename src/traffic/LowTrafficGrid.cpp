@@ -55,6 +55,14 @@ void LowTrafficGrid::refresh() {
   }
 }
 
+// Filing the frame's cars now takes in the new one with them.
+void LowTrafficGrid::placed(const Low_Vehicle& car) {
+  if (filedFrame_ != Time::frameCount())
+    refresh();
+  else
+    file(car);
+}
+
 namespace {
 // Distance along the flat ray (origin `o`, unit `d`) to where it enters the rectangle of
 // half sizes `hw` x `hl` around `c` with its long side along `f`; negative when it misses

@@ -27,6 +27,10 @@ class LowTrafficGrid : public Component {
   const Low_Vehicle* firstAlong(const Vec3& from, const Vec3& dir, float reach, const Low_Vehicle* self,
                                 float sameWay, float& at);
 
+  // Files a car a spawner has just put down, so the next spawner's lane test this frame
+  // sees it too (the grid is otherwise filed once a frame).
+  void placed(const Low_Vehicle& car);
+
   void onStart() override;
 
  private:

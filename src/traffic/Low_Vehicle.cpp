@@ -1,5 +1,7 @@
 #include "traffic/Low_Vehicle.h"
 
+#include <algorithm>
+
 #include "core/Resources.h"
 #include "core/math/Quat.h"
 #include "core/physics/Physics.h"
@@ -72,9 +74,10 @@ bool Low_Vehicle::blocked() {
   ahead.y = 0;
   if (ahead.sqrMagnitude() > 1e-6f) ahead = ahead.normalized();
   for (const seta* ray : {&_1, &_2}) {
-    const Vec3 from = o.position() + o.right() * ray->right + o.forward() * ray->forward;
+    const Vec3 from = o.position() + o.right() * ray->right + o.forward() * ray->forward + Vec3::up() * rayHeight;
     float at = 0;
-    if (const Low_Vehicle* front = others_ ? others_->firstAlong(from, ahead, ray->reach, this, SameWay, at) : nullptr) {
+    const float queue = std::min(queueReach, ray->reach);
+    if (const Low_Vehicle* front = others_ ? others_->firstAlong(from, ahead, queue, this, SameWay, at) : nullptr) {
       queuedAtRed_ = front->waitingAtRed();
       return true;
     }

@@ -33,6 +33,13 @@ class Low_Vehicle : public Component {
   Ref<SceneObject> target;  // the lane point it drives to
   bool atvStopTraffic = false;
   seta _1{0.9f, 2.6f, 6.0f}, _2{-0.9f, 2.6f, 6.0f};
+  // m of its rays' reach that another low-detail car heading its way holds it at: far cars
+  // queue closer than they keep from a full car, a person or a wall, so a light lets more
+  // of them through, while a full car made behind a standing one still has room.
+  float queueReach = 6.0f;
+  // m above its origin (on the road) its rays run: at the height of a full car's body, which
+  // stands on its wheels clear of the road, so a ray along the road would pass under it.
+  float rayHeight = 0.0f;
   float width = 1.8f, length = 4.3f;  // m: the footprint other cars' rays and the spawners see
   float fullCarLift = 0.55f;  // m the full car starts above this car's origin, so its springs take it
 

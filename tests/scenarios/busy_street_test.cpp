@@ -51,23 +51,23 @@ TEST(BusyStreet, StandingAtTheStartAtNoonPeopleAndPassingCarsAreInView) {
   const InView v = runAtNoon("--seconds 150");
   ASSERT_GT(v.samples, 140);
   EXPECT_GE(v.people, 25.0);
-  EXPECT_GE(v.cars, 4.0);
+  EXPECT_GE(v.cars, 6.0);
   EXPECT_LT(v.nearestCarInFirstMinute, 15.0) << "a car passed the player";
   EXPECT_GT(v.spawners, 3000);
   EXPECT_LT(v.mostVisited, v.spawners / 3) << "only the spawners near the camera are visited";
 }
 
 // On a tour the street ahead is busy all the way. Four times the density brings at least
-// two and a half times the people into view, and the lanes stay as busy (they carry at
-// density 1 what their lights let through), the full cars still capped.
+// two and a half times the people into view, and over one and a half times the moving
+// cars (the lanes fill up towards what their lights let through), the full cars capped.
 TEST(BusyStreet, ATourAtNoonIsBusyAndFourTimesTheDensityShowsMorePeople) {
-  const InView one = runAtNoon("--seconds 150 --tour");
-  ASSERT_GT(one.samples, 140);
+  const InView one = runAtNoon("--seconds 100 --tour");
+  ASSERT_GT(one.samples, 90);
   EXPECT_GE(one.cars, 8.0);
   EXPECT_GE(one.people, 25.0);
-  const InView four = runAtNoon("--seconds 150 --tour --density 4");
+  const InView four = runAtNoon("--seconds 100 --tour --density 4");
   EXPECT_GE(four.people, 2.5 * one.people) << four.people << " people at density 4, " << one.people << " at 1";
-  EXPECT_GE(four.cars, 0.8 * one.cars) << four.cars << " cars at density 4, " << one.cars << " at 1";
+  EXPECT_GE(four.cars, 1.6 * one.cars) << four.cars << " cars at density 4, " << one.cars << " at 1";
 }
 
 // Quiet streets open the city with nobody and nothing on the move; the start traffic and

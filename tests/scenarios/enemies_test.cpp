@@ -55,10 +55,12 @@ TEST_F(Enemies, AFightRaisesTheViewAndKeepsTheFightersApart) {
   EXPECT_GE(closest, 0.8) << "the fighters' bodies passed into each other";
 }
 
+// On quiet streets: with the crowd and the traffic about, how long the fight takes would be
+// a matter of their chance.
 TEST_F(Enemies, APunchedEnemyFightsBackHurtsThePlayerAndFallsAsARagdollThenGoes) {
   std::string presses;
   for (int i = 0; i < 90; ++i) presses += R"({"after":0.5,"do":"press","key":"e"},)";
-  const json r = play("--report-every 0.25", R"({"actions":[
+  const json r = play("--quiet-streets --report-every 0.25", R"({"actions":[
     {"at":0.5,"do":"debug","command":"spawnEnemy","args":{"ahead":1.2,"courage":101,"life":6}},
     {"at":0.6,"do":"press","key":"e"},)" + presses + R"(
     {"do":"wait","until":"objects.enemies == 0","timeout":12},

@@ -384,7 +384,7 @@ TEST_F(LowTrafficTest, ALowCarQueuesBehindOneAheadButNotBehindOneCrossing) {
     front.atv = false;  // stands
     SceneObject& way = object("Waypoint", ahead(200));
     way.add<Waypoint>();
-    Low_Vehicle& back = lowCar(ahead(92));
+    Low_Vehicle& back = lowCar(ahead(94));
     back.target = &way;
     seconds(0.02f);
     const Vec3 before = back.object().position();
@@ -410,6 +410,65 @@ TEST_F(LowTrafficTest, NoSpawnerPutsACarWhereOneStandsAndAParkedPlaceHoldsOne) {
     seconds(0.02f);
   }
   EXPECT_EQ(placed(), 1) << "one parked car, not a stack of copies";
+}
+
+// A low-detail car stands closer behind another one (a queue at a light packs up and a
+// green lets more of it through) than behind anything solid, such as a full car, which
+// needs the room a full car made behind it takes; and it sees a full car's body, which
+// stands on its wheels clear of the road.
+TEST_F(LowTrafficTest, ALowCarQueuesCloserBehindALowCarThanBehindAnythingSolid) {
+  SceneObject& way = object("Waypoint", ahead(400));
+  way.add<Waypoint>();
+  const struct {
+    bool solid;
+    float clearance;  // m from the road up to the solid's underside
+    float gapAtLeast, gapAtMost;  // m between the back car's nose and the obstacle
+  } cases[] = {{false, 0, 2.0f, 3.6f}, {true, 0, 5.0f, 6.6f}, {true, 0.3f, 5.0f, 6.6f}};
+  for (const auto& c : cases) {
+    Low_Vehicle& back = lowCar(ahead(60));
+    back.target = &way;
+    const float nose = back.length * 0.5f;
+    SceneObject* wall = nullptr;
+    Low_Vehicle* front = nullptr;
+    float obstacleAt = 0;  // m from the camera to the obstacle's near face
+    if (c.solid) {
+      wall = &object("Wall", ahead(90) + Vec3{0, c.clearance, 0});
+      wall->add<CollisionShape>().setBox({2, 0.9f, 1}, {0, 0.45f, 0});
+      obstacleAt = 89.5f;
+    } else {
+      front = &lowCar(ahead(90));
+      front->atv = false;
+      obstacleAt = 90.0f - front->length * 0.5f;
+    }
+    seconds(8.0f);
+    const float gap = obstacleAt - ((back.object().position() - cam->position()).magnitude() + nose);
+    EXPECT_GE(gap, c.gapAtLeast) << (c.solid ? "solid " : "low car ") << c.clearance;
+    EXPECT_LE(gap, c.gapAtMost) << (c.solid ? "solid " : "low car ") << c.clearance;
+    back.object().setActive(false);
+    if (front) front->object().setActive(false);
+    if (wall) scene->destroy(*wall);
+    seconds(0.02f);
+  }
+}
+
+// Spawners a step apart on a lane, all armed and drawing a placement in the same frame,
+// put down one car, not a pile of cars inside each other.
+TEST_F(LowTrafficTest, NeighbouringSpawnersPlacingInOneFrameLeaveOneCar) {
+  std::vector<InstanceVehicle*> all;
+  for (float d : {100.0f, 101.0f, 102.5f, 104.0f}) {
+    SceneObject& o = object("Spawner", ahead(d));
+    o.add<Waypoint>();
+    all.push_back(&o.add<InstanceVehicle>());
+    all.back()->ATV = false;
+  }
+  seconds(0.02f);  // started
+  for (InstanceVehicle* s : all) {
+    s->ATV = true;
+    s->RandomAtv = 0;
+    s->atvLONG = true;
+  }
+  seconds(0.02f);
+  EXPECT_EQ(placed(), 1);
 }
 
 // However often a low-detail car becomes a full car and back, it stays at its height on

@@ -46,12 +46,9 @@ void startTour(Scene& scene, const CityObjects& objects) {
 
 namespace {
 // Metres of lane and of sidewalk from one spawner of the street to the next at density 1.
-// Every spawner keeps its own odds and waits, so the sidewalks fill in proportion to how
-// many there are and the density packs them closer. The lanes are as full at density 1
-// as their traffic lights let them flow (closer spawners only lengthen the queues at the
-// lights), so a higher density leaves the car spawners where they are: it grows the
-// pools, and a lower one spreads them out.
-constexpr float CarSpawnerGap = 3.0f, NarrowestCarGap = CarSpawnerGap;
+// Every spawner keeps its own odds and waits, so the streets fill in proportion to how
+// many there are, and the density packs them closer (a lower one spreads them out).
+constexpr float CarSpawnerGap = 3.0f, NarrowestCarGap = 0.75f;
 constexpr float WalkSpawnerGap = 5.0f, NarrowestWalkGap = 1.25f;
 
 float spawnerGap(float gap, float narrowest) { return std::max(narrowest, gap / density_); }

@@ -29,6 +29,8 @@ struct Shape {
 // Town pace: a car stays in view a while, and the queues at the lights move up sooner.
 constexpr Shape CarShape{1.8f, 4.3f, 6.0f};
 constexpr Shape BusShape{2.5f, 11.0f, 5.0f};
+constexpr float FullCarBodyHeight = 0.6f;  // m above the road: where a car's rays meet a full car's body
+constexpr float QueueGap = 3.0f;  // m a far car stands behind another far car at a light
 constexpr float WalkerScale = 1.0f / 24.0f;  // walkers are drawn at this size and scaled up when they start
 
 MaterialRef glowing(const Rgba& color, const Rgba& glow, const char* name) {
@@ -79,6 +81,8 @@ SceneObject& buildLowVehicle(Scene& scene, const std::string& fullCar, bool isBu
   const float ahead = s.length * 0.5f + 0.3f;
   low._1 = {s.width * 0.3f, ahead, 6.0f};
   low._2 = {-s.width * 0.3f, ahead, 6.0f};
+  low.queueReach = QueueGap;
+  low.rayHeight = FullCarBodyHeight;
   low.fullCarLift = isBus ? 0.6f : 0.55f;
   low.width = s.width;
   low.length = s.length;
