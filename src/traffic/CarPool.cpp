@@ -7,6 +7,7 @@
 #include "core/scene/SceneObject.h"
 #include "vehicles/SystemDamageVehicle.h"
 #include "vehicles/Vehicle.h"
+#include "world/AutoDestroy.h"
 
 void CarPool::onCreate() {
   Scene::BuildScope scope(scene());
@@ -28,6 +29,8 @@ void CarPool::prepare(const std::string& path) {
     return;
   }
   root->setParent(putAway_.get(), true);
+  // A panel that fell off is hidden when its time is up, not destroyed, so the car keeps it.
+  for (AutoDestroy* fade : root->getAllInChildren<AutoDestroy>(true)) fade->hideOnly = true;
   Copy copy;
   copy.path = path;
   copy.car = car;
@@ -55,15 +58,11 @@ Vehicle* CarPool::take(const std::string& path, const Vec3& at, const Quat& rot)
   return nullptr;
 }
 
-// As new: every part still there and none dented, and never the player's car.
+// Can be made as new: every part still there, and never the player's car.
 bool CarPool::asNew(const Copy& copy) {
   for (const SavedObject& s : copy.objects)
     if (!s.object) return false;
-  const Vehicle& car = *copy.car;
-  if (car.playerDrove()) return false;
-  if (const auto* damage = car.object().get<SystemDamageVehicle>(); damage && (damage->wrecked() || damage->damagedParts() > 0))
-    return false;
-  return true;
+  return !copy.car->playerDrove();
 }
 
 bool CarPool::giveBack(Vehicle& car) {
@@ -111,6 +110,7 @@ void CarPool::restore(Copy& c) {
     w.wheel->motorTorque = w.wheel->brakeTorque = w.wheel->steerAngle = 0.0f;
     w.wheel->state = PhysicsWheel::State{};
   }
+  if (auto* damage = c.car->object().get<SystemDamageVehicle>()) damage->resetForReuse();
   c.car->resetForReuse();
 }
 
@@ -118,6 +118,12 @@ int CarPool::freeCopies(const std::string& path) const {
   int n = 0;
   for (const Copy& c : copies_) n += !c.out && c.path == path && c.car;
   return n;
+}
+
+const Vehicle* CarPool::model(const std::string& path) const {
+  for (const Copy& c : copies_)
+    if (c.path == path && c.car) return c.car.get();
+  return nullptr;
 }
 
 CarPool* CarPool::of(Scene& scene) { return scene.findObjectOfType<CarPool>(); }

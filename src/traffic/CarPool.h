@@ -16,8 +16,9 @@ class Vehicle;
 // The full cars of the hand-overs, made when the city loads: `perModel` copies of each
 // model, put away under an inactive object. A hand-over takes one (as its template made
 // it), a retirement gives it back; so no car is built or destroyed while the traffic
-// comes and goes. A copy that cannot be made as new again (dented, a part lost, driven by
-// the player) is destroyed when given back, and the model has one copy fewer.
+// comes and goes. A copy that comes back dented or wrecked is made whole again (its panels
+// back on their hinges, paint and glass as made); only one that cannot be (a part gone,
+// driven by the player) is destroyed when given back, and the model has one copy fewer.
 class CarPool : public Component {
  public:
   std::vector<std::string> models;  // template paths ("Cars/Sedan", ...)
@@ -31,6 +32,9 @@ class CarPool : public Component {
   // Puts the car away for the next hand-out; false when it is not one of this pool's.
   bool giveBack(Vehicle& car);
   int freeCopies(const std::string& path) const;
+  // One of the copies of `path`, out or not, to ask what such a car would do; nothing
+  // when the model is unknown.
+  const Vehicle* model(const std::string& path) const;
 
   // The scene's car pool, if it has one.
   static CarPool* of(Scene& scene);

@@ -128,6 +128,13 @@ void Low_Vehicle::InstanceCar() {
   // The city's full cars wait in a pool made at load; a scene without one builds the car.
   if (CarPool* pool = CarPool::of(scene())) {
     fullPath_.assign("Cars/").append(PrefVehicle);
+    // A full car placed out of view beyond its retiring distance would be gone at its first
+    // physics step: the low car just vanishes, and no pooled car wakes for one step.
+    if (const Vehicle* model = pool->model(fullPath_); model && model->wouldRetireAt(*transCamera_, at)) {
+      _Color = randomColor();  // its next paint, as after a hand-over
+      ++SpawnStats::get().carsVanished;
+      return;
+    }
     car = pool->take(fullPath_, at, object().rotation());
     if (!car) {
       ++SpawnStats::get().carsDropped;

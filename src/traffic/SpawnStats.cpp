@@ -30,6 +30,7 @@ void SpawnStats::registerProbes(SceneObject& anchor) {
     const SpawnStats& s = get();
     return nlohmann::json{{"cars", s.carsHandedOver},
                           {"carsDropped", s.carsDropped},
+                          {"carsVanished", s.carsVanished},
                           {"walkers", s.walkersHandedOver},
                           {"drivers", s.driversSwapped}};
   });

@@ -10,6 +10,7 @@ struct SpawnStats {
   long walkersLow = 0;      // low-detail walkers placed
   long carsHandedOver = 0;  // low-detail cars that became full cars
   long carsDropped = 0;     // low-detail cars that vanished because nine full cars were about
+  long carsVanished = 0;    // low-detail cars that left the view where a full car would retire at once
   long walkersHandedOver = 0;  // low-detail walkers replaced by full pedestrians
   long driversSwapped = 0;  // driver figures replaced by full seated pedestrians
   long carsRetired = 0;     // full cars destroyed out of view

@@ -21,6 +21,8 @@ struct Distances {
 constexpr Distances CarDistances{15.0f, 35.0f};
 constexpr Distances BusDistances{25.0f, 50.0f};
 constexpr float OutOfView = 50.0f, InView = 35.0f;  // degrees either side of the camera's heading
+
+const Distances& limitsOf(bool bus) { return bus ? BusDistances : CarDistances; }
 }  // namespace
 
 std::vector<Vehicle*>& Vehicle::active() {
@@ -64,16 +66,22 @@ void Vehicle::InstanceLowMotorist() {
 void Vehicle::SystemDistance() {
   if (!CamPosition_ || !PoolNpcLowDriver_ || !isTraffic()) return;
   const Vec3 at = object().position();
-  const float d = (at - CamPosition_->position()).magnitude();
-  const Distances& limits = Bus ? BusDistances : CarDistances;
-  if (!inViewCone(*CamPosition_, at, OutOfView) && d > limits.retire) {
+  if (retiresOutOfView(*CamPosition_, at)) {
     retire();
     ++SpawnStats::get().carsRetired;
-  } else if (inViewCone(*CamPosition_, at, InView) && d > limits.turnBack) {
+  } else if (inViewCone(*CamPosition_, at, InView) && (at - CamPosition_->position()).magnitude() > limitsOf(Bus).turnBack) {
     Instance_LowVehicle();
     retire();
     if (MyLow) ++SpawnStats::get().carsTurnedBack; else ++SpawnStats::get().carsRetired;
   }
+}
+
+bool Vehicle::retiresOutOfView(const SceneObject& camera, const Vec3& at) const {
+  return !inViewCone(camera, at, OutOfView) && (at - camera.position()).magnitude() > limitsOf(Bus).retire;
+}
+
+bool Vehicle::wouldRetireAt(const SceneObject& camera, const Vec3& at) const {
+  return !NoDown && SystemPooling::ofMainCamera(scene()) && retiresOutOfView(camera, at);
 }
 
 void Vehicle::Instance_LowVehicle() {

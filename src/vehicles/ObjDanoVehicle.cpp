@@ -52,7 +52,35 @@ void setSlot(SceneObject& o, int slot, const MaterialRef& m) {
 }  // namespace
 
 // The pairs are made with the car (at load for a pooled one), so a hand-out registers nothing.
-void ObjDanoVehicle::onCreate() { renewIgnores(); }
+void ObjDanoVehicle::onCreate() {
+  renewIgnores();
+  if (_glass)
+    if (const MeshVisual* mv = _glass->get<MeshVisual>(); mv && !mv->materials.empty()) glassAsMade_ = mv->materials[0];
+  if (!_object) return;
+  if (const HingeJoint* joint = _object->get<HingeJoint>()) hingedToAsMade_ = joint->connectedBody;
+  if (const CollisionShape* collider = _object->get<CollisionShape>()) colliderOnAsMade_ = collider->enabled();
+  if (const AnimController* anim = _object->get<AnimController>()) animOnAsMade_ = anim->enabled();
+}
+
+void ObjDanoVehicle::resetForReuse() {
+  damage = 0;
+  time_ = 5.0f;
+  atv = false;
+  ex = nullptr;
+  if (shown_ == Norm) return;
+  shown_ = Norm;
+  paint(Normal);
+  if (_glass && glassAsMade_) setSlot(*_glass, 0, glassAsMade_);
+  if (!_object) return;
+  SceneObject& panel = *_object;
+  if (AnimController* anim = panel.get<AnimController>()) anim->setEnabled(animOnAsMade_);
+  if (HingeJoint* joint = panel.get<HingeJoint>()) {
+    joint->connectedBody = hingedToAsMade_;
+    joint->setEnabled(true);
+  }
+  if (CollisionShape* collider = panel.get<CollisionShape>()) collider->setEnabled(colliderOnAsMade_);
+  if (AutoDestroy* fade = panel.get<AutoDestroy>()) fade->rearm();
+}
 
 void ObjDanoVehicle::renewIgnores() {
   if (ignoreCollision.empty() || Physics::ignoreVersion() == ignoresSeen_) return;
@@ -162,10 +190,11 @@ void ObjDanoVehicle::swing() {
   body->wakeUp();
 }
 
-// Drops off the car and lies in the street until its AutoDestroy removes it.
+// Drops off the car and lies in the street until its AutoDestroy removes it. The hinge is
+// only switched off, so a pooled car can be made whole again.
 void ObjDanoVehicle::fallOff() {
   SceneObject& panel = *_object;
-  if (HingeJoint* joint = panel.get<HingeJoint>()) scene().destroy(*joint);
+  if (HingeJoint* joint = panel.get<HingeJoint>()) joint->setEnabled(false);
   RigidBody* body = panel.get<RigidBody>();
   if (!body) throw MissingReference();
   body->isKinematic = false;

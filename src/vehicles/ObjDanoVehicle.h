@@ -6,6 +6,7 @@
 #include "core/scene/Ref.h"
 
 class CollisionShape;
+class RigidBody;
 class SceneObject;
 class Vehicle;
 
@@ -50,6 +51,9 @@ class ObjDanoVehicle : public Component {
   float sinceHit() const { return time_; }
   // The stage the part shows now (the last one a hit applied).
   DestructionStage stage() const { return shown_; }
+  // Whole again, as its car was made: no hits, the panel on its hinge as before, its paint
+  // and glass unbroken. The panel's pose, parent and tags are its car pool's to put back.
+  void resetForReuse();
 
  private:
   void paint(const std::vector<MaterialRef>& set);
@@ -62,5 +66,9 @@ class ObjDanoVehicle : public Component {
   void renewIgnores();
 
   DestructionStage shown_ = Norm;
+  // The panel's parts as the car was made, for a reset.
+  MaterialRef glassAsMade_;
+  Ref<RigidBody> hingedToAsMade_;
+  bool colliderOnAsMade_ = false, animOnAsMade_ = true;
   long ignoresSeen_ = -1;  // the ignore list as this part last renewed its pairs
 };

@@ -25,7 +25,25 @@ void setSlot(SceneObject& o, int slot, const MaterialRef& m) {
 }
 }  // namespace
 
-void SystemDamageVehicle::onCreate() { DamageProbes::registerOnce(); }
+void SystemDamageVehicle::onCreate() {
+  DamageProbes::registerOnce();
+  glassAsMade_.clear();
+  for (const Ref<SceneObject>& g : glass) {
+    const MeshVisual* mv = g ? g->get<MeshVisual>() : nullptr;
+    glassAsMade_.push_back(mv && !mv->materials.empty() ? mv->materials[0] : MaterialRef());
+  }
+}
+
+void SystemDamageVehicle::resetForReuse() {
+  time_collision = 0.0f;
+  for (const Ref<ObjDanoVehicle>& part : Fragment)
+    if (part) part->resetForReuse();
+  if (!atvBroke_) return;
+  atvBroke_ = false;
+  setSlot(object(), MatColor, Normal.at(static_cast<std::size_t>(vehicle->_Color)));
+  for (std::size_t i = 0; i < glass.size() && i < glassAsMade_.size(); ++i)
+    if (glass[i] && glassAsMade_[i]) setSlot(*glass[i], 0, glassAsMade_[i]);
+}
 
 void SystemDamageVehicle::onStart() {
   setSlot(object(), MatColor, Normal.at(static_cast<std::size_t>(vehicle->_Color)));

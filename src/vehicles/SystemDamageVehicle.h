@@ -38,6 +38,7 @@ class SystemDamageVehicle : public Component {
 
  private:
   Ref<ShakeSource> Impulse_;
+  std::vector<MaterialRef> glassAsMade_;  // each window's first slot, kept with the car
 
  public:
   Ref<SceneObject> smoke;  // optional
@@ -50,6 +51,8 @@ class SystemDamageVehicle : public Component {
   bool wrecked() const { return atvBroke_; }
   // Parts hit at least once.
   int damagedParts() const;
+  // As the car was made: no part hit, not a wreck, its paint and glass whole.
+  void resetForReuse();
 
  private:
   static const CollisionShape* still(const Collision& collision);

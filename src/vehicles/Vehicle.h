@@ -95,6 +95,9 @@ class Vehicle : public Component, public DriverSeat, public RoadCar {
   void resetForReuse();
   // The player drove it since it was made or last reset.
   bool playerDrove() const { return playerDrove_; }
+  // Whether this car, as traffic placed at `at` with `camera` watching, would be retired
+  // at its first physics step (out of view and beyond its retiring distance).
+  bool wouldRetireAt(const SceneObject& camera, const Vec3& at) const;
 
   bool callOperation(std::string_view name) override;
   void onCreate() override;
@@ -133,6 +136,7 @@ class Vehicle : public Component, public DriverSeat, public RoadCar {
   virtual void takeDriverPool();
 
  private:
+  bool retiresOutOfView(const SceneObject& camera, const Vec3& at) const;
   void slowDownForBrakeArea();
   void Instance_LowVehicle();
   void retire();

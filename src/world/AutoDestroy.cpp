@@ -6,5 +6,12 @@
 
 void AutoDestroy::onFrame() {
   time_ += Time::deltaTime();
-  if (time_ > limt) scene().destroy(object());
+  if (time_ <= limt) return;
+  if (hideOnly) object().setActive(false);
+  else scene().destroy(object());
+}
+
+void AutoDestroy::rearm() {
+  time_ = 0.0f;
+  setEnabled(false);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,27 @@ TEST_F(TriggerTest, TouchedExactlyWhileTheShapesOverlap) {
   steps(2);
   ASSERT_FALSE(log->others.empty());
   EXPECT_EQ(log->others.front(), &noseShape);
+  // Bodies of two and of six parts wholly inside: each part is named, none twice a step.
+  for (int parts : {2, 6}) {
+    SCOPED_TRACE(testing::Message() << parts << " parts");
+    SceneObject& many = object("many", {0, 0, 0});
+    std::vector<CollisionShape*> shapes;
+    for (int i = 0; i < parts; ++i) {
+      SceneObject& part = object("part", {-0.75f + 0.3f * static_cast<float>(i), 0, 0}, &many);
+      shapes.push_back(&part.add<CollisionShape>().setBox({0.2f, 0.2f, 0.2f}));
+    }
+    body(many).isKinematic = true;
+    car.setActive(false);
+    steps(2);
+    log->others.clear();
+    steps(1);
+    std::vector<CollisionShape*> seen = log->others;
+    std::sort(seen.begin(), seen.end());
+    std::sort(shapes.begin(), shapes.end());
+    EXPECT_EQ(seen, shapes);
+    scene->destroy(many);
+    steps(1);
+  }
 }
 
 TEST_F(TriggerTest, TwoStillCollidersNeverReport) {

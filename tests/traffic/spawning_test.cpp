@@ -22,7 +22,11 @@
 #include "traffic/SpawnerIndex.h"
 #include "traffic/SystemPooling.h"
 #include "traffic/Waypoint.h"
+#include "core/physics/HingeJoint.h"
+#include "vehicles/ObjDanoVehicle.h"
+#include "vehicles/SystemDamageVehicle.h"
 #include "vehicles/SystemDoor.h"
+#include "world/AutoDestroy.h"
 
 namespace {
 
@@ -537,3 +541,110 @@ TEST_F(SpawningTest, ACarSpawnerLeftOutByTheIndexIsArmedWhenTheCameraLooksBack) 
   }
   EXPECT_TRUE(rearmed);
 }
+
+namespace {
+
+// The city's car pool, two copies of each model (the bus too).
+struct CarPoolTest : SpawningTest {
+  CarPool* pool = nullptr;
+  void SetUp() override {
+    SpawningTest::SetUp();
+    auto& p = object("PoolCars", {0, -60, 0}).add<CarPool>();
+    p.models = fullCarPaths();
+    p.perModel = 2;
+    p.onCreate();
+    pool = &p;
+    seconds(0.04f);
+  }
+  int freeCopies() const {
+    int n = 0;
+    for (const std::string& path : fullCarPaths()) n += pool->freeCopies(path);
+    return n;
+  }
+  // A low bus out of its pool at `at`, facing +Z.
+  Low_Vehicle& lowBus(const Vec3& at) {
+    Ref<SceneObject> o = pooling->PoolBus->GetInstance();
+    o->setPositionAndRotation(at, Quat::identity());
+    return *o->get<Low_Vehicle>();
+  }
+};
+
+// A low car leaving the view where its full car would retire at once (beyond 15 m, a bus
+// beyond 25 m) just vanishes and wakes no pooled car; nearer, or coming close in view, it
+// hands over.
+TEST_F(CarPoolTest, ALowCarLeavingTheViewBeyondTheRetiringDistanceVanishesWithoutAFullCar) {
+  const struct {
+    const char* what;
+    float d, angle;
+    bool bus, handsOver;
+  } cases[] = {{"car behind at 20 m", 20, 180, false, false}, {"car beside at 16 m", 16, 90, false, false},
+               {"car behind at 12 m", 12, 180, false, true},  {"car ahead at 29 m", 29, 0, false, true},
+               {"bus behind at 20 m", 20, 180, true, true},   {"bus behind at 30 m", 30, 180, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpawnStats::reset();
+    const int freeBefore = freeCopies();
+    Low_Vehicle& low = c.bus ? lowBus(ahead(c.d, c.angle)) : lowCar(ahead(c.d, c.angle));
+    seconds(0.02f);
+    EXPECT_FALSE(low.object().activeSelf());
+    Vehicle* full = fullCarOf(low);
+    EXPECT_EQ(full != nullptr, c.handsOver);
+    EXPECT_EQ(SpawnStats::get().carsHandedOver, c.handsOver ? 1 : 0);
+    EXPECT_EQ(SpawnStats::get().carsVanished, c.handsOver ? 0 : 1);
+    EXPECT_EQ(freeCopies(), freeBefore - (c.handsOver ? 1 : 0));
+    if (!full) continue;
+    full->object().setPosition(ahead(40, 180) + Vec3{0, -4.4f, 0});  // far behind: retires
+    seconds(0.04f);
+    EXPECT_FALSE(full->object().activeInHierarchy());
+    EXPECT_EQ(freeCopies(), freeBefore);
+  }
+}
+
+// A copy that comes back dented, a panel fallen off into the street and the car wrecked,
+// goes back whole into the pool: the same car, nothing built or destroyed.
+TEST_F(CarPoolTest, ADentedAndWreckedCarGoesBackWholeIntoThePool) {
+  const std::size_t objects = scene->liveObjectCount();
+  Low_Vehicle& low = lowCar(ahead(29.5f));
+  seconds(0.02f);
+  Vehicle* full = fullCarOf(low);
+  ASSERT_NE(full, nullptr);
+  full->NoDown = true;  // stays out while it is hit
+  seconds(0.1f);        // started
+  auto* damage = full->object().get<SystemDamageVehicle>();
+  ASSERT_NE(damage, nullptr);
+  ASSERT_GE(damage->Fragment.size(), 4u);
+  ObjDanoVehicle& first = *damage->Fragment[0];
+  SceneObject& panel = *first._object;
+  const std::string panelTag = panel.tag();
+  for (int hit = 1; hit <= 3; ++hit) {  // every part dented, the first one until it falls off
+    for (std::size_t i = 0; i < damage->Fragment.size(); ++i)
+      if (hit == 1 || i == 0) damage->Fragment[i]->Dano();
+    seconds(3.1f);  // a part moves at most one stage per three seconds
+  }
+  ASSERT_EQ(first.stage(), ObjDanoVehicle::Loose);
+  ASSERT_TRUE(damage->wrecked());
+  ASSERT_EQ(panel.parent(), nullptr);  // lies in the street
+  const Ref<SceneObject> panelRef(panel);
+  const Ref<Vehicle> same(*full);
+
+  full->NoDown = false;
+  full->object().setPosition(ahead(40, 180) + Vec3{0, -4.4f, 0});  // far behind: retires
+  seconds(0.04f);
+  ASSERT_TRUE(same);
+  EXPECT_FALSE(same->object().activeInHierarchy());
+  ASSERT_TRUE(panelRef);
+  EXPECT_EQ(panel.parent(), &same->object());
+  EXPECT_EQ(panel.tag(), panelTag);
+  EXPECT_FALSE(damage->wrecked());
+  EXPECT_EQ(damage->damagedParts(), 0);
+  for (const Ref<ObjDanoVehicle>& part : damage->Fragment) EXPECT_EQ(part->stage(), ObjDanoVehicle::Norm);
+  ASSERT_NE(panel.get<HingeJoint>(), nullptr);
+  EXPECT_TRUE(panel.get<HingeJoint>()->enabled());
+  EXPECT_TRUE(panel.get<RigidBody>()->isKinematic);
+  EXPECT_FALSE(panel.get<CollisionShape>()->enabled());
+  EXPECT_FALSE(panel.get<AutoDestroy>()->enabled());
+  EXPECT_EQ(scene->liveObjectCount(), objects);
+  EXPECT_EQ(freeCopies(), 2 * static_cast<int>(fullCarPaths().size()));
+}
+
+}  // namespace

@@ -208,6 +208,10 @@ void Input::reset() {
 void Input::takeEvents(std::vector<InputEvent>& into) {
   into.clear();
   into.swap(queue_);
+  // The two lists trade places each frame; room for a busy frame's events in both from
+  // the first frames on, so a burst of presses later takes no memory.
+  constexpr std::size_t BusyFrame = 32;
+  if (queue_.capacity() < BusyFrame) queue_.reserve(BusyFrame);
 }
 
 void Input::beginUpdate() {

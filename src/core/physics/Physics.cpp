@@ -1,5 +1,7 @@
 #include "core/physics/Physics.h"
 
+#include <algorithm>
+
 #include "core/physics/CollisionShape.h"
 #include "core/physics/PhysicsBackend.h"
 #include "core/physics/RigidBody.h"
@@ -77,6 +79,25 @@ bool Physics::isIgnoring(const CollisionShape& a, const CollisionShape& b) {
 
 bool Physics::hasIgnores(const CollisionShape& s) { return ignoreCount_.count(&s) != 0; }
 
+void Physics::prepareIgnores(std::size_t pairs) {
+  // Stand-in keys, addresses of bytes no collider has, only hashed and compared.
+  static const char stand[2 * 4096] = {};
+  pairs = std::min(pairs, sizeof(stand) / 2);
+  ignored_.reserve(ignored_.size() + pairs);
+  ignoreCount_.reserve(ignoreCount_.size() + 2 * pairs);
+  auto keyAt = [](std::size_t i) { return reinterpret_cast<const CollisionShape*>(&stand[i]); };
+  for (std::size_t i = 0; i < pairs; ++i) {
+    ignored_.emplace(Key{keyAt(2 * i), keyAt(2 * i + 1)}, Refs{});
+    ignoreCount_.emplace(keyAt(2 * i), 1);
+    ignoreCount_.emplace(keyAt(2 * i + 1), 1);
+  }
+  for (std::size_t i = 0; i < pairs; ++i) {
+    ignored_.erase(Key{keyAt(2 * i), keyAt(2 * i + 1)});
+    ignoreCount_.erase(keyAt(2 * i));
+    ignoreCount_.erase(keyAt(2 * i + 1));
+  }
+}
+
 void Physics::clearIgnores() {
   ignored_.clear();
   ignoreCount_.clear();
@@ -85,8 +106,8 @@ void Physics::clearIgnores() {
 
 void Physics::forgetShape(const CollisionShape& s) {
   if (!hasIgnores(s)) return;
-  std::vector<Key> gone;
+  goneScratch_.clear();
   for (auto& [k, refs] : ignored_)
-    if (k.first == &s || k.second == &s) gone.push_back(k);
-  for (const Key& k : gone) forgetPair(k);
+    if (k.first == &s || k.second == &s) goneScratch_.push_back(k);
+  for (const Key& k : goneScratch_) forgetPair(k);
 }

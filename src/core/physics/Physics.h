@@ -1,6 +1,5 @@
 #pragma once
 #include <limits>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,6 +39,9 @@ class Physics {
   static bool anyIgnores() { return !ignored_.empty(); }
   static long ignoreVersion() { return ignoreVersion_; }
   static void clearIgnores();
+  // Makes and frees the nodes of `pairs` more ignore-pairs once, at load: the pairs that
+  // come and go while playing (a walker passing through a car) then take no memory.
+  static void prepareIgnores(std::size_t pairs);
   // Drops every pair of a collider that is going away.
   static void forgetShape(const CollisionShape& s);
 
@@ -62,7 +64,16 @@ class Physics {
   static inline PhysicsBackend* backend_ = nullptr;
   static inline Vec3 gravity_{0.0f, -9.81f, 0.0f};
   using Refs = std::pair<Ref<CollisionShape>, Ref<CollisionShape>>;
-  static inline std::map<Key, Refs, std::less<Key>, RecyclingAllocator<std::pair<const Key, Refs>>> ignored_;
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      const std::size_t a = std::hash<const CollisionShape*>{}(k.first), b = std::hash<const CollisionShape*>{}(k.second);
+      return a ^ (b * 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+    }
+  };
+  // Looked up for every touching pair of a step: a hash, not a tree.
+  static inline std::unordered_map<Key, Refs, KeyHash, std::equal_to<Key>, RecyclingAllocator<std::pair<const Key, Refs>>>
+      ignored_;
+  static inline std::vector<Key> goneScratch_;  // pairs of a collider that is going
   static inline std::unordered_map<const CollisionShape*, int, std::hash<const CollisionShape*>,
                                    std::equal_to<const CollisionShape*>,
                                    RecyclingAllocator<std::pair<const CollisionShape* const, int>>>

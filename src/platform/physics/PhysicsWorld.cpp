@@ -3,6 +3,7 @@
 #include "core/physics/Physics.h"
 #include "core/scene/DrawnPoses.h"
 #include "core/time/Time.h"
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/PhysicsWorld.h"
 
 PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
@@ -18,6 +19,7 @@ PhysicsWorld::PhysicsWorld(Scene& s) : scene(s) {
   gDbvtMargin = 0.3f;
   gravity = Physics::gravity();
   world.setGravity(toBt(gravity));
+  wantedScratch.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() { removeAll(); }
@@ -33,6 +35,7 @@ void PhysicsWorld::removeAll() {
   joints.clear();
   bodies.clear();
   statics.clear();
+  spareStatics.clear();
   movers.clear();
   wheels.clear();
   jointOf.clear();
@@ -278,6 +281,15 @@ void PhysicsWorld::rebalanceStillTree() {
   balancedLeaves = still.m_leaves;
 }
 
+// Spare memory for Bullet and for ignore-pairs is laid in once the first step has placed
+// the city's colliders, and again once its start traffic and crowd are out.
+void PhysicsWorld::stockUpMemory() {
+  ++steps;
+  if (steps != 1 && steps != 300) return;
+  BulletHeap::stockUp();
+  Physics::prepareIgnores(512);
+}
+
 void PhysicsWorld::step(float dt) {
   syncBeforeStep(dt);
   rebalanceStillTree();
@@ -286,4 +298,5 @@ void PhysicsWorld::step(float dt) {
   world.stepSimulation(dt, 0, dt);
   writeBackAfterStep();
   deliverEvents();
+  stockUpMemory();
 }

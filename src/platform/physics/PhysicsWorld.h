@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/memory/RecyclingAllocator.h"
 #include "core/physics/CharacterMover.h"
 #include "core/physics/CollisionShape.h"
 #include "core/physics/ConeTwistJoint.h"
@@ -245,9 +246,16 @@ struct PhysicsWorld {
   long bodiesVersion = 0;                   // counts bodies coming and going
   std::vector<BodyChild> wantedScratch;     // scratch: the compound a body asks for
   std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
-  std::unordered_map<const CollisionShape*, StaticEntry*> staticOf;
-  std::unordered_map<const CollisionShape*, BodyEntry*> memberOf;
-  std::unordered_multimap<const SceneObject*, StaticEntry*> staticsOn;  // by the object they sit on
+  // Colliders that switch between trigger and solid (a person's bones as it falls and
+  // gets up) move between these maps all the time: their nodes and entries are kept.
+  template <class K, class V>
+  using RecycledMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, RecyclingAllocator<std::pair<const K, V>>>;
+  RecycledMap<const CollisionShape*, StaticEntry*> staticOf;
+  RecycledMap<const CollisionShape*, BodyEntry*> memberOf;
+  std::unordered_multimap<const SceneObject*, StaticEntry*, std::hash<const SceneObject*>,
+                          std::equal_to<const SceneObject*>, RecyclingAllocator<std::pair<const SceneObject* const, StaticEntry*>>>
+      staticsOn;  // by the object they sit on
+  std::vector<std::unique_ptr<StaticEntry>> spareStatics;  // dropped entries, for the next collider
   std::unordered_map<const CharacterMover*, MoverEntry*> moverOf;
   std::unordered_map<const Component*, JointEntry*> jointOf;
   std::unordered_map<const PhysicsWheel*, WheelEntry*> wheelOf;
@@ -270,6 +278,7 @@ struct PhysicsWorld {
   CharacterMotion motion{*this};
   WheelSimulation wheelPass{*this};
   int balancedLeaves = 0;  // still colliders in the broadphase when its tree was last rebuilt
+  long steps = 0;          // steps taken since the world was made
 
   // Pairs touching after the last step, sorted by pair; scratch of the step being delivered.
   std::vector<TriggerTouch> triggersInside, insideScratch;
@@ -292,6 +301,7 @@ struct PhysicsWorld {
   void writeBackAfterStep();
   void step(float dt);
   void rebalanceStillTree();
+  void stockUpMemory();
   void removeAll();
 
   // PhysicsWorldShapes.cpp

@@ -30,6 +30,14 @@ void PhysicsWorld::addBodyEntry(RigidBody& rb) {
   e->proxy.children = &e->childShapes;
   e->proxy.seq = seq(rb);
   e->order = e->proxy.seq;
+  // Room for a person's few parts, made with the body: a pooled body built for the first
+  // time while playing then takes no memory (a car's more parts grow it once).
+  constexpr std::size_t FewParts = 2;
+  e->members.reserve(FewParts);
+  e->built.reserve(FewParts);
+  e->childShapes.reserve(FewParts);
+  e->parts.reserve(FewParts);
+  e->carried.reserve(FewParts);
   bodyOf[&rb] = e.get();
   queueActivity(*e, bodyActivity);
   // Colliders already below it (or on its object) join it when it is placed.
@@ -163,7 +171,13 @@ void PhysicsWorld::leaveBody(CollisionShape& s) {
 
 StaticEntry& PhysicsWorld::staticFor(CollisionShape& s) {
   if (auto it = staticOf.find(&s); it != staticOf.end()) return *it->second;
-  auto made = std::make_unique<StaticEntry>();
+  std::unique_ptr<StaticEntry> made;
+  if (spareStatics.empty()) {
+    made = std::make_unique<StaticEntry>();
+  } else {
+    made = std::move(spareStatics.back());
+    spareStatics.pop_back();
+  }
   StaticEntry& e = *made;
   e.shape = &s;
   e.proxy.shape = &s;
@@ -190,11 +204,15 @@ void PhysicsWorld::dropStatic(CollisionShape& s) {
       break;
     }
   staticOf.erase(it);
-  // The last one takes its place, so a collider leaves in constant time.
+  // The last one takes its place, so a collider leaves in constant time; the entry is
+  // kept, cleared, for the next collider placed.
   const std::size_t slot = e->slot;
-  statics[slot] = std::move(statics.back());
+  std::swap(statics[slot], statics.back());
   statics[slot]->slot = slot;
+  std::unique_ptr<StaticEntry> gone = std::move(statics.back());
   statics.pop_back();
+  *gone = StaticEntry{};
+  spareStatics.push_back(std::move(gone));
 }
 
 void PhysicsWorld::carryBy(StaticEntry& e, BodyEntry* b) {
