@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace {
+#include "support/BoulevardRun.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 // The real program in a phone-sized offscreen window at the start of the busy street, at
 // the default preset: every frame's draw calls and triangles, from when the hour is set
@@ -21,32 +16,20 @@ namespace fs = std::filesystem;
 struct DrawBudget : ::testing::Test {
   static constexpr int MostCalls = 150;
   static constexpr long MostTriangles = 300000;
-  fs::path dir = fs::temp_directory_path() / ("draw_budget_" + std::to_string(::getpid()));
-  std::string output;
-
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
+  BoulevardRun run{"draw_budget"};
 
   // The samples of the frames from 4 s on (of five); empty with no GL here.
   std::vector<nlohmann::json> frames(int hour) {
-    std::ofstream(dir / "hour.json") << R"({"actions":[{"do":"wait","until":"clock.hour != null"},{"do":"setHour","hour":)" << hour
-                                     << "}]}";
-    const fs::path report = dir / "report.json", log = dir / "out.txt";
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " BOULEVARD_BINARY_DIR
-                            "/boulevard --scene 2 --width 1280 --height 720 --frame-time 0.0166667 --frames 300 --config-dir '" +
-                            (dir / "config").string() + "' --script '" + (dir / "hour.json").string() + "' --report '" + report.string() +
-                            "' --report-every 0.0166 > '" + log.string() + "' 2>&1";
-    const int code = std::system(cmd.c_str());
-    std::stringstream out;
-    out << std::ifstream(log).rdbuf();
-    output = out.str();
-    if (output.find("no window") != std::string::npos) return {};
-    EXPECT_EQ(code, 0) << output;
-    std::ifstream in(report);
-    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    const std::string script = R"({"actions":[{"do":"wait","until":"clock.hour != null"},{"do":"setHour","hour":)" +
+                               std::to_string(hour) + "}]}";
+    const bool ended = run.playInWindow(
+        "--scene 2 --width 1280 --height 720 --frame-time 0.0166667 --frames 300 --report-every 0.0166", script);
+    if (run.noWindow()) return {};
+    EXPECT_TRUE(ended) << run.output();
+    const nlohmann::json r = run.report();
     std::vector<nlohmann::json> kept;
     if (!r.is_object() || !r["samples"].is_array()) {
-      ADD_FAILURE() << "no samples: " << output;
+      ADD_FAILURE() << "no samples: " << run.output();
       return kept;
     }
     for (const nlohmann::json& s : r["samples"])
@@ -56,8 +39,8 @@ struct DrawBudget : ::testing::Test {
 
   void expectWithinBudget(int hour) {
     const std::vector<nlohmann::json> seen = frames(hour);
-    if (seen.empty() && output.find("no window") != std::string::npos) GTEST_SKIP() << "no GL here";
-    ASSERT_GE(seen.size(), 30u) << output;
+    if (seen.empty() && run.noWindow()) GTEST_SKIP() << "no GL here";
+    ASSERT_GE(seen.size(), 30u) << run.output();
     int most = 0;
     long mostTriangles = 0;
     for (const nlohmann::json& s : seen) {

@@ -1,48 +1,33 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/BoulevardRun.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 // The real program in an offscreen 1280x720 window at noon, pictured once the rain has
 // come in (the clouds take about ten seconds), and the same view dry.
 struct RainView : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("rain_view_" + std::to_string(::getpid()));
-  std::string output;
+  BoulevardRun run{"rain_view"};
   int width = 0, height = 0;
-
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Luminance of every pixel; empty when there is no GL here.
   std::vector<float> picture(const std::string& name, bool rain) {
     std::string actions = R"({"do":"wait","until":"clock.hour != null"},{"do":"setHour","hour":12})";
     if (rain) actions += R"(,{"do":"startRain"})";
-    std::ofstream(dir / (name + ".json")) << "{\"actions\":[" << actions << "]}";
-    const fs::path png = dir / (name + ".png"), log = dir / (name + ".txt");
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " BOULEVARD_BINARY_DIR
-                            "/boulevard --scene 2 --width 1280 --height 720 --frame-time 0.1 --config-dir '" +
-                            (dir / "config").string() + "' --script '" + (dir / (name + ".json")).string() +
-                            "' --screenshot '" + png.string() + "' --at 14 > '" + log.string() + "' 2>&1";
-    const int code = std::system(cmd.c_str());
-    std::stringstream out;
-    out << std::ifstream(log).rdbuf();
-    output = out.str();
-    if (output.find("no window") != std::string::npos) return {};
-    EXPECT_EQ(code, 0) << output;
+    const std::string png = run.file(name + ".png").string();
+    const bool ended =
+        run.playInWindow("--scene 2 --width 1280 --height 720 --frame-time 0.1 --screenshot " + png + " --at 14",
+                         "{\"actions\":[" + actions + "]}");
+    if (run.noWindow()) return {};
+    EXPECT_TRUE(ended) << run.output();
     int n = 0;
-    unsigned char* px = stbi_load(png.string().c_str(), &width, &height, &n, 3);
+    unsigned char* px = stbi_load(png.c_str(), &width, &height, &n, 3);
     if (!px) {
-      ADD_FAILURE() << "no picture: " << output;
+      ADD_FAILURE() << "no picture: " << run.output();
       return {};
     }
     std::vector<float> luma(static_cast<std::size_t>(width) * height);
@@ -71,7 +56,7 @@ struct RainView : ::testing::Test {
 
 TEST_F(RainView, FallingRainShowsAsStreaksOverTheDryView) {
   const std::vector<float> dry = picture("dry", false);
-  if (dry.empty() && output.find("no window") != std::string::npos) GTEST_SKIP() << "no GL context here: " << output;
+  if (dry.empty() && run.noWindow()) GTEST_SKIP() << "no GL context here: " << run.output();
   const std::vector<float> wet = picture("rain", true);
   ASSERT_FALSE(dry.empty());
   ASSERT_EQ(wet.size(), dry.size());

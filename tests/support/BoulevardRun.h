@@ -25,8 +25,28 @@ class BoulevardRun {
 
   // Runs `boulevard --headless <args>` with the script, if given, and a report; true when
   // the program ended by itself with exit code 0.
-  bool play(const std::string& args, const std::string& script = "") {
-    std::string cmd = std::string(BOULEVARD_BINARY_DIR) + "/boulevard --headless " + args + " --config-dir " +
+  bool play(const std::string& args, const std::string& script = "") { return run("", "--headless " + args, script); }
+
+  // The same in an offscreen window (GL without a screen), sound to nowhere: for what is
+  // only seen in a drawn picture. With no GL here the program says "no window" (noWindow()).
+  bool playInWindow(const std::string& args, const std::string& script = "") {
+    return run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ", args, script);
+  }
+  bool noWindow() const { return output_.find("no window") != std::string::npos; }
+
+  // A file in the run's folder (a screenshot to write, say).
+  std::filesystem::path file(const std::string& name) const { return dir_ / name; }
+
+  nlohmann::json report() const {
+    std::ifstream in(dir_ / "report.json");
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  // What the program printed, for failure messages.
+  const std::string& output() const { return output_; }
+
+ private:
+  bool run(const std::string& env, const std::string& args, const std::string& script) {
+    std::string cmd = env + std::string(BOULEVARD_BINARY_DIR) + "/boulevard " + args + " --config-dir " +
                       (dir_ / "config").string() + " --report " + (dir_ / "report.json").string();
     if (!script.empty()) {
       std::ofstream(dir_ / "script.json") << script;
@@ -40,14 +60,6 @@ class BoulevardRun {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
-  nlohmann::json report() const {
-    std::ifstream in(dir_ / "report.json");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  // What the program printed, for failure messages.
-  const std::string& output() const { return output_; }
-
- private:
   std::filesystem::path dir_;
   std::string output_;
 };

@@ -1,7 +1,10 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <new>
+#include <unordered_map>
+#include <utility>
 
 // An allocator that keeps a container's freed nodes for its next ones instead of giving
 // them back to the heap: sets of pairs that come and go while playing (colliders told to
@@ -48,3 +51,10 @@ class RecyclingAllocator {
   static constexpr std::size_t Alignment = std::max(alignof(T), alignof(Free));
   static inline Free* free_ = nullptr;
 };
+
+// Hash maps whose nodes are kept for the next entries.
+template <class K, class V, class Hash = std::hash<K>>
+using RecyclingHashMap = std::unordered_map<K, V, Hash, std::equal_to<K>, RecyclingAllocator<std::pair<const K, V>>>;
+template <class K, class V>
+using RecyclingHashMultimap =
+    std::unordered_multimap<K, V, std::hash<K>, std::equal_to<K>, RecyclingAllocator<std::pair<const K, V>>>;

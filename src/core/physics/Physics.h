@@ -71,12 +71,8 @@ class Physics {
     }
   };
   // Looked up for every touching pair of a step: a hash, not a tree.
-  static inline std::unordered_map<Key, Refs, KeyHash, std::equal_to<Key>, RecyclingAllocator<std::pair<const Key, Refs>>>
-      ignored_;
+  static inline RecyclingHashMap<Key, Refs, KeyHash> ignored_;
   static inline std::vector<Key> goneScratch_;  // pairs of a collider that is going
-  static inline std::unordered_map<const CollisionShape*, int, std::hash<const CollisionShape*>,
-                                   std::equal_to<const CollisionShape*>,
-                                   RecyclingAllocator<std::pair<const CollisionShape* const, int>>>
-      ignoreCount_;
+  static inline RecyclingHashMap<const CollisionShape*, int> ignoreCount_;
   static inline long ignoreVersion_ = 0;
 };

@@ -248,13 +248,9 @@ struct PhysicsWorld {
   std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
   // Colliders that switch between trigger and solid (a person's bones as it falls and
   // gets up) move between these maps all the time: their nodes and entries are kept.
-  template <class K, class V>
-  using RecycledMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, RecyclingAllocator<std::pair<const K, V>>>;
-  RecycledMap<const CollisionShape*, StaticEntry*> staticOf;
-  RecycledMap<const CollisionShape*, BodyEntry*> memberOf;
-  std::unordered_multimap<const SceneObject*, StaticEntry*, std::hash<const SceneObject*>,
-                          std::equal_to<const SceneObject*>, RecyclingAllocator<std::pair<const SceneObject* const, StaticEntry*>>>
-      staticsOn;  // by the object they sit on
+  RecyclingHashMap<const CollisionShape*, StaticEntry*> staticOf;
+  RecyclingHashMap<const CollisionShape*, BodyEntry*> memberOf;
+  RecyclingHashMultimap<const SceneObject*, StaticEntry*> staticsOn;  // by the object they sit on
   std::vector<std::unique_ptr<StaticEntry>> spareStatics;  // dropped entries, for the next collider
   std::unordered_map<const CharacterMover*, MoverEntry*> moverOf;
   std::unordered_map<const Component*, JointEntry*> jointOf;
